@@ -1,0 +1,41 @@
+# Helpers shared by the folders' CMakeLists.
+
+# klx_platform_sources(<out-var> <dir>): the .cpp files of a folder, with the
+# platform files of this build only (*_win.cpp on Windows, *_posix.cpp elsewhere).
+function(klx_platform_sources out dir)
+  file(GLOB all CONFIGURE_DEPENDS ${dir}/*.cpp)
+  set(result)
+  foreach(f IN LISTS all)
+    if(f MATCHES "_win\\.cpp$")
+      if(WIN32)
+        list(APPEND result ${f})
+      endif()
+    elseif(f MATCHES "_posix\\.cpp$")
+      if(NOT WIN32)
+        list(APPEND result ${f})
+      endif()
+    else()
+      list(APPEND result ${f})
+    endif()
+  endforeach()
+  set(${out} ${result} PARENT_SCOPE)
+endfunction()
+
+# klx_test(<name> <dir> LIBS ...): one GoogleTest program from every test source of a folder.
+# Tests are discovered at test time (build-time discovery times out under wine).
+function(klx_test name dir)
+  cmake_parse_arguments(T "" "" "LIBS" ${ARGN})
+  klx_platform_sources(srcs ${dir})
+  if(NOT srcs)
+    return()
+  endif()
+  add_executable(${name} ${srcs})
+  target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest_main)
+  target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/tests)
+  target_compile_definitions(${name} PRIVATE KLX_TEST_DATA="${CMAKE_SOURCE_DIR}/tests/data")
+  gtest_discover_tests(${name}
+    DISCOVERY_MODE PRE_TEST
+    DISCOVERY_TIMEOUT 120
+    WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
+    PROPERTIES TIMEOUT 120)
+endfunction()
