@@ -182,7 +182,8 @@ int CalcPack::AddEma(float v) {
     } else if (g_variant == kLibrarySingle) {
         m_result = m_result + 2.0f / static_cast<float>(m_capacity + 1) * (v - m_result);
     } else {
-        m_result = static_cast<float>(m_result + 2.0 / (m_capacity + 1.0) * (static_cast<double>(v) - m_result));
+        m_result =
+            static_cast<float>(m_result + 2.0 / (m_capacity + 1.0) * (static_cast<double>(v) - m_result));
     }
     return 1;
 }

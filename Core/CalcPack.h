@@ -58,9 +58,9 @@ public:
 
     // --- adding: 1, or 0 when there is no value array
     int Add(float v);
-    int AddMa(float v);    // result = plain mean of the values held
-    int AddEma(float v);   // result = v at count 1, else result + 2 / (capacity + 1) * (v - result)
-    int AddWAvg(float v);  // result = linearly weighted mean, the newest weighted count, the oldest 1
+    int AddMa(float v);      // result = plain mean of the values held
+    int AddEma(float v);     // result = v at count 1, else result + 2 / (capacity + 1) * (v - result)
+    int AddWAvg(float v);    // result = linearly weighted mean, the newest weighted count, the oldest 1
     int AddWgtAvg(float v);  // result = weighted mean, back k with weight k (<= 0 or none counts 1)
     // result = sum of weight * value, no division. order 1: back k pairs with weight k; any other
     // order: back k pairs with weight count - 1 - k. Without a weight array every weight is 1.
@@ -90,10 +90,10 @@ public:
     // slot downward from the highest slot held. -1 no value array, -2 none held, -3 not found.
     int FindValue(float x, int direction);
     float GetSum();
-    float GetSumPos();  // of the values above 0
-    float GetSumNeg();  // of the values below 0
-    float GetAvgPos();  // mean of the values >= 0 (zeros count); 0 when none
-    float GetAvgNeg();  // mean of the values < 0; 0 when none
+    float GetSumPos();       // of the values above 0
+    float GetSumNeg();       // of the values below 0
+    float GetAvgPos();       // mean of the values >= 0 (zeros count); 0 when none
+    float GetAvgNeg();       // mean of the values < 0; 0 when none
     int AvgChg(float* out);  // (newest - oldest) / (count - 1); 0 with fewer than 2 values
     // Walks the values from the oldest, leaving out the newest. sign != 0: the first value above 0
     // goes to both outputs. sign 0: the first value below 0, then every later value <= 0, goes to
@@ -123,7 +123,7 @@ public:
     float GetMinimum() const { return m_minimum; }
     int GetWeightedMode() const { return m_weighted; }
     void SetWeightedMode(int mode) { m_weighted = mode; }  // 1 before Init gives a weight array
-    float GetWgtVal(int index) const;  // 0 outside the array or without one
+    float GetWgtVal(int index) const;                      // 0 outside the array or without one
 
 private:
     static void Log(const char* fmt, ...) __attribute__((format(printf, 1, 2)));

@@ -90,9 +90,10 @@ double RunVector(Statistic stat, int window) {
             std::copy(ring.begin(), ring.begin() + count, scratch.begin());
             auto upper = scratch.begin() + count / 2;
             std::nth_element(scratch.begin(), upper, scratch.begin() + count);
-            result = count % 2 ? *upper
-                               : static_cast<float>((static_cast<double>(*std::max_element(scratch.begin(), upper)) +
-                                                     *upper) / 2);
+            result = count % 2
+                         ? *upper
+                         : static_cast<float>(
+                               (static_cast<double>(*std::max_element(scratch.begin(), upper)) + *upper) / 2);
         } else {
             double sum = 0;
             for (int i = 0; i < count; ++i) sum += ring[i];
@@ -143,8 +144,8 @@ public:
                 auto pack = m_ms.find(packName), vec = m_ms.find(vecName);
                 if (pack == m_ms.end() || vec == m_ms.end()) continue;
                 bool same = g_checksums[packName] == g_checksums[vecName];
-                std::printf("%-14s %6d %12.1f %12.1f %8.2f  %s\n", kStatisticNames[stat], window, pack->second,
-                            vec->second, pack->second / vec->second, same ? "yes" : "NO");
+                std::printf("%-14s %6d %12.1f %12.1f %8.2f  %s\n", kStatisticNames[stat], window,
+                            pack->second, vec->second, pack->second / vec->second, same ? "yes" : "NO");
             }
         }
     }
@@ -159,8 +160,9 @@ int main(int argc, char** argv) {
     for (int stat = 0; stat < 3; ++stat) {
         for (int window : kWindows) {
             for (bool calcPack : {true, false}) {
-                benchmark::RegisterBenchmark(Name(stat, calcPack).c_str(), Bench, static_cast<Statistic>(stat),
-                                             calcPack, Key(stat, calcPack, window))
+                benchmark::RegisterBenchmark(Name(stat, calcPack).c_str(), Bench,
+                                             static_cast<Statistic>(stat), calcPack,
+                                             Key(stat, calcPack, window))
                     ->Arg(window)
                     ->Iterations(1)
                     ->UseRealTime()

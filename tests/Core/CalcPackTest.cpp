@@ -546,11 +546,11 @@ TEST_F(CalcPackTest, StraightRuns) {
         float out;
     };
     const std::vector<Case> cases = {
-        {1, {-1, 0, 2, 3, 9}, 1, 2},
-        {1, {-1, 0, -2, 9}, 1, 99},    // nothing above 0 before the newest
+        {1, {-1, 0, 2, 3, 9}, 1, 2},       // the first value above 0
+        {1, {-1, 0, -2, 9}, 1, 99},        // nothing above 0 before the newest
         {0, {1, -1, -2, 0, 3, -4}, 1, 0},  // first below 0, then every later value <= 0
-        {0, {1, 0, 2, -1}, 1, 99},
-        {0, {-3}, 0, 99},
+        {0, {1, 0, 2, -1}, 1, 99},         // nothing below 0 before the newest
+        {0, {-3}, 0, 99},                  // one value
     };
     for (const Case& c : cases) {
         CalcPack s;
