@@ -7,6 +7,12 @@
 
 #include "Core/KlxDefs.h"
 
+namespace {
+
+float MeanOf(float a, float b) { return static_cast<float>((static_cast<double>(a) + b) / 2); }
+
+}  // namespace
+
 int CalcPack::SlotBack(int back) const {
     int slot = m_writePos - back - 1;
     return slot < 0 ? slot + m_count : slot;
@@ -237,13 +243,20 @@ float CalcPack::CalcMedian() {
     }
     float* first = m_scratch.get();
     float* last = first + m_count;
-    std::copy(m_values.get(), m_values.get() + m_count, first);
-    // A strict weak order even with NaN among the values (they sort last), so the selection stays
-    // inside the copy whatever a caller has added.
-    auto less = [](float a, float b) { return a < b || (b != b && a == a); };
+    bool hasNaN = false;
+    for (int i = 0; i < m_count; ++i) {
+        float v = m_values[i];
+        first[i] = v;
+        hasNaN |= v != v;
+    }
     float* upper = first + m_count / 2;
-    std::nth_element(first, upper, last, less);
-    if (m_count % 2) return *upper;
-    float lower = *std::max_element(first, upper, less);
-    return static_cast<float>((static_cast<double>(lower) + *upper) / 2);
+    if (hasNaN) {
+        // A strict weak order with NaN among the values (they sort last), so the selection stays
+        // inside the copy whatever a caller has added.
+        auto less = [](float a, float b) { return a < b || (b != b && a == a); };
+        std::nth_element(first, upper, last, less);
+        return m_count % 2 ? *upper : MeanOf(*std::max_element(first, upper, less), *upper);
+    }
+    std::nth_element(first, upper, last);
+    return m_count % 2 ? *upper : MeanOf(*std::max_element(first, upper), *upper);
 }

@@ -329,13 +329,14 @@ TEST_F(CalcPackTest, MedianLeavesTheRingIntact) {
     EXPECT_EQ(s.GetResult(), 3.75f);
 }
 
-TEST_F(CalcPackTest, MedianWithNaNStaysInsideTheValues) {
+TEST_F(CalcPackTest, MedianWithNaNSortsThemLast) {
     const float nan = std::numeric_limits<float>::quiet_NaN();
     CalcPack s;
     s.Init(64);
     for (int i = 0; i < 64; ++i) s.Add(i % 3 ? static_cast<float>(i) : nan);
-    float m = s.CalcMedian();
-    EXPECT_TRUE(std::isnan(m) || (m >= 0 && m < 64));
+    // NaNs order after every number: the middle pair of the 64 is 47 and 49.
+    EXPECT_EQ(s.CalcMedian(), 48);
+    EXPECT_TRUE(std::isnan(s.GetVal(0)));  // the ring is untouched
 }
 
 TEST_F(CalcPackTest, DeviationAndSquares) {
