@@ -8,10 +8,12 @@
 #include <cstring>
 #include <new>
 
+#include "Core/Log.h"
+
 namespace {
 
 int g_variant = CalcPack::kProgram;
-CalcPack::LogWriter g_logWriter = nullptr;
+CalcPack::LogWriter g_logWriter = LOGTRACE;
 
 // Zeroed floats, or null when n is not positive or the memory is not there.
 std::unique_ptr<float[]> AllocFloats(int n) {

@@ -13,7 +13,7 @@
 // special to any add or statistic: callers that must skip missing values test them before adding.
 //
 // Failures return 0 (or the negative codes named below) and write one log line, category
-// "CalcPack", level 0, through the writer set with CalcPack::SetLogWriter.
+// "CalcPack", level 0, through LOGTRACE (or the writer set with CalcPack::SetLogWriter).
 #include <memory>
 
 class CTxt;
@@ -32,7 +32,7 @@ public:
     static void SetVariant(int variant);
     static int GetVariant();
 
-    // Log writer with LOGTRACE's shape (category, level, printf format). Null drops the lines.
+    // Where the log lines go: LOGTRACE unless replaced (tests capture them). Null drops them.
     using LogWriter = int (*)(const char* category, int level, const char* fmt, ...);
     static void SetLogWriter(LogWriter writer);
 

@@ -10,6 +10,7 @@
 
 #include "Core/CalcPack.h"
 #include "Core/KlxDefs.h"
+#include "Core/Log.h"
 
 namespace {
 
@@ -33,7 +34,7 @@ protected:
         CalcPack::SetVariant(CalcPack::kProgram);
     }
     void TearDown() override {
-        CalcPack::SetLogWriter(nullptr);
+        CalcPack::SetLogWriter(LOGTRACE);
         CalcPack::SetVariant(CalcPack::kProgram);
     }
     static std::vector<std::string> Lines(std::initializer_list<const char*> texts) {
