@@ -8,6 +8,8 @@
 #include <map>
 #include <string>
 
+#include <unistd.h>
+
 #include "Core/RamFile.h"
 
 namespace {
@@ -76,6 +78,7 @@ BENCHMARK(BM_FwriteFormat)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterat
 // The console report, then the CRamFile time over the fwrite time.
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
+    RatioReporter() : ConsoleReporter(isatty(fileno(stdout)) ? OO_Defaults : OO_Tabular) {}
     void ReportRuns(const std::vector<Run>& runs) override {
         ConsoleReporter::ReportRuns(runs);
         for (const Run& run : runs) {
