@@ -7,6 +7,8 @@
 #include <cstring>
 
 #include "Core/File64.h"
+#include "Core/FileCommit.h"
+#include "Core/Log.h"
 
 #ifdef _WIN32
 #include <io.h>
@@ -15,27 +17,11 @@
 
 namespace {
 
-// Append, binary; on Windows also commit, so that each flush reaches the disk.
-#ifdef _WIN32
-constexpr const char* kAppendMode = "abc";
-#else
+// Append, binary; each flush also commits the file to the disk (FlushFileToDisk).
 constexpr const char* kAppendMode = "ab";
-#endif
 
 constexpr int kMinOpenForWriting = 100;         // a smaller write capacity means "not open for writing"
-constexpr int64_t kAppendScratchMax = 1 << 26;  // Append reads bigger files in pieces of this size
-
-// Read and flush failures are logged under the category "VNTR" at level 1. The lines go to the error
-// stream until this file is wired to the log router (LOGTRACE).
-void LogFailure(const char* format, ...) __attribute__((format(printf, 1, 2)));
-void LogFailure(const char* format, ...) {
-    va_list args;
-    va_start(args, format);
-    fputs("VNTR|a|", stderr);
-    vfprintf(stderr, format, args);
-    fputc('\n', stderr);
-    va_end(args);
-}
+constexpr int64_t kAppendScratchMax = 1 << 26;  // Append reads bigger files in chunks of this size
 
 // -1 when the file does not exist, 0 when it exists but cannot be opened, else its size.
 int64_t FileSize64(const char* path) {
@@ -174,14 +160,14 @@ int CRamFile::Append(const char* path) {
     if (!f) return kAppendCannotRead;
     int64_t left = n;
     while (left > 0) {
-        const size_t piece = static_cast<size_t>(left < m_appendSize ? left : m_appendSize);
-        const size_t got = fread(m_appendBuf, 1, piece, f);
+        const size_t chunk = static_cast<size_t>(left < m_appendSize ? left : m_appendSize);
+        const size_t got = fread(m_appendBuf, 1, chunk, f);
         if (got > 0 && WriteLocked(m_appendBuf, static_cast<int>(got)) < 0) {
             fclose(f);
             return kAppendNotWritten;
         }
         left -= static_cast<int64_t>(got);
-        if (got < piece) break;  // a read error, or the file shrank since its size was taken
+        if (got < chunk) break;  // a read error, or the file shrank since its size was taken
     }
     fclose(f);
     return left > 0 ? kAppendCannotRead : static_cast<int>(n);
@@ -216,8 +202,8 @@ int CRamFile::FlushLocked() {
         m_file = fopen(m_fileName, kAppendMode);
         if (!m_file) {
             // The bytes stay in the buffer: the next flush tries again.
-            LogFailure("CRamFile::Flush: Cannot open %s (%s)", static_cast<const char*>(m_fileName),
-                       strerror(errno));
+            LOGTRACE("VNTR", 1, "CRamFile::Flush: Cannot open %s (%s)", static_cast<const char*>(m_fileName),
+                     strerror(errno));
             return kFlushCannotOpen;
         }
         setvbuf(m_file, nullptr, _IONBF, 0);
@@ -226,7 +212,7 @@ int CRamFile::FlushLocked() {
     bool ok = true;
     if (m_file) {
         if (waiting > 0) written = fwrite(m_buffer, 1, static_cast<size_t>(waiting), m_file);
-        if (fflush(m_file) != 0) ok = false;
+        if (FlushFileToDisk(m_file) != 0) ok = false;
         if (fclose(m_file) != 0) ok = false;
         m_file = nullptr;
     }
@@ -236,14 +222,15 @@ int CRamFile::FlushLocked() {
         memmove(m_buffer, m_buffer + written, rest);
         memset(m_buffer + rest, 0, static_cast<size_t>(m_writeCapacity) - rest);
         m_currOffset = static_cast<int64_t>(rest);
-        LogFailure("CRamFile::Flush: write error %s (%d of %d bytes kept)",
-                   static_cast<const char*>(m_fileName), static_cast<int>(rest), waiting);
+        LOGTRACE("VNTR", 1, "CRamFile::Flush: write error %s (%d of %d bytes kept)",
+                 static_cast<const char*>(m_fileName), static_cast<int>(rest), waiting);
         return kFlushWriteError;
     }
     memset(m_buffer, 0, static_cast<size_t>(m_writeCapacity));
     m_currOffset = 0;
     if (!ok) {
-        LogFailure("CRamFile::Flush: cannot close %s", static_cast<const char*>(m_fileName));
+        LOGTRACE("VNTR", 1, "CRamFile::Flush: cannot commit or close %s",
+                 static_cast<const char*>(m_fileName));
         return kFlushWriteError;
     }
     return 0;
@@ -335,14 +322,14 @@ int CRamFile::Read(void* dest, int length, int64_t offset) {
     }
     FILE* f = fopen(m_fileName, "rb");
     if (!f) {
-        LogFailure("CRamFile::Read: Cannot re-open %s (%s)", static_cast<const char*>(m_fileName),
-                   strerror(errno));
+        LOGTRACE("VNTR", 1, "CRamFile::Read: Cannot re-open %s (%s)", static_cast<const char*>(m_fileName),
+                 strerror(errno));
         return -3;
     }
     if (KlxFseek64(f, offset, SEEK_SET) != 0) {
         // The old window stays as it was, so reads inside it still answer from memory.
-        LogFailure("CRamFile::Read: seek error %s (%" PRId64 ", %s)", static_cast<const char*>(m_fileName),
-                   offset, strerror(errno));
+        LOGTRACE("VNTR", 1, "CRamFile::Read: seek error %s (%" PRId64 ", %s)",
+                 static_cast<const char*>(m_fileName), offset, strerror(errno));
         fclose(f);
         return -4;
     }

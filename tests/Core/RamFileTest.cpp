@@ -37,9 +37,9 @@ protected:
     static std::string Load(const std::string& path) {
         std::string text;
         if (FILE* f = fopen(path.c_str(), "rb")) {
-            char piece[65536];
+            char chunk[65536];
             size_t n;
-            while ((n = fread(piece, 1, sizeof piece, f)) > 0) text.append(piece, n);
+            while ((n = fread(chunk, 1, sizeof chunk, f)) > 0) text.append(chunk, n);
             fclose(f);
         }
         return text;
