@@ -1,15 +1,15 @@
 // The statistics object: reset, the running values of each added position, the lists and accessors.
 #include "positions/PosStats.h"
 
+#include <algorithm>
 #include <cinttypes>
-#include <cstring>
-#include <string>
 
 #include "Core/KlxDefs.h"
 #include "Core/Log.h"
 #include "positions/PosArrays.h"
 #include "positions/PosIni.h"
 #include "positions/PosRec.h"
+#include "positions/PosSortKeys.h"
 
 using namespace PosVal;
 
@@ -22,31 +22,33 @@ constexpr float kDaysPerSecond = 1.0f / 86400;
 
 bool IsAsciiAlpha(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 bool IsAsciiDigit(char c) { return c >= '0' && c <= '9'; }
-void Upper(std::string& s) {
-    for (char& c : s)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-}
+char Upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 
 // Futures contracts of one root are joined under "@root": "ESZ19" and "ES-DEC" become "@ES".
 // Symbols of 4 characters or fewer, and those without a contract month, stay.
 void JoinRoot(CPosRec& p) {
-    const std::string symbol(p.symbol, static_cast<size_t>(p.SymbolLen()));
-    if (symbol.size() <= 4) return;
-    std::string t = symbol.substr(0, symbol.find('='));
-    const size_t dash = t.size() > 1 ? t.find('-', 1) : std::string::npos;
-    std::string root;
-    if (dash == std::string::npos) {
-        Upper(t);
-        const size_t n = t.size();
+    const int length = p.SymbolLen();
+    if (length <= 4) return;
+    char t[CPosRec::kSymbolSize + 1];  // the symbol before its first '='
+    int n = 0;
+    for (; n < length && p.symbol[n] != '='; ++n) t[n] = p.symbol[n];
+    int dash = -1;
+    for (int i = 1; i < n && dash < 0; ++i)
+        if (t[i] == '-') dash = i;
+
+    char root[CPosRec::kSymbolSize + 2];
+    int r = 0;
+    if (dash < 0) {
+        for (int i = 0; i < n; ++i) t[i] = Upper(t[i]);
         if (n < 3 || !IsAsciiAlpha(t[n - 3]) || !IsAsciiDigit(t[n - 2]) || !IsAsciiDigit(t[n - 1])) return;
-        root = t.substr(0, n - 3);
-        if (t[0] != '@') root.insert(0, "@");
+        if (t[0] != '@') root[r++] = '@';
+        for (int i = 0; i < n - 3; ++i) root[r++] = t[i];
     } else {
-        root = "@" + t.substr(0, dash);
-        Upper(root);
+        root[r++] = '@';
+        for (int i = 0; i < dash; ++i) root[r++] = Upper(t[i]);
     }
-    if (root.size() > 9) root.resize(9);
-    p.SetSymbol(root.c_str());
+    root[std::min(r, 9)] = 0;
+    p.SetSymbol(root);
 }
 
 int CompareBars(const CPosRec* a, const CPosRec* b) {
@@ -147,9 +149,9 @@ void CPosStats::Add(CPosRec* p, int joinRoot, int peakSwitch) {
             v[kMaxEqu] = v[kEqu];
             d[PosDate::kMaxEqu] = p->exit;
         }
-        if (d[PosDate::kFirstEntry].IsEmpty() || d[PosDate::kFirstEntry].Compare(&p->entry, 6) > 0)
+        if (d[PosDate::kFirstEntry].IsEmpty() || ComparePosTimes(d[PosDate::kFirstEntry], p->entry) > 0)
             d[PosDate::kFirstEntry] = p->entry;
-        if (d[PosDate::kLastExit].IsEmpty() || d[PosDate::kLastExit].Compare(&p->exit, 6) < 0)
+        if (d[PosDate::kLastExit].IsEmpty() || ComparePosTimes(d[PosDate::kLastExit], p->exit) < 0)
             d[PosDate::kLastExit] = p->exit;
 
         v[kTrdDurTotal] += days;
@@ -240,9 +242,11 @@ const CKLXDateTime* CPosStats::GetDate(int column, int index) const {
     return const_cast<CPosStats*>(this)->GetDate(column, index);
 }
 
+// Keyed sorts in the order of ComparePosByResult and ComparePosByPercent (ties beyond the bar number
+// keep the list's order).
 void CPosStats::SortByResult() {
-    m_positions.SortInto(ComparePosByResult, &m_byResult);
-    m_positions.SortInto(ComparePosByPercent, &m_byPercent);
+    SortPosListByKey(m_positions, m_byResult, PosKeyResultDescending);
+    SortPosListByKey(m_positions, m_byPercent, PosKeyPercentDescending);
 }
 
 int CPosStats::CopyPositions(const CPosStats& other) {
@@ -265,7 +269,7 @@ int CPosStats::FindPositionAtTime(const CKLXDateTime* t, int byEntry) const {
     if (n == 1 || !t) return 0;
     for (int i = 0; i < n; ++i) {
         const CPosRec* p = m_positions[i];
-        if (p && (byEntry == 1 ? p->entry : p->exit).Compare(t, 6) >= 0) return i;
+        if (p && ComparePosTimes(byEntry == 1 ? p->entry : p->exit, *t) >= 0) return i;
     }
     return n - 1;
 }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "Core/KlxDefs.h"
+#include "Core/Random.h"
 #include "PosTestSupport.h"
 #include "positions/PosIni.h"
 #include "positions/PosSet.h"
@@ -223,6 +224,46 @@ TEST_F(PosSetTest, ThreePositionOrders) {
         EXPECT_EQ(set.SortPos(), 0);
         for (int i = 0; i < 4; ++i)
             EXPECT_EQ(set.GetPos(i), recs[c.order[i]]) << c.byBar << c.byExit << " " << i;
+    }
+}
+
+// Thousands of positions over years, many sharing a second and a bar number: every order agrees
+// with its comparison function, and positions equal in every compared field keep the order of
+// adding.
+TEST_F(PosSetTest, SortAgreesWithTheComparisonFunctions) {
+    const struct {
+        int byBar, byExit;
+        SortCompareFn compare;
+    } orders[] = {{0, 0, CPosSet::ComparePosByEntry},
+                  {0, 1, CPosSet::ComparePosByExit},
+                  {1, 0, CPosSet::ComparePosByBar}};
+    for (const auto& o : orders) {
+        KlxSeedRandom(99);
+        CPosSet set;
+        set.sortByBarNumber = o.byBar;
+        set.sortByExit = o.byExit;
+        for (int i = 0; i < 5000; ++i) {
+            const int date =
+                20100101 + 10000 * KlxRandomBelow(12) + 100 * KlxRandomBelow(12) + KlxRandomBelow(28);
+            const int bar = KlxRandomBelow(4) * (o.byBar ? 20000 : 1);
+            CPosRec* p = NewPos(date, 100000 + 100 * KlxRandomBelow(3), KlxRandomBelow(40), 1, 1, bar);
+            p->fee = static_cast<float>(i);  // the order of adding
+            set.AddPos(p);
+        }
+        set.SortPos();
+        int ties = 0;
+        for (int i = 1; i < set.GetPosCount(); ++i) {
+            CPosRec* a = set.GetPos(i - 1);
+            CPosRec* b = set.GetPos(i);
+            const int c = o.compare(&a, &b);
+            ASSERT_LE(c, 0) << i;
+            if (c == 0) {
+                ++ties;
+                ASSERT_LT(a->fee, b->fee) << i;
+            }
+        }
+        EXPECT_GT(ties, 0);
+        for (int i = 0; i < set.GetPosCount(); ++i) ASSERT_EQ(set.GetStats().GetPos(i), set.GetPos(i));
     }
 }
 

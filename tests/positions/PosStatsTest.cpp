@@ -528,6 +528,28 @@ TEST_F(PosStatsTest, ResultOrders) {
     EXPECT_EQ(st.GetPosByResult(-1), nullptr);
 }
 
+TEST_F(PosStatsTest, ResultOrdersAgreeWithTheComparisonFunctions) {
+    KlxSeedRandom(7);
+    std::vector<CPosRec> ps;
+    for (int i = 0; i < 3000; ++i) {
+        CPosRec p = QuickPos(20240304, 100000, 1, KlxRandomBelow(41) - 20,
+                             static_cast<float>(KlxRandomBelow(201) - 100), KlxRandomBelow(50));
+        p.entryPrice = static_cast<float>(KlxRandomBelow(4));  // 0 among them: no return percent
+        ps.push_back(p);
+    }
+    CPosStats st;
+    AddAll(st, ps);
+    st.SortByResult();
+    for (int i = 1; i < st.GetPosCount(); ++i) {
+        CPosRec* a = st.GetPosByResult(i - 1);
+        CPosRec* b = st.GetPosByResult(i);
+        ASSERT_LE(ComparePosByResult(&a, &b), 0) << i;
+        a = st.GetPosByPercent(i - 1);
+        b = st.GetPosByPercent(i);
+        ASSERT_LE(ComparePosByPercent(&a, &b), 0) << i;
+    }
+}
+
 TEST_F(PosStatsTest, FindPositionAtTime) {
     std::vector<CPosRec> ps = {QuickPos(20240304, 100000, 2, 1, 1), QuickPos(20240305, 100000, 2, 1, 1),
                                QuickPos(20240306, 100000, 2, 1, 1)};
