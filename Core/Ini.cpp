@@ -11,8 +11,8 @@
 #include <vector>
 
 namespace {
-constexpr int kTextSize = 1000;   // text reads: at most 999 characters
-constexpr int kTypedSize = 100;   // typed reads: at most 99 characters
+constexpr int kTextSize = 1000;  // text reads: at most 999 characters
+constexpr int kTypedSize = 100;  // typed reads: at most 99 characters
 
 const char* FileOrProgramIni(const char* file) { return file ? file : KlxIniFileName().c_str(); }
 

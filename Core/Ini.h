@@ -37,11 +37,13 @@ float IniGetFloat(const char* section, const char* key, float def, const char* f
 // Each returns what IniWriteString returns.
 int IniSetInt(const char* section, const char* key, int value, const char* file = nullptr);
 int IniSetBool(const char* section, const char* key, int value, const char* file = nullptr);
-int IniSetFloat(const char* section, const char* key, float value, const char* file = nullptr, int decimals = 4);
+int IniSetFloat(const char* section, const char* key, float value, const char* file = nullptr,
+                int decimals = 4);
 
 // force != 0: writes value. force 0: gives a missing key the value and leaves an existing one
 // with its text (read, then written back to the same file). Returns what IniWriteString returns.
-int IniDefaultTxt(const char* section, const char* key, const char* value, int force, const char* file = nullptr);
+int IniDefaultTxt(const char* section, const char* key, const char* value, int force,
+                  const char* file = nullptr);
 
 // The normal form of a float setting: "%.4f" when that reads back as v, else the shortest "%g"
 // form that does.

@@ -123,7 +123,8 @@ LoadResult Load(const char* file, IniDoc& doc) {
     std::fclose(f);
     if (failed) return LoadResult::Unreadable;
     // UTF-16 text (with its byte-order mark) is not ours to read or rewrite.
-    if (bytes.size() >= 2 && ((bytes[0] == '\xFF' && bytes[1] == '\xFE') || (bytes[0] == '\xFE' && bytes[1] == '\xFF')))
+    if (bytes.size() >= 2 &&
+        ((bytes[0] == '\xFF' && bytes[1] == '\xFE') || (bytes[0] == '\xFE' && bytes[1] == '\xFF')))
         return LoadResult::Unreadable;
     Parse(doc, bytes);
     return LoadResult::Loaded;

@@ -88,8 +88,10 @@ std::string MakeExeDir(const char* programPath, bool library) {
 
 std::string MakeIniFileName(const char* programPath, bool library) {
     std::string name = Part(programPath, 2);
-    if (EndsWithNoCase(name, "Debug")) name.erase(name.size() - 5);
-    else if (EndsWithNoCase(name, "Release")) name.erase(name.size() - 7);
+    if (EndsWithNoCase(name, "Debug"))
+        name.erase(name.size() - 5);
+    else if (EndsWithNoCase(name, "Release"))
+        name.erase(name.size() - 7);
     std::string ini = MakeExeDir(programPath, library) + "/" + name + ".ini";
     for (char& c : ini)
         if (c == '\\') c = '/';

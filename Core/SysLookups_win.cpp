@@ -10,7 +10,8 @@ GetFolderPathFn FolderPathEntry() {
     static GetFolderPathFn entry = nullptr;
     if (!library) library = LoadLibraryA("SHFolder.dll");
     if (library && !entry)
-        entry = reinterpret_cast<GetFolderPathFn>(reinterpret_cast<void*>(GetProcAddress(library, "SHGetFolderPathA")));
+        entry = reinterpret_cast<GetFolderPathFn>(
+            reinterpret_cast<void*>(GetProcAddress(library, "SHGetFolderPathA")));
     return entry;
 }
 

@@ -23,7 +23,8 @@ using Values = std::vector<std::pair<std::string, std::string>>;
 
 std::string StoreFolder() {
     if (g_storeSet) return g_store;
-    if (const char* config = std::getenv("XDG_CONFIG_HOME"); config && *config) return std::string(config) + "/klx";
+    if (const char* config = std::getenv("XDG_CONFIG_HOME"); config && *config)
+        return std::string(config) + "/klx";
     const char* home = std::getenv("HOME");
     return std::string(home ? home : ".") + "/.config/klx";
 }
@@ -40,11 +41,16 @@ std::string ProgramFile(const std::string& program) {
 std::string Escape(const std::string& s, bool name) {
     std::string out;
     for (char c : s) {
-        if (c == '\\') out += "\\\\";
-        else if (c == '\r') out += "\\r";
-        else if (c == '\n') out += "\\n";
-        else if (c == '=' && name) out += "\\q";
-        else out += c;
+        if (c == '\\')
+            out += "\\\\";
+        else if (c == '\r')
+            out += "\\r";
+        else if (c == '\n')
+            out += "\\n";
+        else if (c == '=' && name)
+            out += "\\q";
+        else
+            out += c;
     }
     return out;
 }
@@ -83,7 +89,8 @@ bool Load(const std::string& file, Values& values) {
         if (end == std::string::npos) end = text.size();
         std::string line = text.substr(pos, end - pos);
         size_t eq = line.find('=');
-        if (eq != std::string::npos) values.emplace_back(Unescape(line.substr(0, eq)), Unescape(line.substr(eq + 1)));
+        if (eq != std::string::npos)
+            values.emplace_back(Unescape(line.substr(0, eq)), Unescape(line.substr(eq + 1)));
         pos = end + 1;
     }
     return true;

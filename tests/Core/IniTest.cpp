@@ -11,7 +11,7 @@ struct TypedCase {
     const char* stored;  // null: no key
     int def;
     int result;
-    const char* after;   // the file's line afterwards; null: no key
+    const char* after;  // the file's line afterwards; null: no key
 };
 
 class Ini : public ProgramInTempFolder {
@@ -33,8 +33,8 @@ protected:
 TEST_F(Ini, GetBoolNormalisesToYesOrNo) {
     const TypedCase cases[] = {
         {nullptr, 1, 1, "YES"}, {nullptr, 0, 0, "NO"}, {"yes", 0, 1, "yes"},  // yes is YES: not rewritten
-        {"TRUE", 0, 1, "YES"},  {"1", 1, 0, "NO"},     {"maybe", 1, 0, "NO"},  {"", 1, 0, "NO"},
-        {"No", 1, 0, "No"},
+        {"TRUE", 0, 1, "YES"},  {"1", 1, 0, "NO"},     {"maybe", 1, 0, "NO"},
+        {"", 1, 0, "NO"},       {"No", 1, 0, "No"},
     };
     for (const TypedCase& c : cases) {
         SCOPED_TRACE(c.stored ? c.stored : "(missing)");
@@ -56,8 +56,13 @@ TEST_F(Ini, LibrariesTakeOnlyYesAsTrue) {
 
 TEST_F(Ini, GetIntNormalisesToDecimal) {
     const TypedCase cases[] = {
-        {nullptr, 20, 20, "20"}, {"12abc", 0, 12, "12"}, {"007", 0, 7, "7"},   {"", 5, 0, "0"},
-        {"-3", 0, -3, "-3"},     {"x", 9, 0, "0"},       {"99999999999", 0, 2147483647, "2147483647"},
+        {nullptr, 20, 20, "20"},
+        {"12abc", 0, 12, "12"},
+        {"007", 0, 7, "7"},
+        {"", 5, 0, "0"},
+        {"-3", 0, -3, "-3"},
+        {"x", 9, 0, "0"},
+        {"99999999999", 0, 2147483647, "2147483647"},
     };
     for (const TypedCase& c : cases) {
         SCOPED_TRACE(c.stored ? c.stored : "(missing)");
@@ -73,10 +78,11 @@ TEST_F(Ini, GetFloatWritesBackOnlyFormsThatKeepTheValue) {
         float def;
         const char* after;
     } cases[] = {
-        {nullptr, 0.5f, "0.5000"}, {"1.5", 0, "1.5000"},      {"0.1", 0, "0.1000"},
-        {nullptr, 1e-5f, "1e-05"}, {"0.00001", 0, "1e-05"},   {"1E-05", 0, "1E-05"},
-        {"3.14159274", 0, "3.1415927"}, {"123456.789", 0, "123456.7891"}, {"-2.5e-7", 0, "-2.5e-07"},
-        {"", 7, "0.0000"},
+        {nullptr, 0.5f, "0.5000"},      {"1.5", 0, "1.5000"},
+        {"0.1", 0, "0.1000"},           {nullptr, 1e-5f, "1e-05"},
+        {"0.00001", 0, "1e-05"},        {"1E-05", 0, "1E-05"},
+        {"3.14159274", 0, "3.1415927"}, {"123456.789", 0, "123456.7891"},
+        {"-2.5e-7", 0, "-2.5e-07"},     {"", 7, "0.0000"},
     };
     for (const FloatCase& c : cases) {
         SCOPED_TRACE(c.stored ? c.stored : "(missing)");

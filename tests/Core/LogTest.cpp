@@ -65,9 +65,10 @@ TEST_F(Log, FirstCallOpensTheDailyLogAndWritesItsSwitches) {
     EXPECT_EQ(LOGTRACE("*flush", 0, "now"), 0);
     EXPECT_EQ(OnDisk(), Opening() + "RunBT           |261215|14:03:07.123a|Processed 5\r\n" +
                             "14:03:07.123b|line++break\r\n");
-    EXPECT_EQ(IniText(),
-              "[RELEASE]\r\nWriteLog=YES\r\n[SYS]\r\nLogFileAppend=YES\r\nLogShowDate=YES\r\nLogShowTime=YES\r\n"
-              "LogFileFlushOnEach=NO\r\n");
+    EXPECT_EQ(
+        IniText(),
+        "[RELEASE]\r\nWriteLog=YES\r\n[SYS]\r\nLogFileAppend=YES\r\nLogShowDate=YES\r\nLogShowTime=YES\r\n"
+        "LogFileFlushOnEach=NO\r\n");
 
     // The opening decision is taken once: the file stays the first day's.
     KlxAdvanceFixedClock(24 * 3600 * 1000);
@@ -84,11 +85,13 @@ TEST_F(Log, WriteLogNoCreatesNothing) {
 }
 
 TEST_F(Log, SwitchesShapeTheLinesAndTheOpening) {
-    WriteWholeFile(ini, "[SYS]\r\nLogShowDate=NO\r\nLogShowTime=NO\r\nLogFileFlushOnEach=YES\r\nLogFileAppend=NO\r\n");
+    WriteWholeFile(
+        ini, "[SYS]\r\nLogShowDate=NO\r\nLogShowTime=NO\r\nLogFileFlushOnEach=YES\r\nLogFileAppend=NO\r\n");
     std::filesystem::create_directories(folder.File("logs/20261215"));
     WriteWholeFile(logPath, "yesterday's run\r\n");
     LOGTRACE("RunBT", 1, "one");
-    EXPECT_EQ(OnDisk(), "ACTION-INIT     | |====== Opening " + logPath + " ======\r\nRunBT           |a|one\r\n");
+    EXPECT_EQ(OnDisk(),
+              "ACTION-INIT     | |====== Opening " + logPath + " ======\r\nRunBT           |a|one\r\n");
 }
 
 TEST_F(Log, AppendingKeepsTheDaysEarlierLines) {
@@ -131,7 +134,8 @@ TEST_F(Log, ControlWords) {
     EXPECT_EQ(LOGTRACE("*COPY", 0, "x"), 0);
     std::filesystem::current_path(cwd);
     EXPECT_EQ(ReadWholeFile(folder.File("LogCpy.tmp")), OnDisk());
-    EXPECT_NE(OnDisk().find("*Other          |261215|14:03:07.123 |an ordinary category\r\n"), std::string::npos);
+    EXPECT_NE(OnDisk().find("*Other          |261215|14:03:07.123 |an ordinary category\r\n"),
+              std::string::npos);
 
     // Closed: lines are dropped until an explicit opening.
     EXPECT_EQ(LOGTRACE("*Close", 0, "x"), 0);
@@ -142,7 +146,8 @@ TEST_F(Log, ControlWords) {
     EXPECT_EQ(LOGTRACE("*OPENLOG", 1, "%s", second.c_str()), 1);
     LOGTRACE("*CLOSE", 0, "x");
     EXPECT_EQ(OnDisk(), closed);
-    EXPECT_EQ(ReadWholeFile(second), "ACTION-INIT     |261215|14:03:07.123 |====== Opening " + second + " ======\r\n");
+    EXPECT_EQ(ReadWholeFile(second),
+              "ACTION-INIT     |261215|14:03:07.123 |====== Opening " + second + " ======\r\n");
 
     // A file that cannot be opened: -2 from the writer, 0 from LOGTRACE while no log is open.
     std::string bad = folder.File("no/such/folder/x.log");
@@ -173,7 +178,8 @@ TEST_F(Log, LogBoxLogsAndShows) {
     EXPECT_EQ(ShownBoxes()[0].caption, "SaveXML");
     EXPECT_EQ(ShownBoxes()[0].text, "Cannot open a.xml");
     EXPECT_EQ(ShownBoxes()[0].style, KLX_MB_OK);
-    EXPECT_NE(OnDisk().find("MessageBox      |261215|14:03:07.123 |SaveXML: Cannot open a.xml\r\n"), std::string::npos);
+    EXPECT_NE(OnDisk().find("MessageBox      |261215|14:03:07.123 |SaveXML: Cannot open a.xml\r\n"),
+              std::string::npos);
     LOGBOX("Empty", "%s", "");
     EXPECT_EQ(ShownBoxes().size(), 1u);
 }

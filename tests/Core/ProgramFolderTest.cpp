@@ -22,10 +22,11 @@ TEST(ProgramFolder, BuildFoldersSeparatorsAndTheLibraryVariant) {
         {"C:\\Apps\\ReleaseNotes\\x.exe", false, "C:/Apps/ReleaseNotes", "C:/Apps/ReleaseNotes/x.ini"},
         {"C:\\Release\\Apps\\x.exe", false, "C:/Release/Apps", "C:/Release/Apps/x.ini"},
         {"C:\\x.exe", false, "C:", "C:/x.ini"},
-        {"/home/u/build/tests/core_tests", false, "/home/u/build/tests", "/home/u/build/tests/core_tests.ini"},
+        {"/home/u/build/tests/core_tests", false, "/home/u/build/tests",
+         "/home/u/build/tests/core_tests.ini"},
         // the libraries: the host program's folder, lower-cased except the drive
-        {"C:\\Program Files\\TradeStation 9.5\\Program\\ORPlat.exe", true, "C:/program files/tradestation 9.5/program",
-         "C:/program files/tradestation 9.5/program/ORPlat.ini"},
+        {"C:\\Program Files\\TradeStation 9.5\\Program\\ORPlat.exe", true,
+         "C:/program files/tradestation 9.5/program", "C:/program files/tradestation 9.5/program/ORPlat.ini"},
     };
     for (const FolderCase& c : cases) {
         SCOPED_TRACE(c.program);

@@ -15,6 +15,7 @@ TEST(SysLookups, EasternOffsetFollowsTheMachinesDaylightSavingState) {
 TEST(SysLookups, UnknownFolderGivesTheMessage) {
     CTxt out;
     EXPECT_EQ(GetSystemPath(0x7E, out), -3);
-    std::string expected = "GetSystemPath: Could not find path type " + std::string(2 * sizeof(void*) - 2, '0') + "7E";
+    std::string expected =
+        "GetSystemPath: Could not find path type " + std::string(2 * sizeof(void*) - 2, '0') + "7E";
     EXPECT_EQ(std::string(out), expected);
 }

@@ -14,13 +14,17 @@ public:
         const char* old = std::getenv(name);
         m_had = old != nullptr;
         if (old) m_old = old;
-        if (value) setenv(name, value, 1);
-        else unsetenv(name);
+        if (value)
+            setenv(name, value, 1);
+        else
+            unsetenv(name);
         tzset();
     }
     ~ScopedEnv() {
-        if (m_had) setenv(m_name.c_str(), m_old.c_str(), 1);
-        else unsetenv(m_name.c_str());
+        if (m_had)
+            setenv(m_name.c_str(), m_old.c_str(), 1);
+        else
+            unsetenv(m_name.c_str());
         tzset();
     }
 
@@ -45,7 +49,7 @@ TEST(SysLookupsNative, EasternOffsetFromTheTimeZoneDataAtTheClocksTime) {
         KlxClockTime when;
         int offset;
     } cases[] = {
-        {"America/New_York", Day(2026, 7, 1), -14400}, {"America/New_York", Day(2026, 1, 15), -18000},
+        {"America/New_York", Day(2026, 7, 1), -14400},  {"America/New_York", Day(2026, 1, 15), -18000},
         {"Europe/Berlin", Day(2026, 7, 1), -14400},     {"Europe/Berlin", Day(2026, 12, 1), -18000},
         {"Australia/Sydney", Day(2026, 1, 15), -14400}, {"UTC", Day(2026, 7, 1), -18000},
     };

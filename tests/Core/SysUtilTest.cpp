@@ -10,9 +10,10 @@ TEST(SysUtil, PriceTexts) {
         const char* text;
         double value;
     } cases[] = {
-        {"101'16", 101.5}, {"101^16", 101.5}, {"101 1/2", 101.5}, {"3/4", 0.75},     {"101.25", 101.25},
-        {"7", 7},          {"7  ", 7},        {"101  1/4", 101.25}, {"5 1/0", 5},     {"", 0},
-        {"99'08.5", 99.265625},
+        {"101'16", 101.5}, {"101^16", 101.5},      {"101 1/2", 101.5},
+        {"3/4", 0.75},     {"101.25", 101.25},     {"7", 7},
+        {"7  ", 7},        {"101  1/4", 101.25},   {"5 1/0", 5},
+        {"", 0},           {"99'08.5", 99.265625},
     };
     for (const PriceCase& c : cases) {
         SCOPED_TRACE(c.text);
@@ -43,7 +44,8 @@ TEST(SysUtil, PathParts) {
     const char* expected[] = {"C:", "\\data\\", "file", "csv", "C:\\data\\", "file.csv", "C:\\data\\file"};
     for (unsigned part = 0; part < 7; ++part) {
         CTxt out;
-        EXPECT_EQ(GetPathPart("C:\\data\\file.csv", part, out), static_cast<int>(std::strlen(expected[part])));
+        EXPECT_EQ(GetPathPart("C:\\data\\file.csv", part, out),
+                  static_cast<int>(std::strlen(expected[part])));
         EXPECT_STREQ(out, expected[part]);
     }
     CTxt out("kept");
