@@ -1,5 +1,6 @@
 #include "Core/SysLookups.h"
 #include "Core/SysLookupsSystem.h"
+#include "Core/TimeZone.h"
 #include "Core/Txt.h"
 #include <cinttypes>
 #include <cstdint>
@@ -20,10 +21,4 @@ int GetSystemPath(int folderId, CTxt& out) {
     return rc;
 }
 
-int EasternUtcOffsetFromBias(int bias, int activeBias) { return (bias - activeBias - 300) * 60; }
-
-int GetEasternUtcOffset() {
-    int bias = 0, activeBias = 0;
-    if (!SystemTimeZoneBias(bias, activeBias)) return -18000;
-    return EasternUtcOffsetFromBias(bias, activeBias);
-}
+int GetEasternUtcOffset() { return KlxEasternUtcOffsetSec(); }

@@ -29,10 +29,6 @@ int GetSystemPath(int folderId, CTxt& out);
 
 // The offset of US Eastern time from UTC in seconds, as the local machine's daylight-saving state
 // gives it: -18000 while the machine keeps standard time, -14400 while it keeps daylight-saving
-// time; -18000 when the time-zone data cannot be read. Natively the state comes from the time-zone
-// data of the process (TZ) at the time of Core/Clock.h.
+// time; -18000 when the time-zone data cannot be read. The machine's zone is that of
+// Core/TimeZone.h (tests fix it there), at the time of Core/Clock.h.
 int GetEasternUtcOffset();
-
-// The rule: (bias - activeBias - 300) * 60, with the machine's standard bias and the bias in force,
-// in minutes west of UTC (Windows' time-zone information).
-int EasternUtcOffsetFromBias(int bias, int activeBias);

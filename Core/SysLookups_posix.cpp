@@ -1,8 +1,6 @@
 #include "Core/SysLookups.h"
 #include "Core/SysLookupsSystem.h"
-#include "Core/Clock.h"
 #include <cstdlib>
-#include <ctime>
 
 namespace {
 std::string Env(const char* name) {
@@ -30,22 +28,6 @@ std::string BelowHome(const char* belowHome) {
     return home.empty() ? home : home + belowHome;
 }
 
-time_t ToTimeT(const KlxClockTime& utc) {
-    tm parts{};
-    parts.tm_year = utc.year - 1900;
-    parts.tm_mon = utc.month - 1;
-    parts.tm_mday = utc.day;
-    parts.tm_hour = utc.hour;
-    parts.tm_min = utc.minute;
-    parts.tm_sec = utc.second;
-    return timegm(&parts);
-}
-
-long OffsetAt(time_t t) {  // seconds east of UTC
-    tm local{};
-    localtime_r(&t, &local);
-    return local.tm_gmtoff;
-}
 }  // namespace
 
 int SystemFolderPath(int folderId, std::string& path) {
@@ -86,21 +68,4 @@ int SystemFolderPath(int folderId, std::string& path) {
             break;
     }
     return path.empty() ? -3 : 0;
-}
-
-bool SystemTimeZoneBias(int& bias, int& activeBias) {
-    tzset();
-    KlxClockTime now = KlxUtcNow();
-    time_t t = ToTimeT(now);
-    // The zone's standard offset is the smaller of midwinter's and midsummer's (either hemisphere).
-    KlxClockTime jan = now, jul = now;
-    jan.month = 1;
-    jan.day = 15;
-    jul.month = 7;
-    jul.day = 15;
-    long winter = OffsetAt(ToTimeT(jan)), summer = OffsetAt(ToTimeT(jul));
-    long standard = winter < summer ? winter : summer;
-    bias = static_cast<int>(-standard / 60);
-    activeBias = static_cast<int>(-OffsetAt(t) / 60);
-    return true;
 }

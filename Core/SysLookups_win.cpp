@@ -14,13 +14,6 @@ GetFolderPathFn FolderPathEntry() {
             reinterpret_cast<void*>(GetProcAddress(library, "SHGetFolderPathA")));
     return entry;
 }
-
-int ReadDword(HKEY key, const char* name) {
-    DWORD value = 0, size = sizeof value, type = 0;
-    if (RegQueryValueExA(key, name, nullptr, &type, reinterpret_cast<BYTE*>(&value), &size) != ERROR_SUCCESS)
-        return 0;
-    return static_cast<int>(value);
-}
 }  // namespace
 
 int SystemFolderPath(int folderId, std::string& path) {
@@ -30,15 +23,4 @@ int SystemFolderPath(int folderId, std::string& path) {
     if (FAILED(entry(nullptr, folderId, nullptr, 0 /* the current path */, buf))) return -3;
     path = buf;
     return 0;
-}
-
-bool SystemTimeZoneBias(int& bias, int& activeBias) {
-    HKEY key = nullptr;
-    if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, "SYSTEM\\CurrentControlSet\\Control\\TimeZoneInformation", 0,
-                      KEY_READ | KEY_WOW64_32KEY, &key) != ERROR_SUCCESS)
-        return false;
-    activeBias = ReadDword(key, "ActiveTimeBias");
-    bias = ReadDword(key, "Bias");
-    RegCloseKey(key);
-    return true;
 }

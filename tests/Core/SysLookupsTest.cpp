@@ -1,13 +1,42 @@
 #include <gtest/gtest.h>
+#include "Core/Clock.h"
 #include "Core/SysLookups.h"
+#include "Core/TimeZone.h"
 #include "Core/Txt.h"
 #include <string>
 
+namespace {
+KlxClockTime Noon(int y, int m, int d) {
+    KlxClockTime t;
+    t.year = y;
+    t.month = m;
+    t.day = d;
+    t.hour = 12;
+    return t;
+}
+}  // namespace
+
 TEST(SysLookups, EasternOffsetFollowsTheMachinesDaylightSavingState) {
-    EXPECT_EQ(EasternUtcOffsetFromBias(300, 300), -18000);   // New York in winter
-    EXPECT_EQ(EasternUtcOffsetFromBias(300, 240), -14400);   // New York in summer
-    EXPECT_EQ(EasternUtcOffsetFromBias(-60, -120), -14400);  // Berlin in summer
-    EXPECT_EQ(EasternUtcOffsetFromBias(0, 0), -18000);       // no daylight saving
+    struct ZoneCase {
+        KlxTimeZoneRules zone;
+        KlxClockTime when;
+        int offset;
+    } cases[] = {
+        {KlxZoneRulesUsEastern(), Noon(2026, 7, 1), -14400},
+        {KlxZoneRulesUsEastern(), Noon(2026, 1, 15), -18000},
+        // the machine's own state counts, whatever its zone
+        {KlxZoneRulesCentralEurope(), Noon(2026, 7, 1), -14400},
+        {KlxZoneRulesCentralEurope(), Noon(2026, 3, 20), -18000},  // New York keeps summer time already
+        {KlxZoneRulesUtc(), Noon(2026, 7, 1), -18000},
+    };
+    for (const ZoneCase& c : cases) {
+        SCOPED_TRACE(std::to_string(c.zone.biasMin) + " " + std::to_string(c.when.month));
+        KlxSetFixedTimeZone(c.zone);
+        KlxSetFixedClock(c.when);
+        EXPECT_EQ(GetEasternUtcOffset(), c.offset);
+    }
+    KlxUseSystemTimeZone();
+    KlxUseSystemClock();
     int now = GetEasternUtcOffset();
     EXPECT_TRUE(now == -18000 || now == -14400) << now;
 }

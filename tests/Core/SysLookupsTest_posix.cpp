@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-#include "Core/Clock.h"
 #include "Core/SysLookups.h"
 #include "Core/Txt.h"
 #include <cstdlib>
@@ -33,34 +32,7 @@ private:
     bool m_had = false;
 };
 
-KlxClockTime Day(int y, int m, int d) {
-    KlxClockTime t;
-    t.year = y;
-    t.month = m;
-    t.day = d;
-    t.hour = 12;
-    return t;
-}
 }  // namespace
-
-TEST(SysLookupsNative, EasternOffsetFromTheTimeZoneDataAtTheClocksTime) {
-    struct ZoneCase {
-        const char* tz;
-        KlxClockTime when;
-        int offset;
-    } cases[] = {
-        {"America/New_York", Day(2026, 7, 1), -14400},  {"America/New_York", Day(2026, 1, 15), -18000},
-        {"Europe/Berlin", Day(2026, 7, 1), -14400},     {"Europe/Berlin", Day(2026, 12, 1), -18000},
-        {"Australia/Sydney", Day(2026, 1, 15), -14400}, {"UTC", Day(2026, 7, 1), -18000},
-    };
-    for (const ZoneCase& c : cases) {
-        SCOPED_TRACE(std::string(c.tz) + " " + std::to_string(c.when.month));
-        ScopedEnv tz("TZ", c.tz);
-        KlxSetFixedClock(c.when);
-        EXPECT_EQ(GetEasternUtcOffset(), c.offset);
-    }
-    KlxUseSystemClock();
-}
 
 TEST(SysLookupsNative, SpecialFoldersFromTheEnvironment) {
     ScopedEnv home("HOME", "/home/trader");
