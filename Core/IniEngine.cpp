@@ -81,8 +81,13 @@ void ParseLine(IniDoc& doc, const std::string& raw) {
     keys.push_back(key);
 }
 
-void Parse(IniDoc& doc, const std::string& bytes) {
+// false for UTF-16 text (with its byte-order mark), which is not ours to read or rewrite.
+bool Parse(IniDoc& doc, const std::string& bytes) {
+    doc = IniDoc();
     doc.sections.assign(1, IniSection());
+    if (bytes.size() >= 2 &&
+        ((bytes[0] == '\xFF' && bytes[1] == '\xFE') || (bytes[0] == '\xFE' && bytes[1] == '\xFF')))
+        return false;
     size_t pos = 0;
     if (bytes.compare(0, 3, kUtf8Mark) == 0) {
         doc.utf8Mark = true;
@@ -94,6 +99,7 @@ void Parse(IniDoc& doc, const std::string& bytes) {
         ParseLine(doc, bytes.substr(pos, end - pos));
         pos = end + 1;
     }
+    return true;
 }
 
 bool FolderOfFileExists(const char* file) {
@@ -122,12 +128,7 @@ LoadResult Load(const char* file, IniDoc& doc) {
     bool failed = std::ferror(f) != 0;
     std::fclose(f);
     if (failed) return LoadResult::Unreadable;
-    // UTF-16 text (with its byte-order mark) is not ours to read or rewrite.
-    if (bytes.size() >= 2 &&
-        ((bytes[0] == '\xFF' && bytes[1] == '\xFE') || (bytes[0] == '\xFE' && bytes[1] == '\xFF')))
-        return LoadResult::Unreadable;
-    Parse(doc, bytes);
-    return LoadResult::Loaded;
+    return Parse(doc, bytes) ? LoadResult::Loaded : LoadResult::Unreadable;
 }
 
 std::string Layout(const IniDoc& doc) {
@@ -193,29 +194,23 @@ int CopyEntry(char* out, int size, const char* text, bool stripQuotes) {
     if (quoted && static_cast<size_t>(size) >= len && n > 0) out[--n] = 0;
     return static_cast<int>(n);
 }
-}  // namespace
 
-int IniEngineRead(const char* file, const char* section, const char* key, const char* def, char* out,
-                  int size) {
-    if (!out || size <= 0) return 0;
+std::string Fallback(const char* def) {
     std::string fallback = def ? def : "";
     while (!fallback.empty() && fallback.back() == ' ') fallback.pop_back();
-    if (!section || !key) {  // listings of sections or keys are not offered
-        out[0] = 0;
-        return 0;
-    }
-    IniDoc doc;
-    if (Load(file, doc) == LoadResult::Unreadable) return CopyEntry(out, size, fallback.c_str(), false);
+    return fallback;
+}
+
+int ReadDoc(IniDoc& doc, const char* section, const char* key, const std::string& fallback, char* out,
+            int size) {
     IniSection* found = FindSection(doc, section);
     IniKey* entry = found ? FindKey(*found, key) : nullptr;
     const char* text = (entry && entry->hasValue) ? entry->value.c_str() : fallback.c_str();
     return CopyEntry(out, size, text, true);
 }
 
-int IniEngineWrite(const char* file, const char* section, const char* key, const char* value) {
-    if (!section) return 0;
-    IniDoc doc;
-    if (Load(file, doc) == LoadResult::Unreadable) return 0;
+// Applies one write (value null: removes the key; key null: the section); true when it changed doc.
+bool WriteDoc(IniDoc& doc, const char* section, const char* key, const char* value) {
     bool changed = false;
     if (!key) {
         // Removals compare the names as given, untrimmed; a section: the first of that name.
@@ -257,6 +252,48 @@ int IniEngineWrite(const char* file, const char* section, const char* key, const
             changed = true;
         }
     }
-    if (!changed) return 1;
+    return changed;
+}
+}  // namespace
+
+int IniEngineRead(const char* file, const char* section, const char* key, const char* def, char* out,
+                  int size) {
+    if (!out || size <= 0) return 0;
+    if (!section || !key) {  // listings of sections or keys are not offered
+        out[0] = 0;
+        return 0;
+    }
+    std::string fallback = Fallback(def);
+    IniDoc doc;
+    if (Load(file, doc) == LoadResult::Unreadable) return CopyEntry(out, size, fallback.c_str(), false);
+    return ReadDoc(doc, section, key, fallback, out, size);
+}
+
+int IniEngineWrite(const char* file, const char* section, const char* key, const char* value) {
+    if (!section) return 0;
+    IniDoc doc;
+    if (Load(file, doc) == LoadResult::Unreadable) return 0;
+    if (!WriteDoc(doc, section, key, value)) return 1;
     return Save(file, doc) ? 1 : 0;
+}
+
+int IniTextRead(const std::string& bytes, const char* section, const char* key, const char* def, char* out,
+                int size) {
+    if (!out || size <= 0) return 0;
+    if (!section || !key) {
+        out[0] = 0;
+        return 0;
+    }
+    std::string fallback = Fallback(def);
+    IniDoc doc;
+    if (!Parse(doc, bytes)) return CopyEntry(out, size, fallback.c_str(), false);
+    return ReadDoc(doc, section, key, fallback, out, size);
+}
+
+int IniTextWrite(std::string& bytes, const char* section, const char* key, const char* value) {
+    IniDoc doc;
+    if (!section || !Parse(doc, bytes)) return -1;
+    if (!WriteDoc(doc, section, key, value)) return 0;
+    bytes = Layout(doc);
+    return 1;
 }

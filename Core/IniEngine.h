@@ -20,6 +20,7 @@
 // file replaces the old one at once (temporary file and rename).
 // Bytes are taken as they are (no code page conversion); files in UTF-16 are not read and not
 // written (reads answer the default, writes fail).
+#include <string>
 
 // Reads section/key into out (size bytes): the value or def (null: empty), cut to size - 1
 // characters. Returns the number of characters in out. A missing file reads as empty.
@@ -30,3 +31,10 @@ int IniEngineRead(const char* file, const char* section, const char* key, const 
 // Returns 1 on success (also when nothing had to change), 0 when the file cannot be read or
 // written (a missing folder, a folder in its place, no section given).
 int IniEngineWrite(const char* file, const char* section, const char* key, const char* value);
+
+// The same rules on the bytes of a file held in memory (an empty text reads as a missing file).
+int IniTextRead(const std::string& bytes, const char* section, const char* key, const char* def, char* out,
+                int size);
+// 1 when the write changed the text (bytes then hold the new file), 0 when nothing had to change,
+// -1 when it is refused (UTF-16 text, no section).
+int IniTextWrite(std::string& bytes, const char* section, const char* key, const char* value);

@@ -6,6 +6,7 @@
 #include "Core/IniEngine.h"
 #include "Core/IniStore.h"
 #include "SettingsTestSupport.h"
+#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
@@ -29,6 +30,7 @@ struct IniCase {
     const char* file;  // the file at the end; null: no file
     bool inMissingFolder = false;
     bool folderInPlace = false;
+    size_t initialSize = 0;  // for initial texts with zero bytes; 0: up to the first zero
 };
 
 const std::vector<IniCase>& Cases() {
@@ -221,6 +223,16 @@ const std::vector<IniCase>& Cases() {
          nullptr,
          false,
          true},
+        {"a zero byte ends a name or value as the system's strings end",
+         "[SYS\t\0]x\r\nKey=1\r\n[T]\r\na\t\0b=1\0c\r\n",
+         {{'r', "SYS", "Key", "d", "d"},
+          {'r', "SYS\t", "Key", "d", "d"},
+          {'r', "T", "a", "d", "d"},
+          {'w', "SYS", "Key", "2", "1"}},
+         "[SYS\t]\r\nKey=1\r\n[T]\r\na\t=1\r\n[SYS]\r\nKey=2\r\n",
+         false,
+         false,
+         32},
         {"a write into a missing folder fails",
          nullptr,
          {{'w', "SYS", "a", "1", "0"}, {'r', "SYS", "a", "d", "d"}},
@@ -237,7 +249,8 @@ using WriteFn = std::function<int(const char*, const char*, const char*, const c
 // there is none).
 std::vector<std::string> RunCase(const IniCase& c, const std::string& path, const ReadFn& read,
                                  const WriteFn& write, std::string& file) {
-    if (c.initial) WriteWholeFile(path, c.initial);
+    if (c.initial)
+        WriteWholeFile(path, std::string(c.initial, c.initialSize ? c.initialSize : std::strlen(c.initial)));
     if (c.folderInPlace) std::filesystem::create_directory(path);
     std::vector<std::string> answers;
     for (const Step& s : c.steps) {
