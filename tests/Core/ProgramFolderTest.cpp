@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include "Core/LibraryVariant.h"
 #include "Core/ProgramFolder.h"
+#include "SettingsTestSupport.h"
 #include <string>
 
 namespace {
@@ -59,4 +60,5 @@ TEST(ProgramFolder, KeptNamesFollowTheProgramPathAndTheSwitch) {
     EXPECT_EQ(dir.find('\\'), std::string::npos);
     EXPECT_NE(dir.back(), '/');
     EXPECT_EQ(KlxIniFileName(), dir + "/" + KlxProgramName() + ".ini");
+    UseSandbox();
 }

@@ -14,6 +14,10 @@
 #include <string>
 #include <vector>
 
+// Points the program path and the machine-value store back into the temporary folder the whole
+// test program runs in (ProgramSandbox.cpp); tests that change them call it at their end.
+void UseSandbox();
+
 inline std::string ReadWholeFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
@@ -64,7 +68,7 @@ protected:
     void TearDown() override {
         LogResetState();
         KlxSetMsgBox(previousBox);
-        KlxSetProgramPath(nullptr);
+        UseSandbox();
         KlxSetLibraryVariant(false);
         KlxUseSystemClock();
     }

@@ -15,8 +15,7 @@ protected:
     }
     void TearDown() override {
         EXPECT_EQ(DeleteGlobalAppKey(program.c_str()), 0);
-        KlxSetMachineValueStore(nullptr);
-        KlxSetProgramPath(nullptr);
+        UseSandbox();
     }
     TempFolder folder;
     std::string program;

@@ -14,5 +14,5 @@ TEST(SysValuesNative, ProgramNamesCannotLeaveTheStore) {
     EXPECT_FALSE(FileExists(folder.File("escape.txt")));
     EXPECT_EQ(SetGlobalAppValue("X", "1", "VNTRMgr"), 0);
     EXPECT_EQ(ReadWholeFile(folder.File("store/vntrmgr.txt")), "X=1\n");
-    KlxSetMachineValueStore(nullptr);
+    UseSandbox();
 }
