@@ -102,10 +102,6 @@ void OpenDailyLog() {
     LogWriteFile("*OPENLOG", path.data(), level);
 }
 
-int Dispatch(const char* category, char* text, int level) {
-    if (g_writer) return g_writer(category, text, level);
-    return LogRoute(category, text, level);
-}
 }  // namespace
 
 std::string LogBuildLine(const char* category, const char* text, int level, bool showDate, bool showTime,
@@ -134,6 +130,8 @@ std::string LogBuildLine(const char* category, const char* text, int level, bool
 }
 
 int LogWriteFile(const char* category, char* text, int level) {
+    char none[1] = "";
+    if (!text) text = none;
     if (IsCommand(category, "*OPENLOG")) return OpenLog(text, level);
     if (IsCommand(category, "*FLUSH")) {
         Flush();
@@ -187,7 +185,8 @@ int LOGTRACE(const char* category, int level, const char* fmt, ...) {
     int n = LogFormatV(text, "LOGTRACE Buffer overrun!", fmt, args);
     va_end(args);
     if (n <= 0) return 0;
-    int answer = Dispatch(category, text, level);
+    if (g_writer) return g_writer(category, text, level);
+    int answer = LogRoute(category, text, level);
     if (answer < 0 && !g_log.file) return 0;
     return answer;
 }
@@ -201,7 +200,10 @@ void LOGBOX(const char* title, const char* fmt, ...) {
     if (n <= 0) return;
     std::string logged = std::string(title ? title : "") + ": " + text;
     if (logged.size() >= static_cast<size_t>(LOG_TEXT_SIZE)) logged.resize(LOG_TEXT_SIZE - 1);
-    Dispatch("MessageBox", logged.data(), 0);
+    if (g_writer)
+        g_writer("MessageBox", logged.data(), 0);
+    else
+        LogRoute("MessageBox", logged.data(), 0);
     KlxMsgBox(nullptr, text, title, KLX_MB_OK);
 }
 

@@ -24,8 +24,8 @@ struct KlxClockTime;
 constexpr int LOG_TEXT_SIZE = 10000;  // bytes of the formatting buffer: texts keep 9999 characters
 
 // Formats the text and hands it to the line writer (LogRoute, or a library's own writer). Returns
-// the writer's answer: 0 for a line (also when no log is open), a control word's result, except
-// that a negative answer while no log is open becomes 0. An empty text is not logged and gives 0.
+// the writer's answer: 0 for a line (also when no log is open), a control word's result; from
+// LogRoute a negative answer while no log is open becomes 0. An empty text is not logged: 0.
 int LOGTRACE(const char* category, int level, const char* fmt, ...) __attribute__((format(printf, 3, 4)));
 // Logs "<title>: <text>" under the category "MessageBox", then shows the text in a box with the
 // title and an OK button (Core/MsgBox.h). An empty text shows nothing.
