@@ -1,5 +1,6 @@
 #include "Core/IniEngine.h"
 #include "Core/AsciiChar.h"
+#include <cstddef>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -216,7 +217,7 @@ bool WriteDoc(IniDoc& doc, const char* section, const char* key, const char* val
         // Removals compare the names as given, untrimmed; a section: the first of that name.
         for (size_t i = 0; i < doc.sections.size() && !changed; ++i) {
             if (SameName(doc.sections[i].name, section)) {
-                doc.sections.erase(doc.sections.begin() + static_cast<long>(i));
+                doc.sections.erase(doc.sections.begin() + static_cast<std::ptrdiff_t>(i));
                 changed = true;
             }
         }
@@ -226,7 +227,7 @@ bool WriteDoc(IniDoc& doc, const char* section, const char* key, const char* val
             if (changed || !SameName(s.name, section)) continue;
             for (size_t i = 0; i < s.keys.size(); ++i) {
                 if (SameName(s.keys[i].name, key)) {
-                    s.keys.erase(s.keys.begin() + static_cast<long>(i));
+                    s.keys.erase(s.keys.begin() + static_cast<std::ptrdiff_t>(i));
                     changed = true;
                     break;
                 }
