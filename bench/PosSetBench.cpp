@@ -9,8 +9,10 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <vector>
 
+#include "Core/ProgramFolder.h"
 #include "Core/Random.h"
 #include "positions/PosRec.h"
 #include "positions/PosSet.h"
@@ -123,10 +125,17 @@ void PrintTable() {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // The sets read their settings: as a program in a temporary folder, with the defaults.
+    const std::filesystem::path folder = std::filesystem::temp_directory_path() / "klx-posset-bench";
+    std::filesystem::create_directories(folder);
+    KlxSetProgramPath((folder / "Quonel.exe").generic_string().c_str());
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     benchmark::RunSpecifiedBenchmarks();
     PrintTable();
     benchmark::Shutdown();
+    KlxSetProgramPath(nullptr);
+    std::error_code ignored;
+    std::filesystem::remove_all(folder, ignored);
     return 0;
 }

@@ -4,9 +4,13 @@
 #include <bit>
 #include <cstring>
 
+#if __has_include("Core/ByteOrder.h")
+#include "Core/ByteOrder.h"
+namespace {
+#else
 namespace {
 
-// Little-endian field codecs of the record's file form.
+// Little-endian field codecs of the record's file form, until the shared ones are in the build.
 void PutLE16(unsigned char* p, uint16_t v) {
     p[0] = static_cast<unsigned char>(v);
     p[1] = static_cast<unsigned char>(v >> 8);
@@ -20,6 +24,7 @@ uint32_t GetLE32(const unsigned char* p) {
 }
 void PutLEFloat(unsigned char* p, float v) { PutLE32(p, std::bit_cast<uint32_t>(v)); }
 float GetLEFloat(const unsigned char* p) { return std::bit_cast<float>(GetLE32(p)); }
+#endif
 
 void PutDateTime(unsigned char* p, const CKLXDateTime& dt) {
     p[0] = dt.year;

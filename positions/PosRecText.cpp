@@ -5,7 +5,7 @@
 
 #include "Core/StrUtil.h"
 #include "Core/Txt.h"
-#include "positions/PosIni.h"
+#include "Core/Ini.h"
 #include "positions/PosRec.h"
 
 namespace {

@@ -6,7 +6,7 @@
 
 #include "Core/KlxDefs.h"
 #include "positions/PosArrays.h"
-#include "positions/PosIni.h"
+#include "Core/Ini.h"
 #include "positions/PosRec.h"
 
 namespace {

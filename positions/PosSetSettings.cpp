@@ -1,5 +1,5 @@
 // The settings of a position set and the operations that empty it.
-#include "positions/PosIni.h"
+#include "Core/Ini.h"
 #include "positions/PosSet.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include "Core/KlxDefs.h"
 #include "Core/Log.h"
 #include "positions/PosArrays.h"
-#include "positions/PosIni.h"
+#include "Core/Ini.h"
 #include "positions/PosRec.h"
 #include "positions/PosSortKeys.h"
 

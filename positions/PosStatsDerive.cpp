@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "positions/PosArrays.h"
-#include "positions/PosIni.h"
+#include "Core/Ini.h"
 #include "positions/PosRec.h"
 #include "positions/PosStats.h"
 

@@ -7,7 +7,7 @@
 
 #include "Core/Txt.h"
 #include "PosTestSupport.h"
-#include "positions/PosIni.h"
+#include "Core/Ini.h"
 #include "positions/PosRec.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include "Core/KlxDefs.h"
 #include "Core/Random.h"
 #include "PosTestSupport.h"
-#include "positions/PosIni.h"
+#include "Core/Ini.h"
 #include "positions/PosSet.h"
 
 namespace {

@@ -6,27 +6,29 @@
 #include <cmath>
 #include <string>
 
-#include "positions/PosIni.h"
-#include "positions/PosRec.h"
-
-#if !KLX_POS_INI_FALLBACK
+#include "Core/Ini.h"
+#include "Core/IniStore.h"
 #include "Core/ProgramFolder.h"
 #include "Core/TempFolder.h"
-#endif
+#include "positions/PosRec.h"
 
-// Every test that reads settings starts from an empty settings file of its own.
+// The whole test program runs as a program in a temporary folder (PosTestSandbox.cpp), so nothing
+// is written beside it; this puts the program path back there.
+void UsePositionsSandbox();
+
+// Every test that reads settings starts as a program in a fresh folder, with no INI file yet.
 class PosIniSandbox {
 public:
-#if KLX_POS_INI_FALLBACK
-    PosIniSandbox() { PosIniFallbackClear(); }
-    ~PosIniSandbox() { PosIniFallbackClear(); }
-#else
-    PosIniSandbox() { KlxSetProgramPath(m_folder.File("positions_tests.exe").c_str()); }
-    ~PosIniSandbox() { KlxSetProgramPath(nullptr); }
+    PosIniSandbox() { KlxSetProgramPath(m_folder.File("Quonel.exe").c_str()); }
+    ~PosIniSandbox() {
+        IniStoreForget(KlxIniFileName().c_str());
+        UsePositionsSandbox();
+    }
+    PosIniSandbox(const PosIniSandbox&) = delete;
+    PosIniSandbox& operator=(const PosIniSandbox&) = delete;
 
 private:
     TempFolder m_folder;
-#endif
 };
 
 class PosTest : public ::testing::Test {
