@@ -3,9 +3,9 @@
 #include <cstdlib>
 #include <string>
 
+#include "Core/Ini.h"
 #include "Core/StrUtil.h"
 #include "Core/Txt.h"
-#include "Core/Ini.h"
 #include "positions/PosRec.h"
 
 namespace {

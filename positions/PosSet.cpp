@@ -4,9 +4,9 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "Core/Ini.h"
 #include "Core/KlxDefs.h"
 #include "positions/PosArrays.h"
-#include "Core/Ini.h"
 #include "positions/PosRec.h"
 
 namespace {

@@ -4,10 +4,10 @@
 #include <algorithm>
 #include <cinttypes>
 
+#include "Core/Ini.h"
 #include "Core/KlxDefs.h"
 #include "Core/Log.h"
 #include "positions/PosArrays.h"
-#include "Core/Ini.h"
 #include "positions/PosRec.h"
 #include "positions/PosSortKeys.h"
 

@@ -9,8 +9,8 @@
 #include <cmath>
 #include <vector>
 
-#include "positions/PosArrays.h"
 #include "Core/Ini.h"
+#include "positions/PosArrays.h"
 #include "positions/PosRec.h"
 #include "positions/PosStats.h"
 

@@ -5,9 +5,9 @@
 #include <cstring>
 #include <memory>
 
+#include "Core/Ini.h"
 #include "Core/Txt.h"
 #include "PosTestSupport.h"
-#include "Core/Ini.h"
 #include "positions/PosRec.h"
 
 namespace {

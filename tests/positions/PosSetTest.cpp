@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "Core/Ini.h"
 #include "Core/KlxDefs.h"
 #include "Core/Random.h"
 #include "PosTestSupport.h"
-#include "Core/Ini.h"
 #include "positions/PosSet.h"
 
 namespace {

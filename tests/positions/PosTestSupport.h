@@ -1,5 +1,5 @@
 #pragma once
-// Shared pieces of the position tests: a fresh settings file per test, a record builder and a
+// Shared helpers of the position tests: a fresh settings file per test, a record builder and a
 // tolerance check for numbers computed in single precision.
 #include <gtest/gtest.h>
 
