@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "Core/KlxDefs.h"
+#include "Core/Txt.h"
 #include "Core/PtrArray.h"
 #include "Core/Random.h"
 
@@ -439,4 +440,17 @@ TEST(FltArray, AccessFindAndSort) {
     SFltArray one;
     one.Add(1.0f);
     EXPECT_EQ(one.Sort(), 0);
+}
+
+TEST(SIntArrayText, DelimitedTextKeepsOrderWithoutTrailingDelimiter) {
+    SIntArray a;
+    a.Add(3);
+    a.Add(1);
+    a.Add(2);
+    CTxt out("old");
+    EXPECT_EQ(a.GetDelimTxt(out, ','), 3);
+    EXPECT_STREQ(out, "3,1,2");
+    SIntArray empty;
+    EXPECT_EQ(empty.GetDelimTxt(out, ','), 0);
+    EXPECT_STREQ(out, "");
 }

@@ -1,0 +1,2 @@
+#include "Core/Log.h"
+int LOGTRACE(const char*, int, const char*, ...) { return 0; }

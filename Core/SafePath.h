@@ -1,0 +1,3 @@
+#pragma once
+class CTxt;
+int CheckPathComponent(const char* name, CTxt& err);
