@@ -19,7 +19,7 @@ int OsComputerName(char* out, int size);
 // exists or cannot be created.
 FILE* OsCreateNewFile(const char* path);
 // Replaces dest by src (a rename within one folder, atomic where the system allows); 0, or the
-// system's error code.
+// system's error code. A read-only dest is not replaced.
 int OsReplaceFile(const char* src, const char* dest);
 // Removes a file; 0, or the system's error code. Does not look at the read-only attribute.
 int OsRemoveFile(const char* path);

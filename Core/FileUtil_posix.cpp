@@ -37,7 +37,12 @@ FILE* OsCreateNewFile(const char* path) {
     return f;
 }
 
-int OsReplaceFile(const char* src, const char* dest) { return rename(src, dest) == 0 ? 0 : errno; }
+int OsReplaceFile(const char* src, const char* dest) {
+    // A read-only destination is protected as on Windows, where it cannot be replaced.
+    struct stat st;
+    if (lstat(dest, &st) == 0 && S_ISREG(st.st_mode) && !(st.st_mode & S_IWUSR)) return EACCES;
+    return rename(src, dest) == 0 ? 0 : errno;
+}
 
 int OsRemoveFile(const char* path) { return unlink(path) == 0 ? 0 : errno; }
 

@@ -59,6 +59,9 @@ FILE* OsCreateNewFile(const char* path) {
 }
 
 int OsReplaceFile(const char* src, const char* dest) {
+    // Windows refuses to replace a read-only file; wine's MoveFileEx does not, so ask first.
+    DWORD a = GetFileAttributesA(dest);
+    if (a != INVALID_FILE_ATTRIBUTES && (a & FILE_ATTRIBUTE_READONLY)) return ERROR_ACCESS_DENIED;
     if (MoveFileExA(src, dest, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) return 0;
     return static_cast<int>(GetLastError());
 }

@@ -70,6 +70,7 @@ int bgetlAlloc(int size) {
 int bgetlOpen(const char* path) {
     if (!path || !*path) return 0;
     bgetlCloseFile();
+    ResetCounters();  // a failed opening must not hand out the rest of the previous reading
     if (g_reader.buffer && !g_reader.ownsBuffer) bgetlResetRam();  // never read into the caller's block
     if (!g_reader.buffer && bgetlAlloc(bgetlBufferSizeFromEnv()) != 0) {
         int64_t size = FileSize64(path);

@@ -100,6 +100,10 @@ TEST(FileCopy, FailedCopyLeavesTheDestinationAsItWas) {
         EXPECT_EQ(FileCopy(c.from.c_str(), c.to.c_str()), c.want) << c.what;
         EXPECT_EQ(dir.Read("keep.txt"), "precious") << c.what;
     }
+    SetReadOnly(to, true);
+    EXPECT_EQ(FileCopy(from.c_str(), to.c_str()), -2) << "read-only destination";
+    SetReadOnly(to, false);
+    EXPECT_EQ(dir.Read("keep.txt"), "precious");
     EXPECT_EQ(dir.CountEntries(), 3);  // keep.txt, src.txt, sub: no temporary file left
     EXPECT_EQ(dir.CountEntries("sub"), 1);
     EXPECT_FALSE(dir.Exists("no"));

@@ -91,8 +91,12 @@ TEST_F(LineReader, LineEndsOfFiles) {
 TEST_F(LineReader, OpenFailures) {
     EXPECT_EQ(bgetlOpen(nullptr), 0);
     EXPECT_EQ(bgetlOpen(""), 0);
-    EXPECT_EQ(bgetlOpen(dir.Path("missing.txt").c_str()), 0);
+    // A failed opening ends the previous reading instead of handing out its rest.
+    const std::string path = dir.Write("f.txt", "one\ntwo\n");
+    ASSERT_EQ(bgetlOpen(path.c_str()), 1);
     char line[10];
+    EXPECT_EQ(bgetl(line, sizeof line), 3);
+    EXPECT_EQ(bgetlOpen(dir.Path("missing.txt").c_str()), 0);
     EXPECT_EQ(bgetl(line, sizeof line), -1);
 }
 
