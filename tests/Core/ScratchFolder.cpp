@@ -1,6 +1,4 @@
 #include "ScratchFolder.h"
-#include <atomic>
-#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -9,22 +7,14 @@
 
 namespace fs = std::filesystem;
 
-ScratchFolder::ScratchFolder() {
-    static std::atomic<unsigned> counter{0};
-    const auto ticks = std::chrono::steady_clock::now().time_since_epoch().count();
-    fs::path p =
-        fs::temp_directory_path() / ("klx-test-" + std::to_string(ticks) + "-" + std::to_string(counter++));
-    fs::create_directories(p);
-    m_root = p.generic_string();
-}
+ScratchFolder::ScratchFolder() : m_root(m_folder.Path().generic_string()) {}
 
 ScratchFolder::~ScratchFolder() {
+    // Give back rights that a test took away, so that the folder can be removed.
     std::error_code ec;
-    // Restore rights that a test took away, so that everything can be removed.
-    for (auto it = fs::recursive_directory_iterator(m_root, ec);
-         !ec && it != fs::recursive_directory_iterator(); it.increment(ec))
+    for (auto it = fs::recursive_directory_iterator(m_root, ec); !ec && it != fs::recursive_directory_iterator();
+         it.increment(ec))
         fs::permissions(it->path(), fs::perms::owner_all, fs::perm_options::add, ec);
-    fs::remove_all(m_root, ec);
 }
 
 std::string ScratchFolder::Path(const std::string& rel) const {

@@ -1,8 +1,9 @@
 #pragma once
-// Test helpers for file tests: a private temporary folder removed at the end, file contents in
-// and out, file times and environment variables.
+// Test helpers for file tests: a private temporary folder (TempFolder) with file contents in and
+// out, file times, rights and environment variables.
 #include <cstdint>
 #include <string>
+#include "TempFolder.h"
 
 class ScratchFolder {
 public:
@@ -20,6 +21,7 @@ public:
     int CountEntries(const std::string& rel = "") const;  // entries of a folder
 
 private:
+    TempFolder m_folder;
     std::string m_root;
 };
 
