@@ -3,17 +3,14 @@
 #include <cstring>
 #include <string>
 #include "Core/FileSys.h"
+#include "Core/LibraryVariant.h"
 #include "Core/StrUtil.h"
 
 namespace {
 
-bool g_libraryVariant = false;
-
 bool IsSep(char c) { return c == '/' || c == '\\'; }
 
 }  // namespace
-
-void FileUtilSetLibraryVariant(bool library) { g_libraryVariant = library; }
 
 int ReadLineFile(char* line, int size, FILE* f) {
     if (!line || size < 1) return -1;
@@ -62,7 +59,7 @@ int MakeDirs(const char* path, int lastIsFile) {
 }
 
 int FileSize(const char* path) {
-    if (!path || !*path) return g_libraryVariant ? -1 : -2;
+    if (!path || !*path) return KlxIsLibraryVariant() ? -1 : -2;
     int64_t size = OsStatSize(path);
     if (size > INT32_MAX) return INT32_MAX;
     return static_cast<int>(size);

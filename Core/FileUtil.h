@@ -22,7 +22,8 @@ void* ZeroAlloc(unsigned size);
 // be created.
 int MakeDirs(const char* path, int lastIsFile);
 
-// Size in bytes (INT32_MAX for larger files): -2 null or empty path (-1 in the libraries' variant),
+// Size in bytes (INT32_MAX for larger files): -2 null or empty path (-1 in the libraries' variant,
+// Core/LibraryVariant.h),
 // -1 when the file does not exist. A folder has size 0.
 int FileSize(const char* path);
 // Size of a file opened for shared reading: -1 when it does not exist, 0 when it cannot be opened.
@@ -51,6 +52,3 @@ void PathToBackslash(char* path);
 // system's computer name. Its length; -1 when the system's name cannot be looked up, -2 when it
 // cannot be read (out is then empty).
 int GetMachineName(char* out);
-
-// The libraries' variant of FileSize (an empty path gives -1): set once when a library loads.
-void FileUtilSetLibraryVariant(bool library);

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 #include "Core/FileUtil.h"
+#include "Core/LibraryVariant.h"
 #include "Core/Txt.h"
 #include "ScratchFolder.h"
 
@@ -61,9 +62,9 @@ TEST(FileSizeAndTime, AnswersForMissingEmptyAndNamedFiles) {
     ASSERT_TRUE(SetFileModified(five, 1000000000));
     EXPECT_EQ(FileTime(five.c_str()), 1000000000);
 
-    FileUtilSetLibraryVariant(true);
+    KlxSetLibraryVariant(true);
     EXPECT_EQ(FileSize(""), -1);
-    FileUtilSetLibraryVariant(false);
+    KlxSetLibraryVariant(false);
 }
 
 TEST(FileCopy, CopiesBinaryContentAndReplacesTheDestination) {

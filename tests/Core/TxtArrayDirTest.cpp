@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 #include <algorithm>
+#include <fstream>
+#include <iterator>
 #include <regex>
 #include <string>
 #include <vector>
 #include "Core/DirList.h"
+#include "Core/Log.h"
 #include "Core/TxtArray.h"
 #include "ScratchFolder.h"
 
@@ -104,6 +107,27 @@ TEST_F(DirListing, PatternCannotLeaveTheFolder) {
         CTxtArray a;
         EXPECT_EQ(a.LoadFromDir(dir.Path("sub/deeper").c_str(), 0, 0, bad, 0, 0), 0) << bad;
     }
+}
+
+TEST_F(DirListing, VerboseListingLogsTheSearchTheFilesAndTheSort) {
+    CTxtArray a;
+    a.LoadFromDir(dir.Path().c_str(), 0, 1, "?.csv", 0, 1);
+    a.LoadFromDir(dir.Path().c_str(), 0, 1, "../*", 0, 0);
+    LOGTRACE("*FLUSH", 0, "%s", "listing test");
+    ASSERT_FALSE(LogOpenPath().empty());
+    std::ifstream in(LogOpenPath(), std::ios::binary);
+    const std::string log((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string d = dir.Path();
+    for (const std::string& line : {
+             "Dir=" + d + ", Desc=0, File=1, Path=?.csv, nLev=0\r\n",
+             "Dir=" + d + ", nLev=0, Found File=" + P("a.csv") + "\r\n",
+             "Dir=" + d + ", nLev=0, Found File=" + P("B.CSV") + "\r\n",
+             "Dir=" + d + ", Desc=0, File=1, Path=?.csv, nLev=0, Sort 2 Files\r\n",
+             "Dir=" + d + ", Desc=0, File=1, Path=?.csv, nLev=0, Sort 2 Files - Completed\r\n",
+             "Dir=" + d + ", refused pattern: ",
+         })
+        EXPECT_NE(log.find(line), std::string::npos) << line;
+    EXPECT_NE(log.find("LoadFromDir     |"), std::string::npos);
 }
 
 TEST_F(DirListing, MissingOrUnsearchableFolderAddsNothing) {
