@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include "Core/StrUtil.h"
@@ -34,11 +35,10 @@ int CBarFileLoader::ReadDefinition() {
     const long long bytes = BarFileBytes(path);
     const long long estimate = bytes > 0 ? bytes / kDefinitionLineBytes : 0;
     const int expected = estimate > 0x3fffffff ? 0x3fffffff : static_cast<int>(estimate);
-    const int reserve = expected + expected / 2;
-    if (reserve > m_mgr.m_bars.GetCapacity()) m_mgr.m_bars.SetSize(reserve);
+    m_mgr.ReserveBars(expected + expected / 2);
 
-    std::vector<char> buffer(kLineBuffer + 1);
-    char* line = buffer.data();
+    const std::unique_ptr<char[]> buffer(new char[kLineBuffer + 1]);
+    char* line = buffer.get();
     int lineNo = 0;
     bool inBars = false;
     int accepted = 0;

@@ -4,6 +4,7 @@
 // reads as 0. Each line is parsed within its own zero-terminated copy, so nothing reads past it.
 #include <cerrno>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -183,14 +184,15 @@ int CBarFileLoader::ReadText(int byLine) {
         }
         totalLines = 1;
         for (int i = 0; i < whole.GetLength(); ++i) totalLines += whole.GetData()[i] == '\n';
+        m_mgr.ReserveBars(totalLines);
     }
     CBarMemLines memory(whole.GetData(), whole.GetLength());
     auto next = [&](char* line) {
         return byLine ? file.Next(line, kLineBuffer + 1) : memory.Next(line, kLineBuffer + 1);
     };
 
-    std::vector<char> buffer(kLineBuffer + 1);
-    char* line = buffer.data();
+    const std::unique_ptr<char[]> buffer(new char[kLineBuffer + 1]);
+    char* line = buffer.get();
     const TextLayout* layout = &kLayoutNone;
     int lineNo = 0;
     int accepted = 0;

@@ -10,16 +10,10 @@
 
 CBarMgr::CBarMgr() {
     ReadSettings();
-    m_bars.SetSize(kPresize);
-    m_smoothing.SetSize(kPresize);
     GetBarDataFolder(m_dataFolder);
 }
 
-CBarMgr::~CBarMgr() {
-    Reset(1);
-    m_bars.RemoveAll();  // the presized slots are not needed any more
-    m_smoothing.RemoveAll();
-}
+CBarMgr::~CBarMgr() { Reset(1); }
 
 void CBarMgr::ReadSettings() {
     BarMgrSettings s;
@@ -55,7 +49,6 @@ void CBarMgr::ZeroWorkArrays() {
 
 void CBarMgr::ReleaseBars() {
     m_bars.RemoveAll();
-    m_bars.SetSize(kPresize);
     m_arena.clear();
     m_arenaUsed = m_arenaSize = 0;
     m_block.reset();
@@ -64,7 +57,6 @@ void CBarMgr::ReleaseBars() {
 
 void CBarMgr::ReleaseSmoothing() {
     m_smoothing.RemoveAll();
-    m_smoothing.SetSize(kPresize);
     m_smoothPack.Release();
 }
 
@@ -131,8 +123,9 @@ CBarMgrData* CBarMgr::NewRecords(int n) {
 bool CBarMgr::ReserveBars(int n) {
     const int needed = m_bars.GetSize() + n;
     if (needed <= m_bars.GetCapacity()) return true;
-    // The list's own growth is a fixed step beyond its first reservation; long series double it.
-    const int doubled = m_bars.GetSize() < kPresize ? kPresize : 2 * m_bars.GetSize();
+    // The list doubles: its own growth is a fixed step, far too slow for a million bars. Loaders
+    // reserve the count they expect at once.
+    const int doubled = m_bars.GetCapacity() < kMinReserve ? kMinReserve : 2 * m_bars.GetCapacity();
     return m_bars.SetSize(needed > doubled ? needed : doubled) == 0;
 }
 

@@ -67,7 +67,9 @@ public:
     // Flag word bits.
     static constexpr int kFlagNoProgress = 0x04;        // no progress output while loading and smoothing
     static constexpr int kFlagNumberByPosition = 0x10;  // walk-forward bars numbered by their position
-    static constexpr int kPresize = 100000;             // slots reserved for bars and smoothing values
+    // The bar list and the smoothing values grow by doubling from this many slots, and loaders
+    // reserve the number of bars they expect, so a load does not regrow them again and again.
+    static constexpr int kMinReserve = 64;
 
     // Results of the file members (BarFiles.cpp).
     static constexpr int kErrOpen = -1;          // text or definition file not readable, save failed

@@ -50,6 +50,7 @@ int CBarMgr::AddSmoothValue(float value, int index, int length) {
     }
     m_smoothLenUsed = m_smoothLen;
     const int count = m_smoothing.GetSize();
-    if (count >= m_smoothing.GetCapacity()) m_smoothing.SetSize(2 * count);  // double, not the fixed step
+    if (count >= m_smoothing.GetCapacity())
+        m_smoothing.SetSize(count < kMinReserve ? kMinReserve : 2 * count);
     return m_smoothing.Add(value);
 }
