@@ -1,0 +1,95 @@
+// Natively there is no desktop, clipboard, internet client or program start: every facility
+// answers as it does when what it looks for is missing.
+#include <gtest/gtest.h>
+#include "Core/Launch.h"
+#include "Core/ListViewReader.h"
+#include "Core/OtherWindows.h"
+#include "Core/ProgressFeed.h"
+#include "Core/SettingsLink.h"
+#include "Core/Txt.h"
+#include "Core/TxtArray.h"
+#include "TempFolder.h"
+#include <cerrno>
+#include <chrono>
+#include <fstream>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+std::vector<std::string> g_boxes;
+int RecordBox(const char* text, const char*, int) {
+    g_boxes.push_back(text);
+    return 1;
+}
+}  // namespace
+
+TEST(NativeMissing, WindowsAreNeverFound) {
+    EXPECT_EQ(nullptr, FindWndByClass("Button", nullptr, 4, 1));
+    CTxtArray list;
+    list.Add("old");
+    EXPECT_EQ(2, DumpWindowList(list, 0, nullptr));  // the header and its line
+    CTxt error;
+    EXPECT_EQ(-5, PressDlgButton(reinterpret_cast<void*>(0x1234), 1, "OK", error, 0));
+    EXPECT_STREQ("Internal Error: Cannot find OK Control (Dlg=0x1234, ID=1)", error);
+    EXPECT_EQ(0, CtrlAction(reinterpret_cast<void*>(0x1234), 7, 1, 0));
+    CTxt text("stale");
+    EXPECT_EQ(-1, GetClipboardTxt(nullptr, text));
+    EXPECT_TRUE(text.IsEmpty());
+    CTxt msg("2");
+    CTxtArray rows;
+    rows.Add("old");
+    EXPECT_EQ(-1, ReadListViewRowsPID(rows, 0, reinterpret_cast<void*>(0x1234), msg, 3));
+    EXPECT_EQ(0, rows.GetSize());
+    EXPECT_EQ(-1, ReadListViewRowsMem(rows, 0, reinterpret_cast<void*>(0x1234), msg, 3, nullptr));
+    EXPECT_STREQ("HWND 0x1234 not SysListView32", msg);
+}
+
+TEST(NativeMissing, ProcessesComeFromProc) {
+    // Other test processes of the same program may run too: any of them is a right answer.
+    uint32_t id = FindProcessId("CORE_TESTS");
+    ASSERT_NE(0u, id);
+    char target[4096] = "";
+    ssize_t n = readlink(("/proc/" + std::to_string(id) + "/exe").c_str(), target, sizeof target - 1);
+    ASSERT_GT(n, 0);
+    EXPECT_NE(std::string::npos, std::string(target, static_cast<size_t>(n)).find("core_tests"));
+    EXPECT_EQ(0u, FindProcessId("no-such-program-here"));
+    EXPECT_GT(GetProcessMemMB(1), 0.0f);
+    EXPECT_EQ(0.0f, GetProcessMemMB(0));
+}
+
+TEST(NativeMissing, ProgramsCannotBeStarted) {
+    g_boxes.clear();
+    LinkSetMsgBox(RecordBox);
+    TempFolder dir;
+    std::string doc = dir.File("report.csv");
+    std::ofstream(doc) << "a,b\n";
+    EXPECT_EQ(-ENOSYS, LaunchProgram("<!prog.exe a", 0));
+    EXPECT_TRUE(g_boxes.empty());
+    EXPECT_EQ(-ENOSYS, LaunchProgram(doc.c_str(), 1));
+    EXPECT_EQ(1u, g_boxes.size());
+    // A missing document shows the box whatever showError says.
+    EXPECT_EQ(-1, LaunchProgram(dir.File("missing.csv").c_str(), 0));
+    ASSERT_EQ(2u, g_boxes.size());
+    EXPECT_EQ(0u, g_boxes[1].find("File Launch Error (2) in:\r\n"));
+    EXPECT_EQ(-1, EditFile(dir.File("missing.txt").c_str()));
+    EXPECT_EQ(-1, OpenBrowser("http://example.com", 0));
+    EXPECT_EQ(0u, g_boxes.back().find("Cannot start '"));
+    EXPECT_EQ(-1, ViewCSV(doc.c_str(), 0, 'q'));
+    LinkSetMsgBox(nullptr);
+    LinkIniResetForTests();
+}
+
+TEST(NativeMissing, ProgressUpdatesFindNoWindowAndStopTrying) {
+    TirvaloResetForTests();
+    auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(-1, TirvaloUpdate("Loading", 0, 5));
+    EXPECT_EQ(-1, TirvaloUpdate2("Loading", 0, 5, 0, 2));
+    TirvaloText("Caption", "text");
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));  // no five-second waits
+    EXPECT_EQ(1, TirvaloClose());
+    EXPECT_EQ(99, TirvaloUpdate("off", -200, 2));
+    EXPECT_EQ(99, TirvaloUpdate("still off", 0, 5));
+    EXPECT_EQ(99, TirvaloUpdate2("still off", 0, 5, 0, 2));
+    TirvaloResetForTests();
+}
