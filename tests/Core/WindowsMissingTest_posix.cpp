@@ -76,6 +76,14 @@ TEST(NativeMissing, ProgramsCannotBeStarted) {
     EXPECT_EQ(-1, OpenBrowser("http://example.com", 0));
     EXPECT_EQ(0u, g_boxes.back().find("Cannot start '"));
     EXPECT_EQ(-1, ViewCSV(doc.c_str(), 0, 'q'));
+    // No spreadsheet anywhere on a drive C: the editor program takes its place.
+    g_boxes.clear();
+    EXPECT_EQ(-3, ViewCSV(doc.c_str(), 0, 'x'));
+    ASSERT_EQ(2u, g_boxes.size());  // the search's box, then the editor's failed start
+    EXPECT_EQ("Cannot find the Microsoft Excel file (EXCEL.EXE) on the C Drive!", g_boxes[0]);
+    CTxt spreadsheet;
+    LinkIniReadTxt("SYS", "CSVEXE", "", spreadsheet);
+    EXPECT_STREQ("C:/Windows/System32/NOTEPAD.EXE", spreadsheet);
     LinkSetMsgBox(nullptr);
     LinkIniResetForTests();
 }
