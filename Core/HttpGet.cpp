@@ -10,6 +10,7 @@
 #include <cstring>
 #include <new>
 #include <string>
+#include <sys/stat.h>
 
 namespace {
 void HttpFileErrorText(CTxt& out) { out = std::strerror(errno); }
@@ -18,11 +19,8 @@ bool g_insideTag = false;
 unsigned g_timeoutMs = 60000;
 
 bool FileExists(const char* path) {
-    if (FILE* f = std::fopen(path, "rb")) {
-        std::fclose(f);
-        return true;
-    }
-    return false;
+    struct stat st;
+    return stat(path, &st) == 0;
 }
 
 // The error lines of a failed transfer take the place of the body only where no file was before.
