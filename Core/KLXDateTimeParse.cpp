@@ -1,0 +1,347 @@
+// Date-times read from texts: the text setters, the converters to YYYYMMDD and HHMMSS numbers and
+// the user's short-date order.
+#include <cctype>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+#include "Core/Clock.h"
+#include "Core/DateTimeTrace.h"
+#include "Core/KLXDateTime.h"
+#include "Core/KLXDateTimeNames.h"
+#include "Core/ShortDatePattern.h"
+#include "Core/StrFld.h"
+#include "Core/StrUtil.h"
+#include "Core/Txt.h"
+
+namespace {
+constexpr int kMaxText = 1000;  // texts are read up to this length
+
+// atoi without its overflow: values beyond int saturate.
+int ToInt(const char* text) {
+    const long long v = strtoll(text, nullptr, 10);
+    return v > INT_MAX ? INT_MAX : v < INT_MIN ? INT_MIN : static_cast<int>(v);
+}
+
+// Two-digit years: 0..69 are 2000..2069, 70..99 are 1970..1999. Other numbers stay as they are (a
+// negative year is not a date, whatever its size).
+int WidenYear(int y) {
+    if (y >= 0 && y < 70) y += 2000;
+    if (y >= 0 && y < 100) y += 1900;
+    return y;
+}
+
+int CurrentYear() { return KlxLocalNow().year; }
+
+// A copy of at most kMaxText characters, blanks and tabs trimmed at both ends.
+struct TrimmedText {
+    char text[kMaxText + 1];
+    explicit TrimmedText(const char* source) {
+        strncpy(text, source ? source : "", kMaxText);
+        text[kMaxText] = 0;
+        StrTrim(text);
+    }
+};
+
+bool IsWord(const char* text, const char* keyword) { return StrCmpNoCase(text, keyword, 1) == 0; }
+
+bool EndsWithNoCase(const char* text, const char* end) {
+    const size_t n = strlen(text), k = strlen(end);
+    return n >= k && StrCmpNoCase(text + n - k, end, 1) == 0;
+}
+
+// Month of a name by its abbreviation: either text may be a prefix of the other ("March", "mar");
+// when several match the later month wins ("Ju" is July). 0 for none; an empty field names no month.
+int MonthByName(const char* field) {
+    if (!field || !*field) return 0;
+    int found = 0;
+    for (int m = 0; m < 12; ++m)
+        if (StrCmpNoCase(field, kKlxMonthAbbr[m], 0) == 0) found = m + 1;
+    return found;
+}
+
+// Field n of text, trimmed.
+CTxt TrimmedField(const char* text, char delim, int n) {
+    char field[kMaxText + 1];
+    strfld(text, delim, n, 0, field, sizeof field);
+    StrTrim(field);
+    return CTxt(field);
+}
+
+int DigitRun(const char* text) {
+    while (*text == ' ' || *text == '\t') ++text;
+    int k = 0;
+    while (isdigit(static_cast<unsigned char>(text[k]))) ++k;
+    return k;
+}
+
+// Hour, minute and second fields of a "h:mm[:ss]" text: HHMMSS, or -1, -2, -3.
+int TimeFields(const char* text, int* hour) {
+    const int h = strfldInt(text, ':', 1);
+    if (h < 0 || h > 23) return -1;
+    const int m = strfldInt(text, ':', 2);
+    if (m < 0 || m > 59) return -2;
+    const int s = strfldInt(text, ':', 3);
+    if (s < 0 || s > 59) return -3;
+    *hour = h;
+    return m * 100 + s;
+}
+
+// The user's short-date order: field positions within a '/'-separated date, read once.
+struct ShortDateOrder {
+    bool read = false;
+    int day = 2;
+    int month = 1;
+    int year = 3;
+};
+ShortDateOrder g_order;
+
+const ShortDateOrder& UserShortDateOrder() {
+    if (g_order.read) return g_order;
+    g_order = ShortDateOrder();
+    g_order.read = true;  // once per process, also when nothing is found
+    char pattern[kMaxText + 1];
+    if (KlxGetShortDatePattern(pattern, sizeof pattern) <= 0) return g_order;
+    for (char* p = pattern; *p; ++p) *p = static_cast<char>(toupper(static_cast<unsigned char>(*p)));
+    const int fields = strfldCount(pattern, '/');
+    for (int i = 1; i <= fields; ++i) {
+        const CTxt field = TrimmedField(pattern, '/', i);
+        const char first = field.IsFilled() ? field.GetAt(0) : 0;
+        if (first == 'D')
+            g_order.day = i;
+        else if (first == 'M')
+            g_order.month = i;
+        else if (first == 'Y')
+            g_order.year = i;
+    }
+    KlxDateTimeTrace("BT-AB", 2, "Detecetd DateFormat: %s (Day=%d, Month=%d, Year=%d)", pattern, g_order.day,
+                     g_order.month, g_order.year);
+    return g_order;
+}
+}  // namespace
+
+// ---------------------------------------------------------------- free converters
+
+int DateTxtToInt(const char* text) {
+    const int n = ToInt(text);
+    if (n > 17999999 && n <= 29991231) return n;  // YYYYMMDD as it stands
+    if (!strchr(text, '/') && *text) {
+        if (strfldCount(text, '-') == 3) {  // year-month-day
+            const int y = WidenYear(strfldInt(text, '-', 1));
+            if (y < 1900 || y > 2999) return -1;
+            const int m = strfldInt(text, '-', 2);
+            if (m < 1 || m > 12) return -2;
+            const int d = strfldInt(text, '-', 3);
+            if (d < 1 || d > DaysInMonth(y, m)) return -3;
+            return y * 10000 + m * 100 + d;
+        }
+        if (!isdigit(static_cast<unsigned char>(text[0]))) return -1;
+        const int y = WidenYear(n / 10000);  // YYMMDD or YYYYMMDD; month and day are not checked
+        if (y < 1900 || y > 2999) return -1;
+        return y * 10000 + n % 10000;
+    }
+    // month/day[/year]; an empty text has no month
+    const CTxt yearField = TrimmedField(text, '/', 3);
+    const int y =
+        strfldCount(text, '/') >= 3 && yearField.IsFilled() ? WidenYear(ToInt(yearField)) : CurrentYear();
+    if (y < 1900 || y > 2999) return -1;
+    const int m = strfldInt(text, '/', 1);
+    if (m < 1 || m > 12) return -2;
+    const int d = strfldInt(text, '/', 2);
+    if (d < 1 || d > DaysInMonth(y, m)) return -3;
+    return y * 10000 + m * 100 + d;
+}
+
+int TimeTxtToInt(const char* text) {
+    if (!strchr(text, ':')) {
+        int n = ToInt(text);
+        // The number of digits decides the form, so that leading zeros count: "0015" is 00:15,
+        // "000709" 00:07:09.
+        const int digits = DigitRun(text);
+        if (digits == 3 || digits == 4) return n * 100;  // HHMM
+        if (digits == 5 || digits == 6) return n;        // HHMMSS
+        if (n < 24) n *= 100;                            // hours
+        return n < 2400 ? n * 100 : n;
+    }
+    int h = 0;
+    const int ms = TimeFields(text, &h);
+    if (ms < 0) return ms;
+    if (StrFindNoCase(text, "PM") >= 0) {
+        if (h < 12) h += 12;
+    } else if (h == 12 && StrFindNoCase(text, "AM") >= 0) {
+        h = 0;  // 12:xx AM is just after midnight
+    }
+    return h * 10000 + ms;
+}
+
+// ---------------------------------------------------------------- static converters
+
+int CKLXDateTime::GetDateMDY(int y, int m, int d) {
+    y = WidenYear(y);
+    if (y < 1900 || y > 2999) return 1;
+    if (m < 1 || m > 12) return 2;
+    if (d < 1 || d > 31) return 3;
+    return y * 10000 + m * 100 + d;
+}
+
+int CKLXDateTime::GetTimeHMS(int h, int m, int s) {
+    if (h < 0 || h > 23) return 4;
+    if (m < 0 || m > 59) return 5;
+    if (s < 0 || s > 59) return 6;
+    return h * 10000 + m * 100 + s;
+}
+
+int CKLXDateTime::GetDateAlpha(const char* text, int yearField, int monthField, int dayField, char delim) {
+    const int n = ToInt(text);
+    if (n > 0 && IsDate(static_cast<uint32_t>(n))) return n;
+    CTxt work(text);
+    if (strfldCount(text, '-') > 2 && monthField == 2) {
+        // day-month-year with dashes, the month as a name or a number
+        const CTxt monthTxt = TrimmedField(text, '-', 2);
+        int m = MonthByName(monthTxt);
+        if (!m) m = ToInt(monthTxt);
+        work.Format("%d/%d/%d", WidenYear(strfldInt(text, '-', 3)), m, n);
+        yearField = 1;
+        dayField = 3;
+        delim = '/';
+    } else if (yearField == -1) {
+        // "Mar 5": month name first, this year
+        const CTxt first = TrimmedField(text, ' ', 1);
+        if (first.IsEmpty()) return 1;
+        const int m = MonthByName(first);
+        if (!m) return 2;
+        work.Format("/%d/%d", m, strfldInt(text, ' ', 2));
+        yearField = 1;
+        monthField = 2;
+        dayField = 3;
+        delim = '/';
+    }
+    const CTxt yearTxt = TrimmedField(work, delim, yearField);
+    const int y = yearTxt.IsFilled() ? WidenYear(ToInt(yearTxt)) : CurrentYear();
+    if (y < 1900 || y > 2999) return 1;
+    const CTxt monthTxt = TrimmedField(work, delim, monthField);
+    int m =
+        monthTxt.IsFilled() && isdigit(static_cast<unsigned char>(monthTxt.GetAt(0))) ? ToInt(monthTxt) : 0;
+    if (const int byName = MonthByName(monthTxt)) m = byName;
+    if (m < 1 || m > 12) return 2;
+    const int d = strfldInt(work, delim, dayField);
+    if (d < 1 || d > DayMonth(y, m)) return 3;
+    return y * 10000 + m * 100 + d;
+}
+
+int CKLXDateTime::GetTimeAlpha(const char* text) {
+    if (!strchr(text, ':')) {
+        const double v = atof(text);
+        const int whole = static_cast<int>(v);
+        if (v == whole) return TimeTxtToInt(text);
+        // Hours with a fraction; the small margin keeps 9.1 from becoming 09:05:59.
+        const int s = static_cast<int>((v - whole) * 3600 + 1e-6);
+        return whole * 10000 + (s / 60) * 100 + s % 60;
+    }
+    int h = 0;
+    const int ms = TimeFields(text, &h);
+    return ms < 0 ? ms : h * 10000 + ms;
+}
+
+// ---------------------------------------------------------------- text setters
+
+int CKLXDateTime::SetDT(const char* source) {
+    const TrimmedText t(source);
+    const char* text = t.text;
+    if (!*text) {
+        Reset();
+        return 0;
+    }
+    if (IsWord(text, "TodayEST") || IsWord(text, "LIVE")) {
+        SetNowEST();
+        return SetTime(0, 0, 0);
+    }
+    if (IsWord(text, "NowEST")) return SetNowEST();
+    if (IsWord(text, "Today")) {
+        SetNow();
+        return SetTime(0, 0, 0);
+    }
+    if (IsWord(text, "Now")) return SetNow();
+
+    char word[kMaxText + 1];
+    strfld(text, ' ', 1, 0, word, sizeof word);
+    if (ToInt(word) == 0) return -3;
+    if (strchr(word, ':')) {  // a time without a date: the time is set, the date refused
+        const int time = TimeTxtToInt(word);
+        if (time < 0) return -2;
+        return SetDT(0u, static_cast<uint32_t>(time));
+    }
+    const int date = DateTxtToInt(word);
+    if (date < 0) return -1;
+    CTxt timeText;
+    strfldTxt(text, ' ', 2, 3, timeText);  // "10:30:00 PM" is read whole
+    const int time = timeText.IsFilled() ? TimeTxtToInt(timeText) : 0;
+    if (time < 0) return -2;
+    return SetDT(static_cast<uint32_t>(date), static_cast<uint32_t>(time));
+}
+
+int CKLXDateTime::SetTime(const char* source) {
+    const TrimmedText t(source);
+    const char* text = t.text;
+    if (!*text) return SetTime(0, 0, 0);
+    int time = TimeTxtToInt(text);
+    if (IsWord(text, "TodayEST") || IsWord(text, "LIVE") || IsWord(text, "NowEST")) {
+        CKLXDateTime eastern;
+        eastern.SetNowEST();
+        time = eastern.GetTime();
+    } else if (IsWord(text, "Today") || IsWord(text, "Now")) {
+        CKLXDateTime local;
+        local.SetNow();
+        time = local.GetTime();
+    }
+    if (time < 0 || !IsTime(static_cast<uint32_t>(time))) {
+        KlxDateTimeTrace("DateTime", 0, "Invalid Time: %d", time);
+        return -2;
+    }
+    int h = time / 10000;
+    if (EndsWithNoCase(text, "PM")) {
+        h += 12;
+        if (h >= 24) h -= 12;
+    } else if (h == 12 && EndsWithNoCase(text, "AM")) {
+        h = 0;  // "12 AM" is midnight
+    }
+    return SetTime(static_cast<unsigned char>(h), static_cast<unsigned char>(time % 10000 / 100),
+                   static_cast<unsigned char>(time % 100));
+}
+
+int CKLXDateTime::SetDate(const char* text) {
+    const int date = DateTxtToInt(text);
+    if (date < 0) return -1;
+    return SetDT(static_cast<uint32_t>(date), 0u);
+}
+
+int CKLXDateTime::SetDTCheck(const char* text) { return SetDT(text) < 0 || !IsValid() ? -1 : 0; }
+
+int CKLXDateTime::SetDTDash(const char* text, int yearField) {
+    const int first = strfldInt(text, '-', 1), m = strfldInt(text, '-', 2), third = strfldInt(text, '-', 3);
+    int y = yearField == 3 ? third : first;
+    const int d = yearField == 3 ? first : third;
+    if (y >= 1900) y -= 1900;  // else years since 1900 already
+    if (y < 0 || y > 255 || m < 0 || m > 255 || d < 0 || d > 255) return 0;
+    year = static_cast<uint8_t>(y);
+    month = static_cast<uint8_t>(m);
+    day = static_cast<uint8_t>(d);
+    return IsValid();
+}
+
+void CKLXDateTime::ResetShortDateOrder() { g_order = ShortDateOrder(); }
+
+int CKLXDateTime::SetDTConvLocalTxt(const char* text, CTxt& out) {
+    const ShortDateOrder& order = UserShortDateOrder();
+    CTxt date, rest;
+    strfldTxt(text, ' ', 1, 0, date);
+    strfldTxt(text, ' ', 2, 99, rest);
+    out.Format("%d/%d/%d %s", strfldInt(date, '/', order.month), strfldInt(date, '/', order.day),
+               strfldInt(date, '/', order.year), static_cast<const char*>(rest));
+    return out.GetLength();
+}
+
+int CKLXDateTime::SetDTConvLocal(const char* text) {
+    CTxt converted;
+    SetDTConvLocalTxt(text, converted);
+    return SetDT(static_cast<const char*>(converted));
+}

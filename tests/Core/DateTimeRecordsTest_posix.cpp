@@ -1,0 +1,2 @@
+#include "Core/SystemTimeTypes.h"
+#include "DateTimeRecordsTestBody.h"

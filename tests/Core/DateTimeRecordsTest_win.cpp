@@ -1,0 +1,2 @@
+#include "Core/WinPrelude.h"
+#include "DateTimeRecordsTestBody.h"
