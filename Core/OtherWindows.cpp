@@ -1,6 +1,7 @@
 // The portable half of the window functions: matching, the action sequences and the window list.
 #include "Core/OtherWindows.h"
 #include "Core/ControlInput.h"
+#include "Core/KLXDateTime.h"
 #include "Core/SettingsLink.h"
 #include "Core/StrUtil.h"
 #include "Core/Txt.h"
@@ -42,19 +43,6 @@ void* FindWndByClass(const char* className, const char* title, unsigned mode, in
 }
 
 namespace {
-bool IsLeapYear(int y) { return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0; }
-
-// A date-time the date type can hold: years 1900 to 2155, a real calendar day, 24:00:00 at most.
-bool IsValidDateTime(int yyyymmdd, int hhmmss) {
-    int y = yyyymmdd / 10000, m = yyyymmdd / 100 % 100, d = yyyymmdd % 100;
-    static const int days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    if (y < 1900 || y > 2155 || m < 1 || m > 12 || d < 1) return false;
-    if (d > days[m - 1] + (m == 2 && IsLeapYear(y) ? 1 : 0)) return false;
-    int h = hhmmss / 10000, mi = hhmmss / 100 % 100, s = hhmmss % 100;
-    if (hhmmss < 0 || mi > 59 || s > 59 || h > 24) return false;
-    return h < 24 || (mi == 0 && s == 0);
-}
-
 void TypePart(uint32_t h, const char* fmt, int value, int pause) {
     char text[16];
     std::snprintf(text, sizeof text, fmt, value);
@@ -88,21 +76,25 @@ int CtrlAction(void* window, int action, int a, int b) {
             CtrlSetFocus(h);
             CtrlSetCapture(h);
             CtrlPostClick(h, 1, 1);
-            if (!IsValidDateTime(a, 0)) return -2;
+            CKLXDateTime date;
+            if (date.SetDT(static_cast<uint32_t>(a), 0) != 0 || !date.IsValid()) return -2;
             int pause = b > 0 ? b : 1000;
-            TypePart(h, "%02d", a / 100 % 100, pause);
-            TypePart(h, "%02d", a % 100, pause);
-            TypePart(h, "%04d", a / 10000, pause);
+            TypePart(h, "%02d", date.month, pause);
+            TypePart(h, "%02d", date.day, pause);
+            TypePart(h, "%04d", date.GetYear(), pause);
             return 0;
         }
         case 7:
             return CtrlSetCheck(h, a > 0);
         case 8: {
-            if (!IsValidDateTime(a, b)) return -2;
+            CKLXDateTime when;
+            char time[16];
+            std::snprintf(time, sizeof time, "%d", b);
+            if (when.SetDate(a) != 0 || when.SetTime(time) != 0 || !when.IsValid()) return -2;
             CtrlSetFocus(h);
             CtrlSetCapture(h);
             CtrlPostClick(h, 10, 20);
-            const int parts[] = {a / 100 % 100, a % 100, a / 10000, b / 10000, b / 100 % 100, b % 100};
+            const int parts[] = {when.month, when.day, when.GetYear(), when.hour, when.minute, when.second};
             for (int i = 0; i < 6; ++i) TypePart(h, i == 2 ? "%04d" : "%02d", parts[i], 300);
             CtrlPause(100);
             return 0;
