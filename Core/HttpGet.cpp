@@ -2,7 +2,6 @@
 #include "Core/HttpGet.h"
 #include "Core/Log.h"
 #include "Core/HttpTransfer.h"
-#include "Core/SettingsLink.h"
 #include "Core/StrUtil.h"
 #include "Core/Txt.h"
 #include <cerrno>

@@ -4,7 +4,9 @@
 #include "Core/Log.h"
 #include "Core/LaunchRequest.h"
 #include "Core/ProgressFeed.h"
-#include "Core/SettingsLink.h"
+#include "Core/Ini.h"
+#include "Core/LibraryVariant.h"
+#include "Core/MsgBox.h"
 #include "Core/StrUtil.h"
 #include "Core/TxtArray.h"
 #include <cstdlib>
@@ -13,13 +15,16 @@
 
 namespace {
 unsigned g_waitLimitMs = 60u * 60u * 1000u;
-bool g_libraryVariant = false;
+
+// The INI text of the key, after giving a missing key its default (so the file shows the key).
+int ReadSettingWithDefault(const char* section, const char* key, const char* def, CTxt& out) {
+    IniDefaultTxt(section, key, def, 0);
+    return IniReadTxt(section, key, def, out);
+}
 }  // namespace
 
 void SetLaunchWaitLimit(unsigned milliseconds) { g_waitLimitMs = milliseconds; }
 unsigned GetLaunchWaitLimit() { return g_waitLimitMs; }
-void LaunchSetLibraryVariant(bool library) { g_libraryVariant = library; }
-bool LaunchIsLibraryVariant() { return g_libraryVariant; }
 
 void AppendQuotedArg(CTxt& cmd, const char* arg) {
     std::string q = "\"";
@@ -53,7 +58,7 @@ void ParseLaunchCommand(const char* command, CLaunchRequest& request) {
     if (*p == '^') {
         CTxt file(p + 1), editor;
         file.MakeFnDOS();
-        LinkIniReadWriteBack("SYS", "EDITOR", "NOTEPAD", editor);
+        ReadSettingWithDefault("SYS", "EDITOR", "NOTEPAD", editor);
         edit = "!";
         AppendProgramPath(edit, editor);
         edit += " ";
@@ -123,7 +128,7 @@ int ViewWithProgram(const char* viewer, const char* path, int showError) {
 
 int ViewInSpreadsheet(const char* path) {
     CTxt program;
-    LinkIniReadWriteBack("SYS", "CSVEXE", "", program);
+    ReadSettingWithDefault("SYS", "CSVEXE", "", program);
     if (StrCmpNoCase(program, "DEFAULT", 1) == 0) return LaunchProgram(path, 1);
     if (program.IsEmpty() || !LaunchFileExists(program)) {
         static const struct {
@@ -142,14 +147,14 @@ int ViewInSpreadsheet(const char* path) {
         }
         TirvaloClose();
         if (found.IsEmpty()) {
-            LinkMsgBox("Cannot find the Microsoft Excel file (EXCEL.EXE) on the C Drive!", "Error",
-                       LINK_BOX_ERROR_TOPMOST);
-            LinkIniWriteString("SYS", "CSVEXE", "C:/Windows/System32/NOTEPAD.EXE");
+            KlxMsgBox(nullptr, "Cannot find the Microsoft Excel file (EXCEL.EXE) on the C Drive!", "Error",
+                      KLX_MB_OK | KLX_MB_ICONERROR | KLX_MB_TOPMOST);
+            IniWriteString("SYS", "CSVEXE", "C:/Windows/System32/NOTEPAD.EXE");
             EditFile(path);
             return -3;
         }
         program = found;
-        LinkIniWriteString("SYS", "CSVEXE", program);
+        IniWriteString("SYS", "CSVEXE", program);
     }
     CTxt file(path);
     file.MakeFnDOS();
@@ -176,7 +181,7 @@ int ViewCSV(const char* path, int showError, int mode) {
     switch (mode >= 'a' && mode <= 'z' ? mode - 'a' + 'A' : mode) {
         case 'I': {
             CTxt viewer;
-            LinkIniReadWriteBack("SYS", "Glendraer", "Glendra.exe", viewer);
+            ReadSettingWithDefault("SYS", "Glendraer", "Glendra.exe", viewer);
             if (LaunchFileExists(viewer)) return ViewWithProgram(viewer, path, showError);
             return LaunchProgram(path, showError);
         }
@@ -257,7 +262,7 @@ void BrowserCommandFromHandler(const char* handler, CTxt& out) {
 
 void BuildBrowserCommand(const char* target, CTxt& cmd) {
     CTxt browser, where(target ? target : "");
-    LinkIniReadWriteBack("INTERNET", "Browser", "", browser);
+    ReadSettingWithDefault("INTERNET", "Browser", "", browser);
     browser.Replace('\\', '/');
     where.Replace('\\', '/');
     cmd = browser;
@@ -269,5 +274,5 @@ void BuildBrowserCommand(const char* target, CTxt& cmd) {
 void ShowBrowserError(const char* cmd, int code) {
     CTxt text;
     text.Format("Cannot start '%s' (%d)\r\n", cmd, code);
-    LinkMsgBox(text, "View Error", LINK_BOX_ERROR);
+    KlxMsgBox(nullptr, text, "View Error", KLX_MB_OK | KLX_MB_ICONERROR);
 }

@@ -32,7 +32,8 @@ int ViewCSV(const char* path, int showError, int mode);
 int OpenBrowser(const char* target, int wait);
 
 // NT family: major * 100 + minor (601, 1000 ...); the 9x family: 9800 for 4.10, else 9500 + minor.
-// Libraries' variant: 701 on the NT family, 9501 otherwise. Natively: 0 (no Windows version).
+// Libraries' variant (Core/LibraryVariant.h): 701 on the NT family, 9501 otherwise, without
+// asking the system. Natively: 0 (no Windows version).
 int GetWinVersion();
 
 // The folder of a file path, lower-cased, into folder (at least 261 bytes); returns its length.
@@ -43,6 +44,3 @@ int GetFolderOfFile(const char* path, char* folder);
 // Upper bound of every wait for a started program, in milliseconds (default one hour).
 void SetLaunchWaitLimit(unsigned milliseconds);
 unsigned GetLaunchWaitLimit();
-
-// The libraries' variant of GetWinVersion: set once when a library loads.
-void LaunchSetLibraryVariant(bool library);

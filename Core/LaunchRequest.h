@@ -27,7 +27,6 @@ void AppendProgramPath(CTxt& cmd, const char* program);
 int LaunchStart(const CLaunchRequest& request, int showError);
 bool LaunchFileExists(const char* path);  // a file or folder of that name exists
 int LaunchCurrentFolder(CTxt& out);       // the current folder, '/' separators; its length
-bool LaunchIsLibraryVariant();
 
 // The browser: the registered http handler's command without its placeholders and URL words
 // ('\\' turned into '/', each kept word followed by a blank); the command line for a target.

@@ -2,7 +2,7 @@
 // boxes of the Windows builds go through the replaceable message-box function.
 #include "Core/Launch.h"
 #include "Core/LaunchRequest.h"
-#include "Core/SettingsLink.h"
+#include "Core/MsgBox.h"
 #include <cerrno>
 #include <cstring>
 #include <sys/stat.h>
@@ -12,7 +12,7 @@ namespace {
 void ShowLaunchError(int code, const char* what) {
     CTxt text;
     text.Format("File Launch Error (%d) in:\r\n%s\r\n%s", code, what, std::strerror(code));
-    LinkMsgBox(text, "Error", LINK_BOX_ERROR);
+    KlxMsgBox(nullptr, text, "Error", KLX_MB_OK | KLX_MB_ICONERROR);
 }
 }  // namespace
 

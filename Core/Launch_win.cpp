@@ -2,7 +2,9 @@
 #include "Core/Launch.h"
 #include "Core/Log.h"
 #include "Core/LaunchRequest.h"
-#include "Core/SettingsLink.h"
+#include "Core/Ini.h"
+#include "Core/LibraryVariant.h"
+#include "Core/MsgBox.h"
 #include "Core/WinPrelude.h"
 #include <shellapi.h>
 #include <cctype>
@@ -16,7 +18,7 @@ void ShowLaunchError(DWORD code, const char* what) {
     sys.GetSysErrMsg();
     text.Format("File Launch Error (%d) in:\r\n%s\r\n%s", static_cast<int>(code), what,
                 static_cast<const char*>(sys));
-    LinkMsgBox(text, "Error", LINK_BOX_ERROR);
+    KlxMsgBox(nullptr, text, "Error", KLX_MB_OK | KLX_MB_ICONERROR);
 }
 
 // Waits on the process itself (an exit code of 259 is a real exit code, not "still running"), up
@@ -138,7 +140,7 @@ int OpenBrowser(const char* target, int wait) {
         RegCloseKey(key);
         CTxt browser;
         BrowserCommandFromHandler(value.empty() ? "" : value.data(), browser);
-        LinkIniWriteString("INTERNET", "Browser", browser);
+        IniWriteString("INTERNET", "Browser", browser);
     }
     CTxt cmd;
     BuildBrowserCommand(target, cmd);
@@ -162,7 +164,7 @@ int OpenBrowser(const char* target, int wait) {
 
 int GetWinVersion() {
     bool nt = IsNtFamily();
-    if (LaunchIsLibraryVariant()) return nt ? 701 : 9501;
+    if (KlxIsLibraryVariant()) return nt ? 701 : 9501;
     DWORD major = 0, minor = 0;
     QueryVersion(major, minor);
     if (nt) return static_cast<int>(major * 100 + minor);

@@ -2,7 +2,6 @@
 // takes item records and text buffers at addresses of its own process.
 #include "Core/ListViewReader.h"
 #include "Core/Log.h"
-#include "Core/SettingsLink.h"
 #include "Core/StrUtil.h"
 #include "Core/Txt.h"
 #include "Core/TxtArray.h"

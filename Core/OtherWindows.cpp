@@ -2,7 +2,7 @@
 #include "Core/OtherWindows.h"
 #include "Core/ControlInput.h"
 #include "Core/KLXDateTime.h"
-#include "Core/SettingsLink.h"
+#include "Core/SysUtil.h"
 #include "Core/StrUtil.h"
 #include "Core/Txt.h"
 #include "Core/TxtArray.h"
@@ -122,7 +122,7 @@ uint32_t FilterProcess(const std::vector<CWindowRecord>& windows, const char* fi
         return std::string(filter).size() > 3 ? std::strtoul(filter + 3, nullptr, 10) : 0;
     if (StrCmpNoCase("!W", filter, 2) == 0) {
         uint32_t h16 =
-            std::string(filter).size() > 3 ? static_cast<uint32_t>(LinkHexToInt(filter + 3)) & 0xFFFF : 0;
+            std::string(filter).size() > 3 ? static_cast<uint32_t>(HexToInt(filter + 3)) & 0xFFFF : 0;
         for (const CWindowRecord& w : windows)
             if (w.handle16 == h16) return w.processId;
         return 0;

@@ -2,7 +2,6 @@
 #include "Core/ProgressFeed.h"
 #include "Core/Log.h"
 #include "Core/ProgressFeedWindow.h"
-#include "Core/SettingsLink.h"
 #include "Core/Txt.h"
 
 namespace {

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 #include "Core/Launch.h"
 #include "Core/LaunchRequest.h"
-#include "Core/SettingsLink.h"
-#include "TempFolder.h"
+#include "Core/Ini.h"
+#include "SettingsTestSupport.h"
 #include <fstream>
 
 TEST(Launch, PrefixesAreTakenInTheirOrderOnce) {
@@ -35,25 +35,24 @@ TEST(Launch, PrefixesAreTakenInTheirOrderOnce) {
     }
 }
 
-TEST(Launch, EditorCommandQuotesTheFileAndWritesTheDefaultBack) {
-    LinkIniResetForTests();
+using LaunchSettings = ProgramInTempFolder;
+
+TEST_F(LaunchSettings, EditorCommandQuotesTheFileAndWritesTheDefaultBack) {
     CLaunchRequest r;
     ParseLaunchCommand("^notes/today & tomorrow.txt", r);
     EXPECT_TRUE(r.commandLine);
     EXPECT_STREQ("NOTEPAD \"notes\\today & tomorrow.txt\"", r.text);
     CTxt editor;
-    LinkIniReadTxt("SYS", "EDITOR", "", editor);
+    IniReadTxt("SYS", "EDITOR", "", editor);
     EXPECT_STREQ("NOTEPAD", editor);
 
     // An editor path with blanks that names a file is quoted as one program.
-    TempFolder dir;
-    std::string program = dir.File("my editor.exe");
+    std::string program = folder.File("my editor.exe");
     std::ofstream(program) << "x";
-    LinkIniWriteString("SYS", "EDITOR", program.c_str());
+    IniWriteString("SYS", "EDITOR", program.c_str());
     ParseLaunchCommand("^<a.txt", r);
     EXPECT_FALSE(r.wait);  // the rest after '^' is the file
     EXPECT_EQ("\"" + program + "\" \"<a.txt\"", std::string(r.text));
-    LinkIniResetForTests();
 }
 
 TEST(Launch, QuotedArgumentsStayOneArgument) {
@@ -73,7 +72,7 @@ TEST(Launch, QuotedArgumentsStayOneArgument) {
     }
 }
 
-TEST(Launch, BrowserCommandDropsPlaceholdersAndUrlWords) {
+TEST_F(LaunchSettings, BrowserCommandDropsPlaceholdersAndUrlWords) {
     struct Case {
         const char* handler;
         const char* browser;
@@ -88,12 +87,13 @@ TEST(Launch, BrowserCommandDropsPlaceholdersAndUrlWords) {
         BrowserCommandFromHandler(c.handler, out);
         EXPECT_STREQ(c.browser, out) << c.handler;
     }
-    LinkIniResetForTests();
-    LinkIniWriteString("INTERNET", "Browser", "C:\\web\\web.exe ");
     CTxt cmd;
     BuildBrowserCommand("C:\\help\\index.htm", cmd);
-    EXPECT_STREQ("C:/web/web.exe  \"C:/help/index.htm\"", cmd);
-    LinkIniResetForTests();
+    EXPECT_STREQ(" \"C:/help/index.htm\"", cmd);  // no browser known yet
+    EXPECT_NE(std::string::npos, IniText().find("Browser="));
+    IniWriteString("INTERNET", "Browser", "C:\\web\\web.exe ");  // kept trimmed, like every INI value
+    BuildBrowserCommand("C:\\help\\index.htm", cmd);
+    EXPECT_STREQ("C:/web/web.exe \"C:/help/index.htm\"", cmd);
 }
 
 TEST(Launch, FolderOfFileIsLowerCasedAndCompleted) {

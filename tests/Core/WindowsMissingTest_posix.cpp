@@ -5,24 +5,16 @@
 #include "Core/ListViewReader.h"
 #include "Core/OtherWindows.h"
 #include "Core/ProgressFeed.h"
-#include "Core/SettingsLink.h"
+#include "Core/Ini.h"
 #include "Core/Txt.h"
 #include "Core/TxtArray.h"
-#include "TempFolder.h"
+#include "SettingsTestSupport.h"
 #include <cerrno>
 #include <chrono>
 #include <fstream>
 #include <string>
 #include <unistd.h>
 #include <vector>
-
-namespace {
-std::vector<std::string> g_boxes;
-int RecordBox(const char* text, const char*, int) {
-    g_boxes.push_back(text);
-    return 1;
-}
-}  // namespace
 
 TEST(NativeMissing, WindowsAreNeverFound) {
     EXPECT_EQ(nullptr, FindWndByClass("Button", nullptr, 4, 1));
@@ -58,34 +50,34 @@ TEST(NativeMissing, ProcessesComeFromProc) {
     EXPECT_EQ(0.0f, GetProcessMemMB(0));
 }
 
-TEST(NativeMissing, ProgramsCannotBeStarted) {
-    g_boxes.clear();
-    LinkSetMsgBox(RecordBox);
-    TempFolder dir;
-    std::string doc = dir.File("report.csv");
+using NativeLaunch = ProgramInTempFolder;
+
+TEST_F(NativeLaunch, ProgramsCannotBeStarted) {
+    std::vector<BoxRecord>& boxes = ShownBoxes();
+    std::string doc = folder.File("report.csv");
     std::ofstream(doc) << "a,b\n";
     EXPECT_EQ(-ENOSYS, LaunchProgram("<!prog.exe a", 0));
-    EXPECT_TRUE(g_boxes.empty());
+    EXPECT_TRUE(boxes.empty());
     EXPECT_EQ(-ENOSYS, LaunchProgram(doc.c_str(), 1));
-    EXPECT_EQ(1u, g_boxes.size());
+    EXPECT_EQ(1u, boxes.size());
     // A missing document shows the box whatever showError says.
-    EXPECT_EQ(-1, LaunchProgram(dir.File("missing.csv").c_str(), 0));
-    ASSERT_EQ(2u, g_boxes.size());
-    EXPECT_EQ(0u, g_boxes[1].find("File Launch Error (2) in:\r\n"));
-    EXPECT_EQ(-1, EditFile(dir.File("missing.txt").c_str()));
+    EXPECT_EQ(-1, LaunchProgram(folder.File("missing.csv").c_str(), 0));
+    ASSERT_EQ(2u, boxes.size());
+    EXPECT_EQ(0u, boxes[1].text.find("File Launch Error (2) in:\r\n"));
+    EXPECT_EQ(-1, EditFile(folder.File("missing.txt").c_str()));
     EXPECT_EQ(-1, OpenBrowser("http://example.com", 0));
-    EXPECT_EQ(0u, g_boxes.back().find("Cannot start '"));
+    EXPECT_EQ("View Error", boxes.back().caption);
+    EXPECT_EQ(0u, boxes.back().text.find("Cannot start '"));
     EXPECT_EQ(-1, ViewCSV(doc.c_str(), 0, 'q'));
     // No spreadsheet anywhere on a drive C: the editor program takes its place.
-    g_boxes.clear();
+    boxes.clear();
     EXPECT_EQ(-3, ViewCSV(doc.c_str(), 0, 'x'));
-    ASSERT_EQ(2u, g_boxes.size());  // the search's box, then the editor's failed start
-    EXPECT_EQ("Cannot find the Microsoft Excel file (EXCEL.EXE) on the C Drive!", g_boxes[0]);
+    ASSERT_EQ(2u, boxes.size());  // the search's box, then the editor's failed start
+    EXPECT_EQ("Cannot find the Microsoft Excel file (EXCEL.EXE) on the C Drive!", boxes[0].text);
+    EXPECT_EQ(KLX_MB_OK | KLX_MB_ICONERROR | KLX_MB_TOPMOST, boxes[0].style);
     CTxt spreadsheet;
-    LinkIniReadTxt("SYS", "CSVEXE", "", spreadsheet);
+    IniReadTxt("SYS", "CSVEXE", "", spreadsheet);
     EXPECT_STREQ("C:/Windows/System32/NOTEPAD.EXE", spreadsheet);
-    LinkSetMsgBox(nullptr);
-    LinkIniResetForTests();
 }
 
 TEST(NativeMissing, ProgressUpdatesFindNoWindowAndStopTrying) {

@@ -2,7 +2,9 @@
 // shell, the editor, the CSV viewer and the browser.
 #include "WinTestSupport.h"
 #include "Core/Launch.h"
-#include "Core/SettingsLink.h"
+#include "Core/Ini.h"
+#include "Core/LibraryVariant.h"
+#include "Core/ProgramFolder.h"
 #include "Core/Txt.h"
 
 using namespace wintest;
@@ -10,9 +12,10 @@ using namespace wintest;
 namespace {
 class Launch : public ::testing::Test {
 protected:
-    void SetUp() override { LinkIniResetForTests(); }
+    // A fresh INI file for each test.
+    void SetUp() override { KlxSetProgramPath(dir.File("Quonel.exe").c_str()); }
     void TearDown() override {
-        LinkIniResetForTests();
+        UseSandbox();
         SetLaunchWaitLimit(60u * 60u * 1000u);
     }
     // The record of a started child once it has ended.
@@ -132,7 +135,7 @@ TEST_F(Launch, EditorWithBlanksInItsPathGetsTheFileAsOneArgument) {
     CreateDirectoryA(folder.c_str(), nullptr);
     std::string editor = folder + "\\text editor.exe";
     ASSERT_TRUE(CopyFileA(child.c_str(), editor.c_str(), FALSE));
-    LinkIniWriteString("SYS", "EDITOR", editor.c_str());
+    IniWriteString("SYS", "EDITOR", editor.c_str());
     std::string notes = dir.File("notes & more.txt");
     WriteFileText(notes, "x");
     std::string slashed = notes;
@@ -149,12 +152,12 @@ TEST_F(Launch, CsvViewerAndSpreadsheet) {
     std::string csv = dir.File("list.csv");
     WriteFileText(csv, "a,b\r\n");
     // I: the viewer of the INI key, started as .\viewer from the current folder.
-    LinkIniWriteString("SYS", "Glendraer", "fakes\\fake_child.exe");
+    IniWriteString("SYS", "Glendraer", "fakes\\fake_child.exe");
     EXPECT_EQ(1, ViewCSV(csv.c_str(), 1, 'i'));
     EXPECT_TRUE(Has(ChildRecord(), "ARG1=" + csv));
     // X: the spreadsheet program of CSVEXE; the launcher answers -1 after starting it.
     DeleteFileA(log.c_str());
-    LinkIniWriteString("SYS", "CSVEXE", child.c_str());
+    IniWriteString("SYS", "CSVEXE", child.c_str());
     EXPECT_EQ(-1, ViewCSV(csv.c_str(), 1, 'X'));
     EXPECT_TRUE(Has(ChildRecord(), "ARG1=" + csv));
     EXPECT_EQ(-1, ViewCSV(csv.c_str(), 1, 'z'));
@@ -168,7 +171,7 @@ TEST_F(Launch, BrowserFromTheIniOrTheRegisteredHandler) {
         RegCloseKey(existing);
         GTEST_SKIP() << "this machine has an http handler of its own";
     }
-    LinkIniWriteString("INTERNET", "Browser", ("\"" + child + "\"").c_str());
+    IniWriteString("INTERNET", "Browser", ("\"" + child + "\"").c_str());
     EXPECT_EQ(0, OpenBrowser("http://127.0.0.1/help?a=1&b=2", 1));
     EXPECT_TRUE(Has(ChildRecord(), "ARG1=http://127.0.0.1/help?a=1&b=2"));
 
@@ -193,13 +196,13 @@ TEST_F(Launch, BrowserFromTheIniOrTheRegisteredHandler) {
     EXPECT_TRUE(Has(lines, "ARG1=-nohome"));
     EXPECT_TRUE(Has(lines, "ARG2=C:/help/index.htm"));
     CTxt browser;
-    LinkIniReadTxt("INTERNET", "Browser", "", browser);
+    IniReadTxt("INTERNET", "Browser", "", browser);
     std::string slashed = child;
     for (char& c : slashed)
         if (c == '\\') c = '/';
-    EXPECT_EQ("\"" + slashed + "\" -nohome ", std::string(browser));
+    EXPECT_EQ("\"" + slashed + "\" -nohome", std::string(browser));  // INI values come back trimmed
 
-    LinkIniWriteString("INTERNET", "Browser", dir.File("no browser.exe").c_str());
+    IniWriteString("INTERNET", "Browser", dir.File("no browser.exe").c_str());
     EXPECT_EQ(-1, OpenBrowser("http://x", 0));
     ASSERT_EQ(1u, BoxRecorder::Texts().size());
     EXPECT_EQ(0u, BoxRecorder::Texts()[0].find("Cannot start '"));
@@ -209,11 +212,11 @@ TEST_F(Launch, WindowsVersionOfProgramAndLibraries) {
     int version = GetWinVersion();
     EXPECT_GE(version, 500);
     EXPECT_LT(version, 9000);
-    LaunchSetLibraryVariant(true);
+    KlxSetLibraryVariant(true);
     EXPECT_EQ(701, GetWinVersion());
     {
         ScopedEnv os("OS", "Other");
         EXPECT_EQ(9501, GetWinVersion());
     }
-    LaunchSetLibraryVariant(false);
+    KlxSetLibraryVariant(false);
 }

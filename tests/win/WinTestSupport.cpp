@@ -1,6 +1,7 @@
 #include "WinTestSupport.h"
 #include "Core/HttpGet.h"
-#include "Core/SettingsLink.h"
+#include "Core/MsgBox.h"
+#include "Core/ProgramFolder.h"
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -195,18 +196,36 @@ std::string HttpServer::Url(const char* path) const {
 }
 
 namespace {
-int RecordBox(const char* text, const char*, int) {
+int RecordBox(void*, const char* text, const char*, unsigned) {
     BoxRecorder::Texts().push_back(text ? text : "");
-    return 1;
+    return KLX_IDOK;
 }
+
+std::unique_ptr<TempDir> g_sandbox;
+
+class ProgramSandbox : public ::testing::Environment {
+public:
+    void SetUp() override {
+        g_sandbox = std::make_unique<TempDir>();
+        UseSandbox();
+    }
+    void TearDown() override {
+        KlxSetProgramPath(nullptr);
+        g_sandbox.reset();
+    }
+};
+
+::testing::Environment* const g_environment = ::testing::AddGlobalTestEnvironment(new ProgramSandbox);
 }  // namespace
+
+void UseSandbox() { KlxSetProgramPath(g_sandbox->File("win_tests.exe").c_str()); }
 
 BoxRecorder::BoxRecorder() {
     Texts().clear();
-    LinkSetMsgBox(RecordBox);
+    KlxSetMsgBox(RecordBox);
 }
 
-BoxRecorder::~BoxRecorder() { LinkSetMsgBox(nullptr); }
+BoxRecorder::~BoxRecorder() { KlxSetMsgBox(nullptr); }
 
 std::vector<std::string>& BoxRecorder::Texts() {
     static std::vector<std::string> texts;

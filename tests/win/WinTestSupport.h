@@ -14,6 +14,10 @@ std::string HostPath(const char* unixOrWindowsPath);
 std::string FakeProgram(const char* name);  // full path of fake_<name>.exe
 
 bool HasDisplay();  // windows need an X display under wine
+
+// The whole test program acts as a program in a temporary folder of its own (its INI file and
+// logs there); UseSandbox points the program path back there after a test changed it.
+void UseSandbox();
 #define REQUIRE_DISPLAY() \
     if (!wintest::HasDisplay()) GTEST_SKIP() << "no display for windows (DISPLAY is not set)"
 
