@@ -13,8 +13,6 @@ struct KeptNames {
 };
 
 KeptNames g_names;
-bool g_pathSet = false;
-std::string g_programPath;  // used instead of the system's answer while g_pathSet
 
 bool IsSeparator(char c) { return c == '/' || c == '\\'; }
 
@@ -43,7 +41,6 @@ void CutBuildFolder(std::string& folder, const char* word) {
 }
 
 std::string ProgramPath() {
-    if (g_pathSet) return g_programPath;
     CTxt path;
     if (GetProgramPath(path) < 0) return std::string();
     return path.GetData() ? std::string(path.GetData()) : std::string();
@@ -105,7 +102,6 @@ const std::string& KlxIniFileName() { return Names().iniFile; }
 const std::string& KlxProgramName() { return Names().programName; }
 
 void KlxSetProgramPath(const char* programPath) {
-    g_pathSet = programPath != nullptr;
-    g_programPath = programPath ? programPath : "";
+    SetProgramPathOverride(programPath);
     g_names.valid = false;
 }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include "Core/LibraryVariant.h"
 #include "Core/ProgramFolder.h"
+#include "Core/Txt.h"
 #include "SettingsTestSupport.h"
 #include <string>
 
@@ -44,6 +45,9 @@ TEST(ProgramFolder, KeptNamesFollowTheProgramPathAndTheSwitch) {
     EXPECT_EQ(GetIniFileName(out), 25);
     EXPECT_STREQ(out, "C:/Apps/Quonel/Quonel.ini");
     EXPECT_EQ(KlxProgramName(), "Quonel");
+    CTxt exe;
+    CTxt::GetExeName(exe, 7);  // the text buffer's own reader follows the same path
+    EXPECT_STREQ(exe, "C:/Apps/Quonel/Quonel.exe");
 
     KlxSetLibraryVariant(true);
     EXPECT_EQ(KlxExeDir(), "C:/apps/quonel");
