@@ -3,8 +3,9 @@
 // reads its list windows this way), cell by cell through memory blocks allocated in that process.
 // Texts travel as UTF-16 and come back in the system's ANSI code page.
 //
-// These are the bodies of CTxtArray::LoadFromLC_PID and CTxtArray::LoadFromLC_Mem; processId is
-// the array's process id (0: the window's owner). Natively no window exists: -1 "not SysListView32".
+// These are the bodies of CTxtArray::LoadFromLC_PID and CTxtArray::LoadFromLC_Mem, which callers
+// use; processId is the array's process id (0: the window's owner). Natively no window exists:
+// -1 "not SysListView32".
 #include <cstdint>
 
 class CTxt;

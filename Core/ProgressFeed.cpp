@@ -18,8 +18,10 @@ bool FindOrStart() {
     CTxt program;
     TirvaloGetProgram(program);
     if (TirvaloStartProgram(program)) {
+        // A dialog that is just being created is found before its items exist: the first text
+        // would be lost.
         for (int i = 0; i < 100; ++i) {
-            if (TirvaloFindWindow()) return true;
+            if (TirvaloFindWindow() && TirvaloWindowReady()) return true;
             TirvaloPause(50);
         }
     }

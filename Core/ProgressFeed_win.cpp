@@ -68,6 +68,8 @@ bool TirvaloStartProgram(const char* program) {
     return LaunchProgram(command, 0) >= 0;
 }
 
+bool TirvaloWindowReady() { return GetDlgItem(g_window, 1004) != nullptr; }
+
 void TirvaloSend(const char* text, int command) {
     HWND item = GetDlgItem(g_window, 1004);
     if (item) SendBounded(item, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text));

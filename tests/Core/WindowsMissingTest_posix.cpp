@@ -2,7 +2,6 @@
 // answers as it does when what it looks for is missing.
 #include <gtest/gtest.h>
 #include "Core/Launch.h"
-#include "Core/ListViewReader.h"
 #include "Core/OtherWindows.h"
 #include "Core/ProgressFeed.h"
 #include "Core/Ini.h"
@@ -31,9 +30,9 @@ TEST(NativeMissing, WindowsAreNeverFound) {
     CTxt msg("2");
     CTxtArray rows;
     rows.Add("old");
-    EXPECT_EQ(-1, ReadListViewRowsPID(rows, 0, reinterpret_cast<void*>(0x1234), msg, 3));
+    EXPECT_EQ(-1, rows.LoadFromLC_PID(reinterpret_cast<void*>(0x1234), msg, 3));
     EXPECT_EQ(0, rows.GetSize());
-    EXPECT_EQ(-1, ReadListViewRowsMem(rows, 0, reinterpret_cast<void*>(0x1234), msg, 3, nullptr));
+    EXPECT_EQ(-1, rows.LoadFromLC_Mem(reinterpret_cast<void*>(0x1234), msg, 3, nullptr));
     EXPECT_STREQ("HWND 0x1234 not SysListView32", msg);
 }
 

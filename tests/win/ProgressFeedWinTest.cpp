@@ -50,8 +50,9 @@ TEST_F(ProgressFeed, CloseReachesEveryProgressWindow) {
         ScopedEnv otherLog("KLX_FAKE_LOG", second);
         other = std::make_unique<Process>(FakeProgram("tirvalo"));
     }
-    for (int i = 0; i < 250 && !FindWndByClass("#32770", "Tirvalo", 1, 2); ++i) Sleep(20);
-    ASSERT_NE(nullptr, FindWndByClass("#32770", "Tirvalo", 1, 2));
+    // Both dialogs shown (visible once created), then closed.
+    for (int i = 0; i < 250 && !FindWndByClass("#32770", "Tirvalo", 0, 2); ++i) Sleep(20);
+    ASSERT_NE(nullptr, FindWndByClass("#32770", "Tirvalo", 0, 2));
     EXPECT_EQ(1, TirvaloClose());
     EXPECT_TRUE(first.WaitEnd(3000));
     EXPECT_TRUE(other->WaitEnd(3000));
