@@ -108,9 +108,9 @@ public:
         while (text.size() < maxChars) {
             size_t toPageEnd = 4096 - static_cast<size_t>(at % 4096);
             size_t chars = std::min(maxChars - text.size(), std::max<size_t>(toPageEnd / 2, 1));
-            std::vector<wchar_t> piece(chars);
-            if (!Read(at, piece.data(), chars * 2)) break;
-            for (wchar_t c : piece) {
+            std::vector<wchar_t> chunk(chars);
+            if (!Read(at, chunk.data(), chars * 2)) break;
+            for (wchar_t c : chunk) {
                 if (c == 0) return text;
                 text += c;
             }

@@ -108,10 +108,10 @@ namespace {
 // The process whose windows the filter selects, resolved in handle order; 0 when none.
 uint32_t FilterProcess(const std::vector<CWindowRecord>& windows, const char* filter) {
     if (StrCmpNoCase("!C", filter, 2) == 0) {
-        std::string spec = std::string(filter).size() > 4 ? std::string(filter + 4) : std::string();
-        size_t colon = spec.find(':');
-        std::string cls = spec.substr(0, colon),
-                    title = colon == std::string::npos ? "" : spec.substr(colon + 1);
+        std::string wanted = std::string(filter).size() > 4 ? std::string(filter + 4) : std::string();
+        size_t colon = wanted.find(':');
+        std::string cls = wanted.substr(0, colon),
+                    title = colon == std::string::npos ? "" : wanted.substr(colon + 1);
         for (const CWindowRecord& w : windows)
             if (StrCmpNoCase(w.className.c_str(), cls.c_str(), 1) == 0 &&
                 StrFindNoCase(w.title.c_str(), title.c_str()) >= 0)

@@ -57,7 +57,7 @@ private:
     PROCESS_INFORMATION m_info = {};
 };
 
-// The fake peer program with its window specification; Ready() waits for its windows.
+// The fake peer program with the windows it is asked for; Ready() waits for them.
 class FakePeer {
 public:
     FakePeer(const TempDir& dir, const std::vector<std::string>& windows);
