@@ -3,6 +3,7 @@
 #include <cstring>
 #include <string>
 #include "Core/FileSys.h"
+#include "Core/ReplaceFile.h"
 #include "Core/LibraryVariant.h"
 #include "Core/StrUtil.h"
 
@@ -80,19 +81,9 @@ int FileCopy(const char* from, const char* to) {
         free(buf);
         return -4;
     }
-    // The copy goes to a new file beside the destination, which is replaced only when it is
-    // complete: a failure at any step leaves the destination untouched.
-    static unsigned counter = 0;
-    std::string tmp;
-    FILE* out = nullptr;
-    for (int attempt = 0; attempt < 100 && !out; ++attempt) {
-        char suffix[64];
-        snprintf(suffix, sizeof suffix, ".%u-%u.cptmp", OsProcessId(), ++counter);
-        tmp = std::string(to) + suffix;
-        out = OsCreateNewFile(tmp.c_str());
-        if (!out && OsPathKind(tmp.c_str()) == 0) break;  // not a name clash: the folder refuses
-    }
-    if (!out) {
+    // A failure at any step leaves the destination untouched.
+    CReplaceFile out;
+    if (out.Open(to) != 0) {
         fclose(in);
         free(buf);
         return -5;
@@ -104,18 +95,18 @@ int FileCopy(const char* from, const char* to) {
             if (ferror(in)) result = -8;
             break;
         }
-        if (fwrite(buf, 1, n, out) != n) {
+        if (!out.Write(buf, n)) {
             result = -6;
             break;
         }
     }
     fclose(in);
-    if (fclose(out) != 0 && result == 0) result = -6;
     free(buf);
-    if (result == 0 && OsReplaceFile(tmp.c_str(), to) != 0) result = -2;
-    if (result != 0) {
-        OsRemoveFile(tmp.c_str());
-        return result;
+    if (result != 0) return result;  // the temporary file goes with out
+    switch (out.Commit()) {
+        case 0: break;
+        case -2: return -2;
+        default: return -6;
     }
     return OsPathKind(to) == 1 ? 0 : -7;
 }

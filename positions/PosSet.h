@@ -18,7 +18,7 @@
 #include "Core/PtrArray.h"
 #include "Core/Txt.h"
 #include "positions/PosStats.h"
-#include "positions/PosTxtArray.h"
+#include "Core/TxtArray.h"
 
 class CPosRec;
 class CKLXChart;
