@@ -2,6 +2,7 @@
 #include "Core/HttpGet.h"
 #include "Core/Log.h"
 #include "Core/HttpTransfer.h"
+#include "Core/ReplaceFile.h"
 #include "Core/StrUtil.h"
 #include "Core/Txt.h"
 #include <cerrno>
@@ -117,17 +118,12 @@ int CHttpGetSession::GetToFile(const char* url, const char* outputPath, int leve
         return -1;
     }
     bool hadFile = FileExists(outputPath);
-    std::string temporary = std::string(outputPath) + ".download~";
-    FILE* body = std::fopen(temporary.c_str(), "wb");
-    FILE* created = (body && !hadFile) ? std::fopen(outputPath, "wb") : nullptr;
-    if (!body || (!hadFile && !created)) {
+    CReplaceFile body;
+    FILE* created = nullptr;
+    if (body.Open(outputPath) != 0 || (!hadFile && !(created = std::fopen(outputPath, "wb")))) {
         CTxt error;
         HttpFileErrorText(error);
         LOGTRACE("HTTP", 0, "Cannot open output '%s' (%s)", outputPath, static_cast<const char*>(error));
-        if (body) {
-            std::fclose(body);
-            std::remove(temporary.c_str());
-        }
         return -2;
     }
     if (created) std::fclose(created);  // the output exists (empty) from here on, as before a transfer
@@ -142,7 +138,7 @@ int CHttpGetSession::GetToFile(const char* url, const char* outputPath, int leve
         }
         if (m_verbose && level == 1) LOGTRACE("HTTP", 0, "Accessing Internet...");
         StripTagsReset();
-        result = HttpTransfer(*this, parts, body, errLines);
+        result = HttpTransfer(*this, parts, body.Stream(), errLines);
     } catch (const CHttpGetException& e) {
         LOGTRACE("HTTP", 0, "Error: Exiting with CHttpGetException(%d)", e.m_code);
         result = e.m_code;
@@ -152,19 +148,17 @@ int CHttpGetSession::GetToFile(const char* url, const char* outputPath, int leve
     } catch (...) {
         result = 2;
     }
-    bool written = std::fflush(body) == 0;
-    written = std::fclose(body) == 0 && written;
-    if (result == 0 && !written) {
-        CTxt error;
-        HttpFileErrorText(error);
-        LOGTRACE("HTTP", 0, "Cannot write output '%s' (%s)", outputPath, static_cast<const char*>(error));
-        result = -2;
-    } else if (CTxt error; result == 0 && !HttpReplaceFile(temporary.c_str(), outputPath, error)) {
-        LOGTRACE("HTTP", 0, "Cannot open output '%s' (%s)", outputPath, static_cast<const char*>(error));
-        result = -2;
-    }
-    if (result != 0) {
-        std::remove(temporary.c_str());
+    if (result == 0) {
+        int committed = body.Commit();
+        if (committed != 0) {
+            CTxt error;
+            HttpFileErrorText(error);
+            LOGTRACE("HTTP", 0, "Cannot %s output '%s' (%s)", committed == -1 ? "write" : "replace",
+                     outputPath, static_cast<const char*>(error));
+            result = -2;
+        }
+    } else {
+        body.Abandon();
         ReportFailure(outputPath, hadFile, errLines);
     }
     return result;

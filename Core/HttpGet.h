@@ -2,8 +2,8 @@
 // HTTP GET of one resource into a file (the daily-quote downloads fetch their CSV files with it).
 // Runs on the caller's thread and blocks until the transfer ends; never throws.
 //
-// The body goes to a temporary file beside the output and replaces the output only when the whole
-// body arrived with a success status, so a failed download never leaves a partial or error body
+// The body goes to a temporary file beside the output (Core/ReplaceFile.h) and replaces the output
+// only when the whole body arrived with a success status, so a failed download never leaves a partial or error body
 // in place of a good file. Failures are reported by the result and as "*ERR:" lines written to
 // the output file when no file was there before. Natively there is no connection: result 2 with
 // an "*ERR:" line.

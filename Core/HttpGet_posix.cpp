@@ -3,17 +3,8 @@
 #include "Core/Log.h"
 #include "Core/HttpTransfer.h"
 #include "Core/Txt.h"
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
 
 void HttpSetAuthPrompt(HttpAuthPromptFn) {}
-
-bool HttpReplaceFile(const char* temporary, const char* path, CTxt& error) {
-    if (std::rename(temporary, path) == 0) return true;
-    error = std::strerror(errno);
-    return false;
-}
 
 int HttpTransfer(CHttpGetSession&, const CHttpUrl&, FILE*, CTxt& errLines) {
     // The code and text WinINet gives for a server that cannot be reached.

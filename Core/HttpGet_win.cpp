@@ -157,12 +157,6 @@ int ReadBody(CHttpGetSession& s, HINTERNET request, FILE* body, CTxt& errLines) 
 
 void HttpSetAuthPrompt(HttpAuthPromptFn prompt) { g_authPrompt = prompt ? prompt : DefaultAuthPrompt; }
 
-bool HttpReplaceFile(const char* temporary, const char* path, CTxt& error) {
-    if (MoveFileExA(temporary, path, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) return true;
-    error.GetSysErrMsg();
-    return false;
-}
-
 int HttpTransfer(CHttpGetSession& s, const CHttpUrl& url, FILE* body, CTxt& errLines) {
     NetHandle session(
         InternetOpenA(s.m_agent, INTERNET_OPEN_TYPE_DIRECT, nullptr, nullptr, INTERNET_FLAG_DONT_CACHE));

@@ -10,7 +10,3 @@ class CTxt;
 // Returns 0, a result code of HttpGetToFile, or throws CHttpGetException; errLines receives the
 // "*ERR:" lines of the failure.
 int HttpTransfer(CHttpGetSession& session, const CHttpUrl& url, FILE* body, CTxt& errLines);
-
-// Puts the finished temporary file in place of path (replacing it); false with the system's text
-// in error when that fails.
-bool HttpReplaceFile(const char* temporary, const char* path, CTxt& error);

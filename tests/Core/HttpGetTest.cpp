@@ -93,5 +93,8 @@ TEST(HttpGetToFile, UnreachableServerGivesOneErrorLineAndKeepsAGoodFile) {
     WriteAll(good, "Date,Close\r\n20240102,101.5\r\n");
     EXPECT_EQ(2, HttpGetToFile(kUnreachable, good.c_str(), 0));
     EXPECT_EQ("Date,Close\r\n20240102,101.5\r\n", ReadAll(good));
-    EXPECT_FALSE(Exists(good + ".download~"));
+    int files = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(dir.Path()))
+        files += entry.is_regular_file();
+    EXPECT_EQ(2, files);  // fresh.csv and good.csv, no temporary file
 }

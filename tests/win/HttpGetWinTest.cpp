@@ -12,8 +12,17 @@ class HttpGet : public ::testing::Test {
 protected:
     void SetUp() override { ASSERT_TRUE(server.Running()) << "the test server did not start"; }
     int Get(const char* path) { return HttpGetToFile(server.Url(path).c_str(), out.c_str(), 0); }
+    // Nothing but the output in the folder.
     bool NoTemporaryLeft() {
-        return GetFileAttributesA((out + ".download~").c_str()) == INVALID_FILE_ATTRIBUTES;
+        WIN32_FIND_DATAA data;
+        HANDLE find = FindFirstFileA(dir.File("*").c_str(), &data);
+        int files = 0;
+        if (find != INVALID_HANDLE_VALUE) {
+            do files += (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) ? 0 : 1;
+            while (FindNextFileA(find, &data));
+            FindClose(find);
+        }
+        return files == 1;
     }
 
     TempDir dir;
