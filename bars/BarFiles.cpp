@@ -225,7 +225,7 @@ int CBarMgr::SaveBars(CTxt& msg, int stamp) {
         const int n = GetSize();
         if (n <= 0) {
             msg = "No Data to save";
-            return kErrOpen;
+            return kErrNoBars;
         }
         if (m_symbol.IsEmpty()) {
             msg = "Missing Symbol";

@@ -73,6 +73,7 @@ public:
 
     // Results of the file members (BarFiles.cpp).
     static constexpr int kErrOpen = -1;          // text or definition file not readable, save failed
+    static constexpr int kErrNoBars = -1;        // SaveBars: nothing to save
     static constexpr int kErrNoTypeName = -2;    // LoadSymbol: the bar type has no name
     static constexpr int kErrNoSymbol = -3;      // SaveBars: empty symbol
     static constexpr int kErrNoBarDetails = -4;  // SaveBars: the bar type has no name

@@ -1,5 +1,6 @@
 #include "bars/BarProgress.h"
 
+#include "Core/ProgressFeed.h"
 #include "bars/BarMgr.h"
 #include "bars/BarVariant.h"
 
@@ -15,10 +16,16 @@ int BarProgressOn(const CBarMgr& mgr) {
 
 void BarProgress(const CBarMgr& mgr, const char* text, int step, int steps) {
     if (!BarProgressOn(mgr)) return;
-    if (g_sink) g_sink(text, step, steps);
+    if (g_sink)
+        g_sink(text, step, steps);
+    else
+        TirvaloUpdate(text, step, steps);
 }
 
 void BarProgressClose(const CBarMgr& mgr) {
     if (!BarProgressOn(mgr)) return;
-    if (g_sink) g_sink(nullptr, -1, -1);
+    if (g_sink)
+        g_sink(nullptr, -1, -1);
+    else
+        TirvaloClose();
 }
