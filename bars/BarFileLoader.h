@@ -35,6 +35,7 @@ private:
     int AddParsedBar(const CBarMgrData& bar, int barNo, int replace, int lineNo);
     void ApplyFileName();
     void NameFromUnderscores(const char* name);
+    void NameFromWords(int rule, const char* name);
     int OutOfMemory(int lineNo);
 
     CBarMgr& m_mgr;

@@ -162,6 +162,44 @@ void CBarFileLoader::NameFromUnderscores(const char* name) {
     m_mgr.m_barType = kBarDaily;
 }
 
+// Symbol, interval and bar type from the blank-separated words of the name, by the rule of the
+// layout that the first line told.
+void CBarFileLoader::NameFromWords(int rule, const char* name) {
+    std::vector<std::string> words;
+    for (const char* w = name; *w;) {
+        while (*w == ' ') ++w;
+        const char* e = w;
+        while (*e && *e != ' ') ++e;
+        if (e > w) words.emplace_back(w, e);
+        w = e;
+    }
+    switch (rule) {
+        case kNameB:
+        case kNameCDE:
+            if (rule == kNameCDE && words.size() < 2) {
+                NameFromUnderscores(name);
+                break;
+            }
+            if (words.empty()) break;
+            m_mgr.m_symbol = words[0].c_str();
+            m_mgr.m_symbol.MakeUpper();
+            if (words.size() > 1 && BarToInt(words[1].c_str()) > 0)
+                m_mgr.m_interval = BarToInt(words[1].c_str());
+            if (rule == kNameB)
+                m_mgr.m_barType = StartsNoCase(words, 2, "Day") ? kBarDaily : kBarMinute;
+            else
+                m_mgr.m_barType =
+                    StartsNoCase(words, 1, "Da") || StartsNoCase(words, 2, "Da") ? kBarDaily : kBarMinute;
+            break;
+        case kNameWhole:
+            m_mgr.m_symbol = TrimBlanks(name).c_str();
+            m_mgr.m_barType = kBarDaily;
+            break;
+        default:
+            break;
+    }
+}
+
 int CBarFileLoader::ReadText(int byLine) {
     const char* path = m_path;
     CTxt name;
@@ -200,40 +238,7 @@ int CBarFileLoader::ReadText(int byLine) {
         ++lineNo;
         if (lineNo == 1 && !byLine) {
             layout = &LayoutOf(line);
-            std::vector<std::string> words;
-            for (const char* w = name; *w;) {
-                while (*w == ' ') ++w;
-                const char* e = w;
-                while (*e && *e != ' ') ++e;
-                if (e > w) words.emplace_back(w, e);
-                w = e;
-            }
-            switch (layout->name) {
-                case kNameB:
-                case kNameCDE:
-                    if (layout->name == kNameCDE && words.size() < 2) {
-                        NameFromUnderscores(name);
-                        break;
-                    }
-                    if (words.empty()) break;
-                    m_mgr.m_symbol = words[0].c_str();
-                    m_mgr.m_symbol.MakeUpper();
-                    if (words.size() > 1 && BarToInt(words[1].c_str()) > 0)
-                        m_mgr.m_interval = BarToInt(words[1].c_str());
-                    if (layout->name == kNameB)
-                        m_mgr.m_barType = StartsNoCase(words, 2, "Day") ? kBarDaily : kBarMinute;
-                    else
-                        m_mgr.m_barType = StartsNoCase(words, 1, "Da") || StartsNoCase(words, 2, "Da")
-                                              ? kBarDaily
-                                              : kBarMinute;
-                    break;
-                case kNameWhole:
-                    m_mgr.m_symbol = TrimBlanks(static_cast<const char*>(name)).c_str();
-                    m_mgr.m_barType = kBarDaily;
-                    break;
-                case kNameNone:
-                    break;
-            }
+            NameFromWords(layout->name, name);
         }
         if (IsBlankLine(line)) continue;
         const LineFields fields(line);

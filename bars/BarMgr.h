@@ -55,8 +55,9 @@ using CBarMgrCustList = CTypedPtrArray<SPtrArray, CBarMgrCust*>;
 using CKLXDateTimeList = CTypedPtrArray<SPtrArray, CKLXDateTime*>;
 
 // The bar data folder: "%c:/VNTRMgr/_DATA_" with the drive letter of the walk-forward manager's
-// machine-wide value DRIVE (default and written when missing: the drive of the program folder).
-// The folder is created when missing. Returns the length of out.
+// machine-wide value DRIVE (default and written when missing: the drive of the program folder);
+// "/VNTRMgr/_DATA_" where there are no drives. The folder is created when missing. Returns the
+// length of out.
 int GetBarDataFolder(CTxt& out);
 // Tests and hosts without drives: a folder that replaces the bar data folder for every later
 // manager (null or empty: back to the machine's).
