@@ -8,7 +8,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
+#include <system_error>
 
 #include "Core/Log.h"
 #include "Core/ProgramFolder.h"
@@ -34,6 +36,10 @@ struct Folder {
         KlxSetProgramPath((path + "/BarFuzz.exe").c_str());
         SetBarDataFolderOverride((path + "/data").c_str());
         LogSetLineWriter(DropLine);
+    }
+    ~Folder() {
+        std::error_code ignored;
+        std::filesystem::remove_all(path, ignored);
     }
 };
 
