@@ -3,7 +3,7 @@
 #include <unistd.h>
 #include <vector>
 
-int GetProgramPath(CTxt& out) {
+int SystemProgramPath(CTxt& out) {
     for (size_t size = 4096; size <= 65536; size *= 2) {
         std::vector<char> buffer(size);
         ssize_t n = readlink("/proc/self/exe", buffer.data(), size);

@@ -3,7 +3,7 @@
 #include "Core/Txt.h"
 #include <vector>
 
-int GetProgramPath(CTxt& out) {
+int SystemProgramPath(CTxt& out) {
     // Long paths do not fit MAX_PATH: grow until the name is not cut.
     for (DWORD size = MAX_PATH; size <= 65536; size *= 2) {
         std::vector<char> buffer(size);

@@ -1,0 +1,217 @@
+#include "Core/Log.h"
+#include "Core/Clock.h"
+#include "Core/FileCommit.h"
+#include "Core/Ini.h"
+#include "Core/MsgBox.h"
+#include "Core/ProgramFolder.h"
+#include "Core/StrUtil.h"
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <system_error>
+
+namespace {
+constexpr int kMaxLinesBetweenFlushes = 20;
+constexpr int64_t kMaxMsBetweenFlushes = 10000;
+constexpr size_t kStreamBuffer = 64 * 1024;  // lines reach the disk at the flushes, not before
+
+struct LogState {
+    bool routeDecided = false;  // the first LogRoute call has taken the opening decision
+    FILE* file = nullptr;
+    std::string path;
+    int showDate = -1;  // cached [SYS] switches, -1 until read
+    int showTime = -1;
+    bool firstLineAfterOpen = false;
+    bool flushOnEach = false;
+    int linesSinceFlush = 0;
+    int64_t lastFlushMs = 0;
+};
+
+LogState g_log;
+LogLineWriter g_writer = nullptr;
+
+bool IsCommand(const char* category, const char* word) {
+    return category && StrCmpNoCase(category, word, 1) == 0;
+}
+
+void Flush() {
+    if (!g_log.file) return;
+    FlushFileToDisk(g_log.file);
+    g_log.linesSinceFlush = 0;
+    g_log.lastFlushMs = KlxTickMs();
+}
+
+// The copy goes to a temporary file first, so that a failed copy keeps the last good LogCpy.tmp.
+void CopyLog(const std::string& from, const char* to) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    std::string temp = std::string(to) + ".new";
+    if (fs::copy_file(from, temp, fs::copy_options::overwrite_existing, ec)) fs::rename(temp, to, ec);
+    if (ec) fs::remove(temp, ec);
+}
+
+int OpenLog(const char* path, int level) {
+    if (g_log.file) return -1;
+    FILE* f = path && *path ? std::fopen(path, level == 1 ? "wb" : "ab") : nullptr;
+    g_log.linesSinceFlush = 0;
+    g_log.lastFlushMs = KlxTickMs();
+    if (!f) return -2;
+    std::setvbuf(f, nullptr, _IOFBF, kStreamBuffer);
+    g_log.file = f;
+    g_log.path.assign(path, std::min<size_t>(std::strlen(path), 1000));
+    g_log.firstLineAfterOpen = true;
+    std::string opening = "====== Opening " + g_log.path + " ======";
+    LogWriteFile("ACTION-INIT", opening.data(), 0);
+    Flush();
+    return 1;
+}
+
+void WriteLine(const char* category, char* text, int level) {
+    for (char* p = text; *p; ++p)
+        if (*p == '\r' || *p == '\n') *p = '+';
+    KlxClockTime now = KlxLocalNow();
+    if (g_log.showDate < 0) g_log.showDate = IniGetBool("SYS", "LogShowDate", 1);
+    if (g_log.showTime < 0) g_log.showTime = IniGetBool("SYS", "LogShowTime", 1);
+    std::string line = LogBuildLine(category, text, level, g_log.showDate != 0, g_log.showTime != 0, now);
+    std::fwrite(line.data(), 1, line.size(), g_log.file);
+    ++g_log.linesSinceFlush;
+    if (g_log.firstLineAfterOpen) {
+        g_log.firstLineAfterOpen = false;
+        g_log.flushOnEach = IniGetBool("SYS", "LogFileFlushOnEach", 0) != 0;
+        g_log.lastFlushMs = KlxTickMs();
+    }
+    if (g_log.flushOnEach || g_log.linesSinceFlush > kMaxLinesBetweenFlushes ||
+        KlxTickMs() - g_log.lastFlushMs > kMaxMsBetweenFlushes)
+        Flush();
+}
+
+// The day's log under the program folder, when [RELEASE] WriteLog allows one.
+void OpenDailyLog() {
+    if (!IniGetBool("RELEASE", "WriteLog", 1)) return;
+    KlxClockTime today = KlxLocalNow();
+    char day[16];
+    std::snprintf(day, sizeof day, "%04d%02d%02d", today.year, today.month, today.day);
+    std::string folder = KlxExeDir() + "/logs/" + day;
+    std::error_code ec;
+    std::filesystem::create_directories(folder, ec);
+    std::string name = KlxProgramName();
+    StrToLower(name.data());
+    std::string path = folder + "/" + name + ".log";
+    int level = IniGetBool("SYS", "LogFileAppend", 1) ? 0 : 1;
+    LogWriteFile("*OPENLOG", path.data(), level);
+}
+
+}  // namespace
+
+std::string LogBuildLine(const char* category, const char* text, int level, bool showDate, bool showTime,
+                         const KlxClockTime& now) {
+    char letter = level <= 0 ? ' ' : static_cast<char>('a' + level - 1);
+    char date[16] = "";
+    char time[32];
+    if (category && showDate)
+        std::snprintf(date, sizeof date, "%02d%02d%02d|", now.year % 100, now.month, now.day);
+    if (showTime)
+        std::snprintf(time, sizeof time, "%02d:%02d:%02d.%03d%c|", now.hour, now.minute, now.second,
+                      now.millisecond, letter);
+    else
+        std::snprintf(time, sizeof time, "%c|", letter);
+    std::string line;
+    if (category) {
+        char column[20];
+        std::snprintf(column, sizeof column, "%-*.*s|", 16, 16, category);
+        line = column;
+        line += date;
+    }
+    line += time;
+    line += text;
+    line += "\r\n";
+    return line;
+}
+
+int LogWriteFile(const char* category, char* text, int level) {
+    char none[1] = "";
+    if (!text) text = none;
+    if (IsCommand(category, "*OPENLOG")) return OpenLog(text, level);
+    if (IsCommand(category, "*FLUSH")) {
+        Flush();
+        return 0;
+    }
+    if (IsCommand(category, "*CLOSE")) {
+        if (g_log.file) {
+            Flush();
+            std::fclose(g_log.file);
+            g_log.file = nullptr;
+            g_log.path.clear();
+        }
+        return 0;
+    }
+    if (IsCommand(category, "*COPY")) {
+        if (g_log.file) {
+            Flush();
+            CopyLog(g_log.path, "LogCpy.tmp");
+        }
+        return 0;
+    }
+    if (g_log.file) WriteLine(category, text, level);
+    return 0;
+}
+
+int LogRoute(const char* category, char* text, int level) {
+    if (!g_log.routeDecided) {
+        g_log.routeDecided = true;
+        OpenDailyLog();
+    }
+    return LogWriteFile(category, text, level);
+}
+
+int LogFormatV(char* out, const char* overrunTitle, const char* fmt, va_list args) {
+    int needed = std::vsnprintf(out, LOG_TEXT_SIZE, fmt ? fmt : "", args);
+    if (needed < 0) {
+        out[0] = 0;
+        return 0;
+    }
+    if (needed >= LOG_TEXT_SIZE) {
+        KlxMsgBox(nullptr, out, overrunTitle, KLX_MB_OK | KLX_MB_ICONERROR);
+        return LOG_TEXT_SIZE - 1;
+    }
+    return needed;
+}
+
+int LOGTRACE(const char* category, int level, const char* fmt, ...) {
+    char text[LOG_TEXT_SIZE];
+    va_list args;
+    va_start(args, fmt);
+    int n = LogFormatV(text, "LOGTRACE Buffer overrun!", fmt, args);
+    va_end(args);
+    if (n <= 0) return 0;
+    if (g_writer) return g_writer(category, text, level);
+    int answer = LogRoute(category, text, level);
+    if (answer < 0 && !g_log.file) return 0;
+    return answer;
+}
+
+void LOGBOX(const char* title, const char* fmt, ...) {
+    char text[LOG_TEXT_SIZE];
+    va_list args;
+    va_start(args, fmt);
+    int n = LogFormatV(text, "LOGBOX Buffer overrun!", fmt, args);
+    va_end(args);
+    if (n <= 0) return;
+    std::string logged = std::string(title ? title : "") + ": " + text;
+    if (logged.size() >= static_cast<size_t>(LOG_TEXT_SIZE)) logged.resize(LOG_TEXT_SIZE - 1);
+    if (g_writer)
+        g_writer("MessageBox", logged.data(), 0);
+    else
+        LogRoute("MessageBox", logged.data(), 0);
+    KlxMsgBox(nullptr, text, title, KLX_MB_OK);
+}
+
+void LogSetLineWriter(LogLineWriter writer) { g_writer = writer; }
+
+std::string LogOpenPath() { return g_log.path; }
+
+void LogResetState() {
+    if (g_log.file) std::fclose(g_log.file);
+    g_log = LogState();
+}

@@ -1,2 +1,0 @@
-#include "Core/Log.h"
-int LOGTRACE(const char*, int, const char*, ...) { return 0; }
