@@ -17,17 +17,15 @@ class DailyLog : public ::testing::Test {
 protected:
     void SetUp() override {
         LogWriteDailyReset();
+        KlxSetProgramPath(temp.File("platform.exe").c_str());
         LogWriteDailySetup(temp.File("Root").c_str(), "KLX_BT");
         bttest::SetClock(2024, 3, 5, 9, 8, 7);
-        for (const char* key : {"LogShowTime", "LogFileAppend", "LogFileFlushOnEach"}) IniWriteString("SYS", key, nullptr);
-        IniWriteString("RELEASE", "WriteLog", nullptr);
     }
     void TearDown() override {
         LogWriteDailyReset();
         KlxUseSystemClock();
-        for (const char* key : {"LogShowTime", "LogFileAppend", "LogFileFlushOnEach"}) IniWriteString("SYS", key, nullptr);
-        IniWriteString("RELEASE", "WriteLog", nullptr);
         LogWriteDailySetup("C:/VNTRMgr", "KLX_BT");
+        UseSandbox();
     }
     int Line(const char* category, const char* text, int level) {
         std::string copy(text);

@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "Core/Clock.h"
+#include "Core/LibraryVariant.h"
+#include "Core/ProgramFolder.h"
 #include "backtest/BTDLLMgr.h"
 #include "backtest/BtLaunch.h"
 #include "backtest/BtLibrary.h"
@@ -17,6 +19,9 @@
 #include "backtest/LogWriteDaily.h"
 #include "backtest/TSWindows.h"
 #include "Core/TempFolder.h"
+
+// The test program's own temporary folder as program folder (tests/Core/ProgramSandbox.cpp).
+void UseSandbox();
 
 namespace bttest {
 
@@ -57,15 +62,14 @@ class LibraryTest : public ::testing::Test {
 protected:
     void SetUp() override {
         root = temp.File("VNTRMgr");
+        // The platform program: its INI file and the machine-wide values in the test's folder.
+        KlxSetProgramPath(temp.File("platform.exe").c_str());
+        KlxSetMachineValueStore(temp.File("machine").c_str());
         BtSetVntrRootForTests(root.c_str());
         LogWriteDailyReset();
         SetClock(2024, 1, 2, 10, 30, 0);
         DeleteGlobalAppKey("VNTRMgr");
         SetGlobalAppValue("DRIVE", "C", "VNTRMgr");
-        for (const char* key : {"LogFileFlushOnEach", "LogFileAppend", "VNTRVerbose"}) {
-            IniWriteString("SYS", key, nullptr);
-        }
-        IniWriteString("RELEASE", "WriteLog", nullptr);
         IniWriteString("SYS", "LogShowTime", "NO");
         Launched().clear();
         BtSetLaunchHookForTests(&RecordLaunch);
@@ -79,7 +83,9 @@ protected:
         KlxUseSystemClock();
         BtSetVntrRootForTests(nullptr);
         LogWriteDailyReset();
-        IniWriteString("SYS", "LogShowTime", nullptr);
+        LogSetLineWriter(nullptr);
+        KlxSetLibraryVariant(false);
+        UseSandbox();
     }
     // Unloads the library now (DLLDone.txt, log closed).
     void Unload() {
