@@ -12,7 +12,7 @@ extern char** environ;
 
 namespace bttest {
 
-long StartChild(const std::string& filter, const std::vector<std::string>& environment) {
+intptr_t StartChild(const std::string& filter, const std::vector<std::string>& environment) {
     char self[4096];
     const ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
     if (n <= 0) return -1;
@@ -27,10 +27,10 @@ long StartChild(const std::string& filter, const std::vector<std::string>& envir
     envp.push_back(nullptr);
     pid_t pid = 0;
     if (posix_spawn(&pid, self, nullptr, nullptr, argv, envp.data()) != 0) return -1;
-    return static_cast<long>(pid);
+    return static_cast<intptr_t>(pid);
 }
 
-int WaitChild(long handle) {
+int WaitChild(intptr_t handle) {
     int status = 0;
     if (waitpid(static_cast<pid_t>(handle), &status, 0) < 0) return -1;
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;

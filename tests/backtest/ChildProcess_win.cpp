@@ -6,7 +6,7 @@
 
 namespace bttest {
 
-long StartChild(const std::string& filter, const std::vector<std::string>& environment) {
+intptr_t StartChild(const std::string& filter, const std::vector<std::string>& environment) {
     char self[MAX_PATH * 4];
     if (!GetModuleFileNameA(nullptr, self, sizeof self)) return -1;
     for (const auto& e : environment) _putenv(e.c_str());  // inherited by the child
@@ -18,10 +18,10 @@ long StartChild(const std::string& filter, const std::vector<std::string>& envir
     for (const auto& e : environment) _putenv((e.substr(0, e.find('=') + 1)).c_str());
     if (!started) return -1;
     CloseHandle(pi.hThread);
-    return reinterpret_cast<long>(pi.hProcess) ? static_cast<long>(reinterpret_cast<intptr_t>(pi.hProcess)) : -1;
+    return reinterpret_cast<intptr_t>(pi.hProcess);
 }
 
-int WaitChild(long handle) {
+int WaitChild(intptr_t handle) {
     HANDLE process = reinterpret_cast<HANDLE>(static_cast<intptr_t>(handle));
     if (WaitForSingleObject(process, 120000) != WAIT_OBJECT_0) {
         CloseHandle(process);

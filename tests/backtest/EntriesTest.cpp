@@ -26,7 +26,10 @@ protected:
     int Call(const char* symbol = "ES", const char* strategy = "S") { return KLX_BT(symbol, strategy, "A/B", &el); }
     std::string RaisedMessage() const {
         auto raised = el.errors.Raised();
-        return raised.size() == 1 ? raised[0].message : "(" + std::to_string(raised.size()) + " raised)";
+        if (raised.size() == 1) return raised[0].message;
+        char count[32];
+        snprintf(count, sizeof count, "(%d raised)", static_cast<int>(raised.size()));
+        return count;
     }
 
     fake::Strategy el;

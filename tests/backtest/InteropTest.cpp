@@ -6,6 +6,9 @@
 #include "backtest/KLX_BT.h"
 #include "support/BtTestEnv.h"
 
+// The 32-bit build has no NinjaTrader or round-trip entries.
+#if !(defined(_WIN32) && defined(__i386__))
+
 namespace {
 
 using bttest::ReadFile;
@@ -46,3 +49,5 @@ TEST_F(Interop, RoundTripsOfValues) {
 }
 
 }  // namespace
+
+#endif

@@ -85,7 +85,7 @@ TEST_F(Seq, SeveralProcessesAtOnceGetDistinctNumbers) {
     std::filesystem::create_directories(folder);
     constexpr int kProcesses = 6, kEach = 200;
     const std::string go = temp.File("go");
-    std::vector<long> children;
+    std::vector<intptr_t> children;
     for (int p = 0; p < kProcesses; ++p) {
         children.push_back(bttest::StartChild(
             "SeqChild.Run", {"KLX_SEQ_FOLDER=" + folder, "KLX_SEQ_COUNT=" + std::to_string(kEach), "KLX_SEQ_GO=" + go,
@@ -94,7 +94,7 @@ TEST_F(Seq, SeveralProcessesAtOnceGetDistinctNumbers) {
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(300));  // let every child reach the start line
     if (FILE* f = fopen(go.c_str(), "wb")) fclose(f);
-    for (long c : children) EXPECT_EQ(bttest::WaitChild(c), 0);
+    for (intptr_t c : children) EXPECT_EQ(bttest::WaitChild(c), 0);
     std::set<int> seen;
     int total = 0;
     for (int p = 0; p < kProcesses; ++p) {
@@ -117,7 +117,7 @@ TEST_F(Seq, FileHeldTooLongFallsBackTo1000AndLogs) {
     const std::string folder = temp.File("held");
     std::filesystem::create_directories(folder);
     const std::string ready = temp.File("ready");
-    const long child = bttest::StartChild(
+    const intptr_t child = bttest::StartChild(
         "SeqChild.Run", {"KLX_SEQ_FOLDER=" + folder, "KLX_SEQ_MODE=hold", "KLX_SEQ_OUT=" + ready});
     ASSERT_GE(child, 0);
     for (int i = 0; i < 500 && !std::filesystem::exists(ready); ++i) {
