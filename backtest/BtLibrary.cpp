@@ -11,7 +11,6 @@ CBTDLLMgr* g_mgr = nullptr;
 
 void BtLibraryLoad() {
     KlxSetLibraryVariant(true);
-    FileUtilSetLibraryVariant(true);
     LogWriteDailySetup(BtVntrRoot('C').c_str(), "KLX_BT");
     LogSetLineWriter(LogWriteDaily);
     BtSetPlatformTag('T');
