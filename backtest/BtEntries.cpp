@@ -3,6 +3,7 @@
 #include <string>
 
 #include "backtest/BtRecorderCommon.h"
+#include "backtest/FaultGuard.h"
 #include "backtest/BtRecorderPerm.h"
 #include "backtest/BtRecorderTS.h"
 #include "backtest/KLX_BT.h"
@@ -179,6 +180,28 @@ void CleanSymbolForRecorder(const char* symbol, std::string& out) {
     }
 }
 
+std::string FaultText(uint32_t code) {
+    char text[80];
+    snprintf(text, sizeof text, "processor fault 0x%08X while reading the caller's values", static_cast<unsigned>(code));
+    return text;
+}
+
+// The caller's three texts into copies of our own; false after the crash line when one is unreadable.
+bool CopyTexts(CBtText* texts, const char* a, const char* b, const char* c, const CrashInfo& crash) {
+    uint32_t fault = 0;
+    if (BtGuarded(
+            [&] {
+                texts[0].CopyFrom(a);
+                texts[1].CopyFrom(b);
+                texts[2].CopyFrom(c);
+            },
+            &fault)) {
+        return true;
+    }
+    LogCrash(crash, FaultText(fault).c_str());
+    return false;
+}
+
 int ReadInputs(ELArray* inputs, int nInputs, float* values, int& stage) {
     for (int j = 0; j < nInputs; ++j) values[j] = ReadElement(inputs, j, stage, 401 + j, 501 + j);
     return 0;
@@ -212,12 +235,17 @@ void fnSendBTError(ELObject* el, int code, const char* text, const char* detail)
     Check(errors->Raise(id), IID_ELRunTimeErrors);
 }
 
-extern "C" int KLX_EXPORT_CC KLX_BT(const char* symbol, const char* strategy, const char* inputNames,
+extern "C" int KLX_EXPORT_CC KLX_BT(const char* symbolArg, const char* strategyArg, const char* inputNamesArg,
                                     ELObject* el) {
     BtSetPlatformTag('T');
     CrashInfo crash;
+    crash.stage = 101;
+    CBtText texts[3];
+    if (!CopyTexts(texts, symbolArg, strategyArg, inputNamesArg, crash)) return -1;
+    const char* symbol = texts[0].Get();
+    const char* strategy = texts[1].Get();
+    const char* inputNames = texts[2].Get();
     try {
-        crash.stage = 101;
         if (!el) throw CBtFault{"platform object missing"};
         ComRef<ELDateSeries> dates;
         ComRef<ELSeries> upTicks, downTicks;
@@ -281,7 +309,7 @@ extern "C" int KLX_EXPORT_CC KLX_BT(const char* symbol, const char* strategy, co
     return -1;
 }
 
-extern "C" int KLX_EXPORT_CC KLX_BTMC(const char* symbol, const char* strategy, const char* inputNames,
+extern "C" int KLX_EXPORT_CC KLX_BTMC(const char* symbolArg, const char* strategyArg, const char* inputNamesArg,
                                       ELObject* el, float* v0, float* v1, float* v2, float* v3, float* v4,
                                       float* v5, float* v6, float* v7, float* v8, float* v9, float* v10,
                                       float* v11, float* v12, float* v13, float* v14, float* v15, float* v16,
@@ -289,8 +317,13 @@ extern "C" int KLX_EXPORT_CC KLX_BTMC(const char* symbol, const char* strategy, 
                                       float* v23, float* v24, float* v25, float* v26) {
     BtSetPlatformTag('M');
     CrashInfo crash;
+    crash.stage = 101;
+    CBtText texts[3];
+    if (!CopyTexts(texts, symbolArg, strategyArg, inputNamesArg, crash)) return -1;
+    const char* symbol = texts[0].Get();
+    const char* strategy = texts[1].Get();
+    const char* inputNames = texts[2].Get();
     try {
-        crash.stage = 101;
         if (!symbol) return -2;
         if (!strategy) return -3;
         crash.stage = 102;
@@ -301,10 +334,14 @@ extern "C" int KLX_EXPORT_CC KLX_BTMC(const char* symbol, const char* strategy, 
 
         float* const pointers[27] = {v0,  v1,  v2,  v3,  v4,  v5,  v6,  v7,  v8,  v9,  v10, v11, v12, v13,
                                      v14, v15, v16, v17, v18, v19, v20, v21, v22, v23, v24, v25, v26};
+        for (float* p : pointers) {
+            if (!p) throw CBtFault{"value pointer missing"};
+        }
         float values[27] = {};
-        for (int i = 0; i < 27; ++i) {
-            if (!pointers[i]) throw CBtFault{"value pointer missing"};
-            values[i] = *pointers[i];
+        uint32_t fault = 0;
+        if (!BtGuarded([&] { for (int i = 0; i < 27; ++i) values[i] = *pointers[i]; }, &fault)) {
+            LogCrash(crash, FaultText(fault).c_str());
+            return -1;
         }
         BTBarRecord rec = {};
         int nInputs = 0, runKind = 0;
@@ -336,17 +373,49 @@ extern "C" int KLX_EXPORT_CC KLX_BTMC(const char* symbol, const char* strategy, 
 }
 
 namespace {
+
 int RecorderCrash(const char* name, const char* what) {
     LOGTRACE("KLX_BT", 0, "CRASH ERROR %s: %s", name, what ? what : "unknown exception");
     LOGTRACE("*FLUSH", 0, "Saving Logfile...");
     return BT_ERR_FAULT;
 }
+
+// What a recorder call hands over by pointer, copied before the recorder works on it.
+struct CRecorderArgs {
+    CBtText symbol, strategy, inputNames;
+    float inputs[BT_MAX_INPUTS] = {};
+    const float* inputsGiven = nullptr;
+    float record[BT_RECORD_SIZE] = {};
+    const float* recordGiven = nullptr;
+
+    bool CopyIn(const char* name, const char* s, const char* st, const char* names, int nInputs, const float* in,
+                const float* rec) {
+        uint32_t fault = 0;
+        const bool copied = BtGuarded(
+            [&] {
+                symbol.CopyFrom(s);
+                strategy.CopyFrom(st);
+                inputNames.CopyFrom(names);
+                if (in && nInputs > 0 && nInputs <= BT_MAX_INPUTS) memcpy(inputs, in, sizeof(float) * nInputs);
+                if (rec) memcpy(record, rec, sizeof record);
+            },
+            &fault);
+        if (!copied) RecorderCrash(name, FaultText(fault).c_str());
+        inputsGiven = in ? inputs : nullptr;
+        recordGiven = rec ? record : nullptr;
+        return copied;
+    }
+};
+
 }  // namespace
 
 extern "C" int KLX_EXPORT_CC KLX_BTEvtTS(const char* symbol, const char* strategy, const char* inputNames,
                                          int runKind, int nInputs, const float* inputs, const float* record) {
     try {
-        return BtRecordTS(symbol, strategy, inputNames, runKind, nInputs, inputs, record);
+        CRecorderArgs a;
+        if (!a.CopyIn("KLX_BTEvtTS", symbol, strategy, inputNames, nInputs, inputs, record)) return BT_ERR_FAULT;
+        return BtRecordTS(a.symbol.Get(), a.strategy.Get(), a.inputNames.Get(), runKind, nInputs, a.inputsGiven,
+                          a.recordGiven);
     } catch (const CBtFault& fault) {
         return RecorderCrash("KLX_BTEvtTS", fault.what);
     } catch (...) {
@@ -357,8 +426,10 @@ extern "C" int KLX_EXPORT_CC KLX_BTEvtTS(const char* symbol, const char* strateg
 extern "C" int KLX_EXPORT_CC KLX_BTEvtMC(const char* symbol, const char* strategy, const char* inputNames,
                                          int runKind, int nInputs, const float* inputs, const float* record) {
     try {
-        return BtRecordPerm(BtPermRecorder::MultiCharts, symbol, strategy, inputNames, runKind, nInputs, inputs,
-                            record);
+        CRecorderArgs a;
+        if (!a.CopyIn("KLX_BTEvtMC", symbol, strategy, inputNames, nInputs, inputs, record)) return BT_ERR_FAULT;
+        return BtRecordPerm(BtPermRecorder::MultiCharts, a.symbol.Get(), a.strategy.Get(), a.inputNames.Get(),
+                            runKind, nInputs, a.inputsGiven, a.recordGiven);
     } catch (const CBtFault& fault) {
         return RecorderCrash("KLX_BTEvtMC", fault.what);
     } catch (...) {

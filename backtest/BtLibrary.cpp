@@ -3,6 +3,7 @@
 #include "backtest/BTDLLMgr.h"
 #include "backtest/BtPaths.h"
 #include "backtest/BtRunFiles.h"
+#include "backtest/FaultGuard.h"
 #include "backtest/LogWriteDaily.h"
 
 namespace {
@@ -17,9 +18,11 @@ void BtLibraryLoad() {
     BtResetBarDecimals();
     BtTSRunCreate();
     if (!g_mgr) g_mgr = new CBTDLLMgr;
+    BtFaultGuardInstall();
 }
 
 void BtLibraryUnload() {
+    BtFaultGuardRemove();
     BtTSRunDestroy();
     delete g_mgr;
     g_mgr = nullptr;

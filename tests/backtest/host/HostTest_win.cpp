@@ -301,6 +301,39 @@ TEST_F(Host, RefusedArgumentsFaultsAndQuotesInSymbols) {
     EXPECT_NE(log.find("CRASH ERROR1 Stage=101, Bar #     0, Date=00000000, Time000000"), std::string::npos);
 }
 
+// Pointers that point nowhere: the export reports a crash line and an error result, the platform
+// goes on, and the next calls work.
+TEST_F(Host, BadPointersEndInTheCrashLineNotInACrash) {
+    const auto* bad = reinterpret_cast<const float*>(uintptr_t{0x10});
+    const std::vector<float> rec = bttest::FourBars()[0].Record();
+    EXPECT_EQ(evtMC("ES", "S", "A", 0, 1, bad, rec.data()), -1);
+    EXPECT_EQ(evtTS("ES", "S", "A", 0, 1, rec.data(), bad), -1);
+    EXPECT_EQ(bt(reinterpret_cast<const char*>(uintptr_t{0x30}), "S", "A", nullptr), -1);
+    float v = 1;
+    float* p[27];
+    for (float*& x : p) x = &v;
+    p[5] = reinterpret_cast<float*>(uintptr_t{0x20});
+    fake::Strategy el;
+    el.SetBar(bttest::FourBars()[0].Values(1, 0), {1.0f});
+    EXPECT_EQ(btmc("ES", "S", "A", &el, p[0], p[1], p[2], p[3], p[4], p[5], p[6], p[7], p[8], p[9], p[10], p[11],
+                   p[12], p[13], p[14], p[15], p[16], p[17], p[18], p[19], p[20], p[21], p[22], p[23], p[24], p[25],
+                   p[26]),
+              -1);
+    const float vals[2] = {1.0f, 2.0f};
+    float out[2] = {};
+    EXPECT_EQ(nt("abc", "d", "n", vals, out, reinterpret_cast<char*>(uintptr_t{0x40})), -1);
+    const float inputs[1] = {10.0f};
+    EXPECT_EQ(evtMC("ES", "S", "A", 0, 1, inputs, rec.data()), 0);
+    Unload();
+    const std::string log = TodayLog();
+    EXPECT_NE(log.find("CRASH ERROR KLX_BTEvtMC: processor fault 0xC0000005"), std::string::npos);
+    EXPECT_NE(log.find("CRASH ERROR KLX_BTEvtTS: processor fault 0xC0000005"), std::string::npos);
+    EXPECT_NE(log.find("CRASH ERROR1 Stage=101, Bar #     0, Date=00000000, Time000000"), std::string::npos);
+    EXPECT_NE(log.find("CRASH ERROR1 Cause: processor fault 0xC0000005"), std::string::npos);
+    EXPECT_NE(log.find("CRASH ERROR KLX_NT: processor fault 0xC0000005"), std::string::npos);
+    EXPECT_TRUE(fs::exists(kRoot + "/S/ES/005Min/000001/MC000001.vntr2"));
+}
+
 TEST_F(Host, ValuePassingRoundTrip) {
     const float vals[2] = {1.0f, 2.0f};
     float out[2] = {};
