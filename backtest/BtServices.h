@@ -4,6 +4,7 @@
 #include "Core/FileUtil.h"
 #include "Core/Ini.h"
 #include "Core/KlxDefs.h"
+#include "Core/Launch.h"
 #include "Core/LibraryVariant.h"
 #include "Core/Log.h"
 #include "Core/SysValues.h"

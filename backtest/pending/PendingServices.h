@@ -1,8 +1,4 @@
 #pragma once
-// Temporary stand-ins for foundation services that are being delivered on other branches: program
-// launching and little-endian records. The declarations are those of the coming Core headers; this
-// folder goes when they are merged.
+// Temporary stand-in for a foundation header being delivered on another branch (little-endian
+// records); this folder goes when it is merged.
 #include "backtest/pending/ByteOrder.h"  // Core/ByteOrder.h
-
-// Core/Launch.h
-int LaunchProgram(const char* command, int showError);

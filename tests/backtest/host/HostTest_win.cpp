@@ -80,7 +80,9 @@ std::vector<std::map<std::string, std::string>> ManagerStarts(size_t count) {
             const size_t eq = line.find('=');
             starts.back()[line.substr(0, eq)] = line.substr(eq + 1);
         }
-        if (starts.size() >= count && (starts.empty() || starts.back().count("ARGC"))) break;
+        bool ended = true;
+        for (const auto& start : starts) ended = ended && start.count("EXIT");
+        if (starts.size() >= count && ended) break;
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
     return starts;
@@ -102,7 +104,9 @@ protected:
         std::error_code ec;
         fs::remove_all(kRoot, ec);
         fs::create_directories(kRoot);
-        fs::copy_file(HostFolder() + "/fake_vntrmgr.exe", kRoot + "/VNTRMgr.exe", fs::copy_options::overwrite_existing);
+        // The fake program that records its command line plays the walk-forward manager.
+        fs::copy_file(HostFolder() + "/fake_child.exe", kRoot + "/VNTRMgr.exe", fs::copy_options::overwrite_existing);
+        SetEnvironmentVariableA("KLX_FAKE_LOG", (kRoot + "/VNTRMgr.cmdline.txt").c_str());
         DeleteGlobalAppKey("VNTRMgr");
         SetGlobalAppValue("DRIVE", "C", "VNTRMgr");
         Load();
