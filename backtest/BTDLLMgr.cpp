@@ -46,7 +46,8 @@ int CBTDLLPerm::OpenDef(const char* path, CTxt& msg) {
         return -1;
     }
     const int result = defFile.OpenRF(path, msg, kFileBuffer, 0);
-    if (BT_64BIT) LOGTRACE("BTMC-Def", 0, "New Def: %s (%d) (%s)", path, result, static_cast<const char*>(msg));
+    if (BT_64BIT)
+        LOGTRACE("BTMC-Def", 0, "New Def: %s (%d) (%s)", path, result, static_cast<const char*>(msg));
     return result;
 }
 

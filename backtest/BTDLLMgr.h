@@ -15,12 +15,12 @@ class CBTDLLMgr;
 // The position state that the event rules keep between bars (per permutation, or for the one
 // process-wide run of the TradeStation recorder).
 struct CBTPosState {
-    int lastPosVolume = 0;   // P: record entry 0 of the last event bar
-    int lastSecondVol = 0;   // entry 1 of the previous bar
-    int lastSigned23 = 0;    // C: entry 23 of the previous bar
-    int x1Flag = 0;          // F: entry 21 of the previous bar, or 1 when set by the rules
+    int lastPosVolume = 0;  // P: record entry 0 of the last event bar
+    int lastSecondVol = 0;  // entry 1 of the previous bar
+    int lastSigned23 = 0;   // C: entry 23 of the previous bar
+    int x1Flag = 0;         // F: entry 21 of the previous bar, or 1 when set by the rules
     int eventCount = 0;
-    float pendingExit = 0;   // exit price for the next kind 6/7 or closing record, 0 when none
+    float pendingExit = 0;  // exit price for the next kind 6/7 or closing record, 0 when none
     CKLXDateTime prevBar;
     void ResetPosition() {
         lastPosVolume = lastSecondVol = lastSigned23 = x1Flag = 0;
@@ -35,11 +35,11 @@ public:
     static constexpr int kFileBuffer = CRamFile::kMinWriteSize;
 
     CBTPosState state;
-    int number = 0;                   // the permutation number
-    int barVolume = SYSTEM_MARKER;    // AllBarVol: the position volume of an all-bar run
-    int firstFlag = 0;                // 1 when this permutation writes the run's definition file
-    CRamFile eventFile;               // vntr2
-    CRamFile defFile;                 // vntr1
+    int number = 0;                    // the permutation number
+    int barVolume = SYSTEM_MARKER;     // AllBarVol: the position volume of an all-bar run
+    int firstFlag = 0;                 // 1 when this permutation writes the run's definition file
+    CRamFile eventFile;                // vntr2
+    CRamFile defFile;                  // vntr1
     float inputs[BT_MAX_INPUTS] = {};  // the identifying inputs
     CBTDLLMgr* mgr = nullptr;
 
@@ -63,10 +63,10 @@ public:
     // --- optimisation check state
     CKLXDateTime optLastCheck;  // empty: the next check is a first check
     int optResult = -3;
-    int optAbortDate = -1;      // YYYMMDD, -1 when none
-    int optCheck = -1;          // the OptCheck value
+    int optAbortDate = -1;  // YYYMMDD, -1 when none
+    int optCheck = -1;      // the OptCheck value
     int verbosity = 2;
-    int tsFoundAtFirst = 0;     // 1 when the TradeStation main window was found at the first check
+    int tsFoundAtFirst = 0;  // 1 when the TradeStation main window was found at the first check
     void* tsMainWnd = nullptr;
     void* abortButton = nullptr;
 
@@ -74,7 +74,7 @@ public:
     CTypedPtrArray<SPtrArray, CBTDLLPerm*> perms;
     int inputBytes = 0;  // leading input bytes that tell permutations apart (inputCount x 4)
     int inputCount = 0;
-    CTxt cacheFolder;    // the folder of Seq.txt
+    CTxt cacheFolder;  // the folder of Seq.txt
 
     // The next permutation number, unique across processes through Seq.txt; 1000 when the file
     // stays busy or cannot be used.

@@ -24,7 +24,7 @@ static_assert(sizeof(BTBarRecord) == 4 * BT_RECORD_SIZE, "26 packed floats");
 
 // Positions in the bar record.
 enum BtRecordEntry : int {
-    BT_POS_VOLUME = 0,    // position volume after this bar: + long, - short, 0 flat
+    BT_POS_VOLUME = 0,  // position volume after this bar: + long, - short, 0 flat
     BT_SECOND_VOLUME = 1,
     BT_AVG_ENTRY = 2,
     BT_ENTRY_PRICE3 = 3,

@@ -57,20 +57,44 @@ float VariantToFloat(KlxVariant& v) {
     float result = 0;
     bool ok = true;
     switch (v.vt) {
-        case KLX_VT_EMPTY: result = 0; break;
-        case KLX_VT_R4: result = v.fltVal; break;
-        case KLX_VT_R8: result = static_cast<float>(v.dblVal); break;
-        case KLX_VT_I1: result = v.cVal; break;
-        case KLX_VT_UI1: result = v.bVal; break;
-        case KLX_VT_I2: result = v.iVal; break;
-        case KLX_VT_UI2: result = static_cast<uint16_t>(v.iVal); break;
-        case KLX_VT_BOOL: result = v.iVal ? -1.0f : 0.0f; break;
+        case KLX_VT_EMPTY:
+            result = 0;
+            break;
+        case KLX_VT_R4:
+            result = v.fltVal;
+            break;
+        case KLX_VT_R8:
+            result = static_cast<float>(v.dblVal);
+            break;
+        case KLX_VT_I1:
+            result = v.cVal;
+            break;
+        case KLX_VT_UI1:
+            result = v.bVal;
+            break;
+        case KLX_VT_I2:
+            result = v.iVal;
+            break;
+        case KLX_VT_UI2:
+            result = static_cast<uint16_t>(v.iVal);
+            break;
+        case KLX_VT_BOOL:
+            result = v.iVal ? -1.0f : 0.0f;
+            break;
         case KLX_VT_I4:
-        case KLX_VT_INT: result = static_cast<float>(v.lVal); break;
+        case KLX_VT_INT:
+            result = static_cast<float>(v.lVal);
+            break;
         case KLX_VT_UI4:
-        case KLX_VT_UINT: result = static_cast<float>(static_cast<uint32_t>(v.lVal)); break;
-        case KLX_VT_I8: result = static_cast<float>(v.llVal); break;
-        case KLX_VT_UI8: result = static_cast<float>(static_cast<uint64_t>(v.llVal)); break;
+        case KLX_VT_UINT:
+            result = static_cast<float>(static_cast<uint32_t>(v.lVal));
+            break;
+        case KLX_VT_I8:
+            result = static_cast<float>(v.llVal);
+            break;
+        case KLX_VT_UI8:
+            result = static_cast<float>(static_cast<uint64_t>(v.llVal));
+            break;
         case KLX_VT_BSTR: {
             const std::string text = KlxBstrText(v.bstrVal);
             char* end = nullptr;
@@ -80,7 +104,9 @@ float VariantToFloat(KlxVariant& v) {
             v.bstrVal = nullptr;
             break;
         }
-        default: ok = false; break;
+        default:
+            ok = false;
+            break;
     }
     v.vt = KLX_VT_EMPTY;
     if (!ok) throw CBtComError{KLX_DISP_E_TYPEMISMATCH, &IID_ELArray};
@@ -116,7 +142,8 @@ struct CrashInfo {
 };
 
 void LogCrash(const CrashInfo& c, const char* what) {
-    LOGTRACE("KLX_BT", 0, "CRASH ERROR1 Stage=%d, Bar #%6d, Date=%08d, Time%06d", c.stage, c.bar, c.date, c.time);
+    LOGTRACE("KLX_BT", 0, "CRASH ERROR1 Stage=%d, Bar #%6d, Date=%08d, Time%06d", c.stage, c.bar, c.date,
+             c.time);
     if (what) LOGTRACE("KLX_BT", 0, "CRASH ERROR1 Cause: %s", what);
     LOGTRACE("*FLUSH", 0, "Saving Logfile...");
 }
@@ -180,9 +207,16 @@ void CleanSymbolForRecorder(const char* symbol, std::string& out) {
     }
 }
 
+// Reports a missing member or array to the platform; the export's result is the code negated.
+int Refuse(ELObject* el, int code, const char* text) {
+    fnSendBTError(el, code, text, nullptr);
+    return -code;
+}
+
 std::string FaultText(uint32_t code) {
     char text[80];
-    snprintf(text, sizeof text, "processor fault 0x%08X while reading the caller's values", static_cast<unsigned>(code));
+    snprintf(text, sizeof text, "processor fault 0x%08X while reading the caller's values",
+             static_cast<unsigned>(code));
     return text;
 }
 
@@ -228,8 +262,8 @@ void fnSendBTError(ELObject* el, int code, const char* text, const char* detail)
     if (!errors.Get()) return;
     BstrHolder source(kVendor), shortText("DLL Error"), product("Brelvo Backtest Manager"), msg(message),
         longText("Long DLL Error"), msg2(message);
-    ELErrorRecord record = {source.Get(), shortText.Get(), product.Get(), msg.Get(), longText.Get(), msg2.Get(),
-                            0, code};
+    ELErrorRecord record = {
+        source.Get(), shortText.Get(), product.Get(), msg.Get(), longText.Get(), msg2.Get(), 0, code};
     int32_t id = 0;
     Check(errors->Register(&record, &id), IID_ELRunTimeErrors);
     Check(errors->Raise(id), IID_ELRunTimeErrors);
@@ -251,13 +285,13 @@ extern "C" int KLX_EXPORT_CC KLX_BT(const char* symbolArg, const char* strategyA
         ComRef<ELSeries> upTicks, downTicks;
         ComRef<ELPlatform> platform;
         Check(el->GetDateSeries(EL_DATA_INDEX, dates.Out()), IID_ELObject);
-        if (!dates.Get()) return fnSendBTError(el, 2, "Date Missing", nullptr), -2;
+        if (!dates.Get()) return Refuse(el, 2, "Date Missing");
         Check(el->GetUpTicks(EL_DATA_INDEX, upTicks.Out()), IID_ELObject);
-        if (!upTicks.Get()) return fnSendBTError(el, 3, "UpTicks missing", nullptr), -3;
+        if (!upTicks.Get()) return Refuse(el, 3, "UpTicks missing");
         Check(el->GetDownTicks(EL_DATA_INDEX, downTicks.Out()), IID_ELObject);
-        if (!downTicks.Get()) return fnSendBTError(el, 4, "DownTicks missing", nullptr), -4;
+        if (!downTicks.Get()) return Refuse(el, 4, "DownTicks missing");
         Check(el->GetPlatform(platform.Out()), IID_ELObject);
-        if (!platform.Get()) return fnSendBTError(el, 5, "Platform missing", nullptr), -5;
+        if (!platform.Get()) return Refuse(el, 5, "Platform missing");
         int32_t platformNumber = 0;
         Check(platform->GetNumber(&platformNumber), IID_ELPlatform);
 
@@ -309,12 +343,13 @@ extern "C" int KLX_EXPORT_CC KLX_BT(const char* symbolArg, const char* strategyA
     return -1;
 }
 
-extern "C" int KLX_EXPORT_CC KLX_BTMC(const char* symbolArg, const char* strategyArg, const char* inputNamesArg,
-                                      ELObject* el, float* v0, float* v1, float* v2, float* v3, float* v4,
-                                      float* v5, float* v6, float* v7, float* v8, float* v9, float* v10,
-                                      float* v11, float* v12, float* v13, float* v14, float* v15, float* v16,
-                                      float* v17, float* v18, float* v19, float* v20, float* v21, float* v22,
-                                      float* v23, float* v24, float* v25, float* v26) {
+extern "C" int KLX_EXPORT_CC KLX_BTMC(const char* symbolArg, const char* strategyArg,
+                                      const char* inputNamesArg, ELObject* el, float* v0, float* v1,
+                                      float* v2, float* v3, float* v4, float* v5, float* v6, float* v7,
+                                      float* v8, float* v9, float* v10, float* v11, float* v12, float* v13,
+                                      float* v14, float* v15, float* v16, float* v17, float* v18, float* v19,
+                                      float* v20, float* v21, float* v22, float* v23, float* v24, float* v25,
+                                      float* v26) {
     BtSetPlatformTag('M');
     CrashInfo crash;
     crash.stage = 101;
@@ -330,7 +365,7 @@ extern "C" int KLX_EXPORT_CC KLX_BTMC(const char* symbolArg, const char* strateg
         if (!el) throw CBtFault{"platform object missing"};
         ComRef<ELArray> inputArray;
         *inputArray.Out() = LookUpArray(el, "arrKLXBTInp");
-        if (!inputArray.Get()) return fnSendBTError(el, 6, "arrKLXBTInp missing", nullptr), -6;
+        if (!inputArray.Get()) return Refuse(el, 6, "arrKLXBTInp missing");
 
         float* const pointers[27] = {v0,  v1,  v2,  v3,  v4,  v5,  v6,  v7,  v8,  v9,  v10, v11, v12, v13,
                                      v14, v15, v16, v17, v18, v19, v20, v21, v22, v23, v24, v25, v26};
@@ -339,7 +374,11 @@ extern "C" int KLX_EXPORT_CC KLX_BTMC(const char* symbolArg, const char* strateg
         }
         float values[27] = {};
         uint32_t fault = 0;
-        if (!BtGuarded([&] { for (int i = 0; i < 27; ++i) values[i] = *pointers[i]; }, &fault)) {
+        if (!BtGuarded(
+                [&] {
+                    for (int i = 0; i < 27; ++i) values[i] = *pointers[i];
+                },
+                &fault)) {
             LogCrash(crash, FaultText(fault).c_str());
             return -1;
         }
@@ -357,7 +396,8 @@ extern "C" int KLX_EXPORT_CC KLX_BTMC(const char* symbolArg, const char* strateg
         crash.stage = 901;
         std::string cleaned;
         CleanSymbolForRecorder(symbol, cleaned);
-        const int result = KLX_BTEvtMC(cleaned.c_str(), strategy, inputNames, runKind, nInputs, inputs, rec.v);
+        const int result =
+            KLX_BTEvtMC(cleaned.c_str(), strategy, inputNames, runKind, nInputs, inputs, rec.v);
         crash.stage = 1001;
         return result;
     } catch (const CBtFault& fault) {
@@ -388,15 +428,16 @@ struct CRecorderArgs {
     float record[BT_RECORD_SIZE] = {};
     const float* recordGiven = nullptr;
 
-    bool CopyIn(const char* name, const char* s, const char* st, const char* names, int nInputs, const float* in,
-                const float* rec) {
+    bool CopyIn(const char* name, const char* s, const char* st, const char* names, int nInputs,
+                const float* in, const float* rec) {
         uint32_t fault = 0;
         const bool copied = BtGuarded(
             [&] {
                 symbol.CopyFrom(s);
                 strategy.CopyFrom(st);
                 inputNames.CopyFrom(names);
-                if (in && nInputs > 0 && nInputs <= BT_MAX_INPUTS) memcpy(inputs, in, sizeof(float) * nInputs);
+                if (in && nInputs > 0 && nInputs <= BT_MAX_INPUTS)
+                    memcpy(inputs, in, sizeof(float) * nInputs);
                 if (rec) memcpy(record, rec, sizeof record);
             },
             &fault);
@@ -413,9 +454,10 @@ extern "C" int KLX_EXPORT_CC KLX_BTEvtTS(const char* symbol, const char* strateg
                                          int runKind, int nInputs, const float* inputs, const float* record) {
     try {
         CRecorderArgs a;
-        if (!a.CopyIn("KLX_BTEvtTS", symbol, strategy, inputNames, nInputs, inputs, record)) return BT_ERR_FAULT;
-        return BtRecordTS(a.symbol.Get(), a.strategy.Get(), a.inputNames.Get(), runKind, nInputs, a.inputsGiven,
-                          a.recordGiven);
+        if (!a.CopyIn("KLX_BTEvtTS", symbol, strategy, inputNames, nInputs, inputs, record))
+            return BT_ERR_FAULT;
+        return BtRecordTS(a.symbol.Get(), a.strategy.Get(), a.inputNames.Get(), runKind, nInputs,
+                          a.inputsGiven, a.recordGiven);
     } catch (const CBtFault& fault) {
         return RecorderCrash("KLX_BTEvtTS", fault.what);
     } catch (...) {
@@ -427,7 +469,8 @@ extern "C" int KLX_EXPORT_CC KLX_BTEvtMC(const char* symbol, const char* strateg
                                          int runKind, int nInputs, const float* inputs, const float* record) {
     try {
         CRecorderArgs a;
-        if (!a.CopyIn("KLX_BTEvtMC", symbol, strategy, inputNames, nInputs, inputs, record)) return BT_ERR_FAULT;
+        if (!a.CopyIn("KLX_BTEvtMC", symbol, strategy, inputNames, nInputs, inputs, record))
+            return BT_ERR_FAULT;
         return BtRecordPerm(BtPermRecorder::MultiCharts, a.symbol.Get(), a.strategy.Get(), a.inputNames.Get(),
                             runKind, nInputs, a.inputsGiven, a.recordGiven);
     } catch (const CBtFault& fault) {

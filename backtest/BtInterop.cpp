@@ -46,8 +46,8 @@ int NinjaPermutations(const char* inputNames, int mode, int nInputs, const float
         const int seq = mgr.GetNextPermSeq();
         mgr.inputCount = nInputs - context;
         mgr.inputBytes = 4 * mgr.inputCount;
-        LOGTRACE("BTNT-A", 0, "PermInit %d Inputs(Context=%d) Seq=%d Inp1+2=%g,%g/%g Mgr=%p", mgr.inputCount, context,
-                 seq, values[0], values[1], values[2], static_cast<void*>(&mgr));
+        LOGTRACE("BTNT-A", 0, "PermInit %d Inputs(Context=%d) Seq=%d Inp1+2=%g,%g/%g Mgr=%p", mgr.inputCount,
+                 context, seq, values[0], values[1], values[2], static_cast<void*>(&mgr));
     }
     CBTDLLPerm* perm = mgr.FindMCPerm(values);
     if (!perm) return -1;
@@ -97,8 +97,8 @@ int RoundTrip(const char* name, const char* received, const char* data, const ch
         return FaultCrash(name, fault);
     }
     CTxt line;
-    line.Format("NTHdr: Received: %s Val1=%f/%f Out:%f/%f", receivedText.isNull ? "(null)" : receivedText.Get(),
-                v[0], v[1], 20.01f, 22.2f);
+    line.Format("NTHdr: Received: %s Val1=%f/%f Out:%f/%f",
+                receivedText.isNull ? "(null)" : receivedText.Get(), v[0], v[1], 20.01f, 22.2f);
     CTxt error;
     error.Format("ERROR: %s", static_cast<const char*>(line));
     if (!BtGuarded(
@@ -130,8 +130,8 @@ extern "C" int KLX_EXPORT_CC KLX_BTNT(const char*, const char*, const char* inpu
     }
 }
 
-extern "C" int KLX_EXPORT_CC KLX_NT(const char* received, const char* data, const char* names, const float* vals,
-                                    float* out, char* errText) {
+extern "C" int KLX_EXPORT_CC KLX_NT(const char* received, const char* data, const char* names,
+                                    const float* vals, float* out, char* errText) {
     try {
         return RoundTrip("KLX_NT", received, data, names, vals, out, errText, true);
     } catch (const CBtFault& fault) {

@@ -64,9 +64,11 @@ int IsOpt(CBTDLLMgr* s, int barDate) {
         s->optAbortDate = barDate;
         s->optResult = 1;
         if (s->verbosity > 0) {
-            LOGTRACE(kCat, 1, "IsOpt: No Abort button on Date=%d(%d), Prev=%p", barDate, s->optAbortDate, previous);
+            LOGTRACE(kCat, 1, "IsOpt: No Abort button on Date=%d(%d), Prev=%p", barDate, s->optAbortDate,
+                     previous);
         }
-        LOGTRACE(kCat, 0, "IsOpt: No Abort button on Date=%d(%d), Prev=%p", barDate, s->optAbortDate, previous);
+        LOGTRACE(kCat, 0, "IsOpt: No Abort button on Date=%d(%d), Prev=%p", barDate, s->optAbortDate,
+                 previous);
     } else {
         s->optResult = -6;
     }

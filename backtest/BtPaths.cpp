@@ -11,9 +11,7 @@ namespace {
 std::string g_testRoot;
 bool g_hasTestRoot = false;
 
-bool IsUnsafeInName(unsigned char c) {
-    return c < 32 || c == 127 || strchr("\"<>|?*", c) != nullptr;
-}
+bool IsUnsafeInName(unsigned char c) { return c < 32 || c == 127 || strchr("\"<>|?*", c) != nullptr; }
 }  // namespace
 
 std::string BtVntrRoot(char drive) {
@@ -70,13 +68,27 @@ void BtStrategyFolder(const char* strategy, CTxt& out) {
 
 void BtBarTypeText(int barType, int interval, CTxt& out) {
     switch (barType) {
-        case 0: out.Format("%04dTicks", interval); break;
-        case 1: out.Format("%03dMin", interval); break;
-        case 2: out = "Daily"; break;
-        case 3: out = "Weekly"; break;
-        case 4: out = "Monthly"; break;
-        case 9: out.Format("KASE%03dMin", interval); break;
-        default: out.Format("Type%d+%d", barType, interval); break;
+        case 0:
+            out.Format("%04dTicks", interval);
+            break;
+        case 1:
+            out.Format("%03dMin", interval);
+            break;
+        case 2:
+            out = "Daily";
+            break;
+        case 3:
+            out = "Weekly";
+            break;
+        case 4:
+            out = "Monthly";
+            break;
+        case 9:
+            out.Format("KASE%03dMin", interval);
+            break;
+        default:
+            out.Format("Type%d+%d", barType, interval);
+            break;
     }
 }
 

@@ -12,7 +12,8 @@ const char* BtBuildDate() { return __DATE__; }
 const char* BtBuildTime() { return __TIME__; }
 
 int BtPrepareCall(CBTBarCall& call, const char* category, const char* symbol, const char* strategy,
-                  const char* inputNames, int runKind, int nInputs, const float* inputs, const float* record) {
+                  const char* inputNames, int runKind, int nInputs, const float* inputs,
+                  const float* record) {
     call.category = category;
     if (!record) throw CBtFault{"bar record missing"};
     if (nInputs < 0 || nInputs > BT_MAX_INPUTS) {
@@ -65,14 +66,15 @@ int BtInitIdentifyingInputs(CBTDLLMgr& mgr, const CBTBarCall& call, const char* 
     if (mgr.inputBytes != 0) return 0;
     const int context = BtContextInputCount(call.inputNames.c_str());
     if (context > call.nInputs) {
-        LOGTRACE(category, 0, "%d context inputs but only %d inputs: bar not recorded", context, call.nInputs);
+        LOGTRACE(category, 0, "%d context inputs but only %d inputs: bar not recorded", context,
+                 call.nInputs);
         return BT_ERR_ARGUMENT;
     }
     mgr.inputCount = call.nInputs - context;
     mgr.inputBytes = 4 * mgr.inputCount;
     LOGTRACE(category, 0, "Bar#%06d Date=%7d, Time=%6d, init %d Inputs(Context=%d) Inp1+2=%g,%g Mgr=%p",
-             call.BarNumber(), BtToInt(call.rec[BT_DATE]), BtToInt(call.rec[BT_TIME]), mgr.inputCount, context,
-             call.inputs[0], call.inputs[1], static_cast<void*>(&mgr));
+             call.BarNumber(), BtToInt(call.rec[BT_DATE]), BtToInt(call.rec[BT_TIME]), mgr.inputCount,
+             context, call.inputs[0], call.inputs[1], static_cast<void*>(&mgr));
     return 0;
 }
 
@@ -236,7 +238,8 @@ void BtStartManager(const CBTManagerStart& s) {
     if (drive >= 'a' && drive <= 'z') drive = static_cast<char>(drive - 'a' + 'A');
     if (drive < 'A' || drive > 'Z') drive = 'C';
     const bool autoExit = BtReadRegInt("AUTOEXIT", "0") > 0;
-    if (s.path.find('"') != std::string::npos) {  // cannot happen with cleaned names; never split the argument
+    if (s.path.find('"') !=
+        std::string::npos) {  // cannot happen with cleaned names; never split the argument
         LOGTRACE(s.category, 0, "AutoPilot: not started, quote in path %s", s.path.c_str());
         return;
     }
@@ -267,7 +270,8 @@ std::string BtFreeStamp(const CKLXDateTime& start, const std::string& before, co
         bool taken = false;
         std::error_code ec;
         for (int i = 0; i < extensionCount && !taken; ++i) {
-            taken = std::filesystem::exists(before + static_cast<const char*>(stamp) + after + extensions[i], ec);
+            taken =
+                std::filesystem::exists(before + static_cast<const char*>(stamp) + after + extensions[i], ec);
         }
         if (!taken) break;
         dt.ShiftTime(1);

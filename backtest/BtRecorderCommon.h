@@ -13,9 +13,9 @@
 class CRamFile;
 
 // Results of a recorder call besides 0.
-constexpr int BT_ERR_ARGUMENT = -2;   // input count out of range, or a symbol that names no folder
-constexpr int BT_ERR_NO_PERM = -18;   // no permutation could be had
-constexpr int BT_ERR_FAULT = -1;      // a fault was caught (missing record or inputs, platform error)
+constexpr int BT_ERR_ARGUMENT = -2;  // input count out of range, or a symbol that names no folder
+constexpr int BT_ERR_NO_PERM = -18;  // no permutation could be had
+constexpr int BT_ERR_FAULT = -1;     // a fault was caught (missing record or inputs, platform error)
 
 // A fault found in the caller's arguments or the platform's objects: ends the export through its
 // catch-all handler, which logs the crash line.
@@ -31,7 +31,7 @@ struct CBTBarCall {
     bool hasStrategy = false;   // a null strategy asks for the closing record
     std::string inputNames;     // as passed ("" for null)
     int runKind = 0;
-    bool flagged = false;       // run kind 1 or 3
+    bool flagged = false;  // run kind 1 or 3
     bool kind3 = false;
     bool writeRecords = false;  // inputs given and input names not empty
     int nInputs = 0;
@@ -82,10 +82,10 @@ int BtReadRegInt(const char* name, const char* def);
 // "@!<drive>:\VNTRMgr\VNTRMgr.exe <-X >-<option> "<path>"". The recorder does not wait.
 struct CBTManagerStart {
     const char* category = "";
-    char option = 'M';        // M MultiCharts, N TradeStation 9.5, W TradeStation
-    std::string path;         // definition file, or event file for W
+    char option = 'M';  // M MultiCharts, N TradeStation 9.5, W TradeStation
+    std::string path;   // definition file, or event file for W
     bool flagged = false;
-    int checkResult = 0;      // W only: the optimisation check's result
+    int checkResult = 0;  // W only: the optimisation check's result
     const char* waitingText = "";
 };
 void BtStartManager(const CBTManagerStart& start);

@@ -10,18 +10,18 @@
 namespace {
 
 struct RecorderTexts {
-    const char* cat;        // "BTMC" / "BT95"
+    const char* cat;  // "BTMC" / "BT95"
     char tag;
     char managerOption;
-    const char* runLine;    // "New Run" line with the recorder's build tag
+    const char* runLine;  // "New Run" line with the recorder's build tag
     const char* waiting;
 };
 
 const RecorderTexts& Texts(BtPermRecorder which) {
-    static const RecorderTexts mc = {
-        "BTMC", 'M', 'M',
-        BT_64BIT ? "New Run: %s (MC20170413 %s %s %s, Vol=%d/%d)" : "New Run: %s (MC20160218 %s %s %s, Vol=%d/%d)",
-        "AutoPilot: waiting for end of MC optimization ..."};
+    static const RecorderTexts mc = {"BTMC", 'M', 'M',
+                                     BT_64BIT ? "New Run: %s (MC20170413 %s %s %s, Vol=%d/%d)"
+                                              : "New Run: %s (MC20160218 %s %s %s, Vol=%d/%d)",
+                                     "AutoPilot: waiting for end of MC optimization ..."};
     static const RecorderTexts ts95 = {"BT95", 'T', 'N', "New Run: %s (TS9520160218 %s %s %s, Vol=%d/%d)",
                                        "AutoPilot: waiting for end of TS95 optimization ..."};
     return which == BtPermRecorder::MultiCharts ? mc : ts95;
@@ -59,7 +59,8 @@ void StartPermutation(BtPermRecorder which, const RecorderTexts& t, CBTDLLMgr& m
 
     CTxt eventPath, msg;
     if (which == BtPermRecorder::MultiCharts) {
-        const std::string pattern = std::string(static_cast<const char*>(group)) + "/MC" + "%%%%%%" + ".vntr2";
+        const std::string pattern =
+            std::string(static_cast<const char*>(group)) + "/MC" + "%%%%%%" + ".vntr2";
         eventPath.GetNextFile(pattern.c_str());
     } else {
         char number[16];
@@ -67,8 +68,9 @@ void StartPermutation(BtPermRecorder which, const RecorderTexts& t, CBTDLLMgr& m
         eventPath = (std::string(static_cast<const char*>(group)) + "/TS" + number + ".vntr2").c_str();
     }
     const int opened = perm.OpenPerm(eventPath, msg);
-    if (opened < 0) LOGTRACE(Cat(t, "-B").c_str(), 0, "ERROR FN=%s(%d) (%s)", static_cast<const char*>(eventPath),
-                             opened, static_cast<const char*>(msg));
+    if (opened < 0)
+        LOGTRACE(Cat(t, "-B").c_str(), 0, "ERROR FN=%s(%d) (%s)", static_cast<const char*>(eventPath), opened,
+                 static_cast<const char*>(msg));
 
     std::string defPath;
     if (perm.firstFlag) {
@@ -111,16 +113,20 @@ void StartPermutation(BtPermRecorder which, const RecorderTexts& t, CBTDLLMgr& m
     char flags[32];
     const int f = call.flagged ? 1 : 0;
     if (which == BtPermRecorder::MultiCharts) {
-        if (call.kind3) snprintf(flags, sizeof flags, "%d,%d,%d", f, 1, 2);
-        else snprintf(flags, sizeof flags, "%d,,%d", f, 2);
+        if (call.kind3)
+            snprintf(flags, sizeof flags, "%d,%d,%d", f, 1, 2);
+        else
+            snprintf(flags, sizeof flags, "%d,,%d", f, 2);
     } else {
-        if (call.kind3) snprintf(flags, sizeof flags, "%d,%d,%d,1,", f, 1, 1);
-        else snprintf(flags, sizeof flags, "%d,,%d,1,", f, 1);
+        if (call.kind3)
+            snprintf(flags, sizeof flags, "%d,%d,%d,1,", f, 1, 1);
+        else
+            snprintf(flags, sizeof flags, "%d,,%d,1,", f, 1);
     }
     h.flags = flags;
     BtWriteDefHeader(perm.defFile, h);
-    LOGTRACE(Cat(t, "-Def").c_str(), 0, t.runLine, defPath.c_str(), BT_VERSION_TEXT, BtBuildDate(), BtBuildTime(),
-             call.PosVolume(), perm.barVolume);
+    LOGTRACE(Cat(t, "-Def").c_str(), 0, t.runLine, defPath.c_str(), BT_VERSION_TEXT, BtBuildDate(),
+             BtBuildTime(), call.PosVolume(), perm.barVolume);
     LOGTRACE(Cat(t, "-Def").c_str(), 0, "New Run: Base (%s) Strat=%s(%s)", base.c_str(),
              static_cast<const char*>(call.strategy), static_cast<const char*>(call.symbol));
 
@@ -141,14 +147,16 @@ int BtRecordPerm(BtPermRecorder which, const char* symbol, const char* strategy,
     BtSetPlatformTag(t.tag);
     CBTDLLMgr& mgr = BtMgr();
     CBTBarCall call;
-    const int prepared = BtPrepareCall(call, t.cat, symbol, strategy, inputNames, runKind, nInputs, inputs, record);
+    const int prepared =
+        BtPrepareCall(call, t.cat, symbol, strategy, inputNames, runKind, nInputs, inputs, record);
     if (prepared != 0) return prepared;
 
     const int bar = call.BarNumber();
     if (mgr.verbosity > 1 && (bar == 1 || bar % 500 == 0)) {
-        LOGTRACE(t.cat, 2, "Bar#%06d %s %s %s Date=%7d Time=%4d Close=%g", bar, static_cast<const char*>(call.symbol),
-                 static_cast<const char*>(call.strategy), static_cast<const char*>(call.barType),
-                 BtToInt(call.rec[BT_DATE]), BtToInt(call.rec[BT_TIME]), call.rec[BT_CLOSE]);
+        LOGTRACE(t.cat, 2, "Bar#%06d %s %s %s Date=%7d Time=%4d Close=%g", bar,
+                 static_cast<const char*>(call.symbol), static_cast<const char*>(call.strategy),
+                 static_cast<const char*>(call.barType), BtToInt(call.rec[BT_DATE]),
+                 BtToInt(call.rec[BT_TIME]), call.rec[BT_CLOSE]);
     }
     if (BtInitIdentifyingInputs(mgr, call, t.cat) != 0) return BT_ERR_ARGUMENT;
     CBTDLLPerm* perm = mgr.FindMCPerm(call.inputs);
@@ -165,7 +173,8 @@ int BtRecordPerm(BtPermRecorder which, const char* symbol, const char* strategy,
         BtWriteClosingRecord(perm->state, call, call.nInputs, out);
     } else {
         if (mgr.verbosity > 1) {
-            LOGTRACE(Cat(t, "-D").c_str(), 2, "%08d,%06d,Perm#%05d,nShares0=%5d, nVol=%5d, bFirstRun=%d, nInp=%d, LastBar=%d",
+            LOGTRACE(Cat(t, "-D").c_str(), 2,
+                     "%08d,%06d,Perm#%05d,nShares0=%5d, nVol=%5d, bFirstRun=%d, nInp=%d, LastBar=%d",
                      call.bar.IsEmpty() ? 0 : call.bar.GetDate(-2), call.bar.GetTime(), perm->number,
                      call.PosVolume(), BtToInt(call.rec[BT_SECOND_VOLUME]), perm->firstFlag, call.nInputs,
                      BtToInt(call.rec[BT_LAST_BAR]));

@@ -57,8 +57,10 @@ void StartRun(CBTTSRun& run, CBTDLLMgr& mgr, const CBTBarCall& call, int checkRe
     start.SetNow();
 
     std::string prefix = call.flagged ? "P_" : "";
-    if (call.kind3) prefix += "A_";
-    else if (call.PosVolume() == run.barVolume) prefix += "A";
+    if (call.kind3)
+        prefix += "A_";
+    else if (call.PosVolume() == run.barVolume)
+        prefix += "A";
     const std::string before = base + "/" + prefix + static_cast<const char*>(call.barType) + "_";
     const char* ext[] = {".vntr1", ".vntr2"};
     run.stem = before + BtFreeStamp(start, before, "", ext, 2);
@@ -93,14 +95,17 @@ void StartRun(CBTTSRun& run, CBTDLLMgr& mgr, const CBTBarCall& call, int checkRe
     h.path = run.stem;
     char flags[32];
     const int f = call.flagged ? 1 : 0;
-    if (call.kind3) snprintf(flags, sizeof flags, "%d,%d,%d", f, 1, mgr.tsFoundAtFirst);
-    else snprintf(flags, sizeof flags, "%d,,%d", f, mgr.tsFoundAtFirst);
+    if (call.kind3)
+        snprintf(flags, sizeof flags, "%d,%d,%d", f, 1, mgr.tsFoundAtFirst);
+    else
+        snprintf(flags, sizeof flags, "%d,,%d", f, mgr.tsFoundAtFirst);
     h.flags = flags;
     BtWriteDefHeader(run.defFile, h);
-    LOGTRACE("VNTR-Def", 0, "New Run: %s (Ver %s %s %s, Vol=%d/%d)", static_cast<const char*>(run.eventFileName),
-             BT_VERSION_TEXT, BtBuildDate(), BtBuildTime(), call.PosVolume(), run.barVolume);
-    LOGTRACE("VNTR-Def", 0, "New Run: Base (%s) Strat=%s(%s)", base.c_str(), static_cast<const char*>(call.strategy),
-             static_cast<const char*>(call.symbol));
+    LOGTRACE("VNTR-Def", 0, "New Run: %s (Ver %s %s %s, Vol=%d/%d)",
+             static_cast<const char*>(run.eventFileName), BT_VERSION_TEXT, BtBuildDate(), BtBuildTime(),
+             call.PosVolume(), run.barVolume);
+    LOGTRACE("VNTR-Def", 0, "New Run: Base (%s) Strat=%s(%s)", base.c_str(),
+             static_cast<const char*>(call.strategy), static_cast<const char*>(call.symbol));
 
     run.barWrite = 1;
     run.barData.Reset();
@@ -145,7 +150,8 @@ int BtRecordTS(const char* symbol, const char* strategy, const char* inputNames,
     CBTDLLMgr& mgr = BtMgr();
     CBTTSRun& run = Run();
     CBTBarCall call;
-    const int prepared = BtPrepareCall(call, kCat, symbol, strategy, inputNames, runKind, nInputs, inputs, record);
+    const int prepared =
+        BtPrepareCall(call, kCat, symbol, strategy, inputNames, runKind, nInputs, inputs, record);
     if (prepared != 0) return prepared;
     const int date = BtToInt(call.rec[BT_DATE]);
     const int time = BtToInt(call.rec[BT_TIME]);
@@ -153,8 +159,8 @@ int BtRecordTS(const char* symbol, const char* strategy, const char* inputNames,
     const int check = IsOpt(&mgr, date);
     if (check < 0) {
         if (mgr.verbosity > 0) {
-            LOGTRACE("VNTR1", 1, "Bar rejected by the optimisation check (%d): Bar#%d Date=%7d Time=%4d", check,
-                     call.BarNumber(), date, time);
+            LOGTRACE("VNTR1", 1, "Bar rejected by the optimisation check (%d): Bar#%d Date=%7d Time=%4d",
+                     check, call.BarNumber(), date, time);
         }
         return 100 - check;
     }
@@ -170,7 +176,8 @@ int BtRecordTS(const char* symbol, const char* strategy, const char* inputNames,
     key += "_";
     key += call.barType;
     if (StrCmpNoCase(key, run.lastKey, 1) != 0) {
-        LOGTRACE("VNTR-A", 0, "Symbol/Timeframe changed: %s -> %s - starting new backtest run (Date=%7d, Time=%6d)",
+        LOGTRACE("VNTR-A", 0,
+                 "Symbol/Timeframe changed: %s -> %s - starting new backtest run (Date=%7d, Time=%6d)",
                  static_cast<const char*>(run.lastKey), static_cast<const char*>(key), date, time);
         run.eventFileName.Empty();
         CloseRunFiles(run, call.writeRecords);
@@ -190,8 +197,9 @@ int BtRecordTS(const char* symbol, const char* strategy, const char* inputNames,
     } else {
         if (run.state.prevBar.IsFilled() && run.state.prevBar.Compare(&call.bar, 6) > 0) {
             if (mgr.verbosity > 1) {
-                LOGTRACE("VNTR-D", 2, "Reset for new Run Bar=%08d+%06d (Last=%08d+%06d)", call.bar.GetDate(-2),
-                         call.bar.GetTime(), run.state.prevBar.GetDate(-2), run.state.prevBar.GetTime());
+                LOGTRACE("VNTR-D", 2, "Reset for new Run Bar=%08d+%06d (Last=%08d+%06d)",
+                         call.bar.GetDate(-2), call.bar.GetTime(), run.state.prevBar.GetDate(-2),
+                         run.state.prevBar.GetTime());
             }
             run.state.ResetPosition();
         }

@@ -32,8 +32,8 @@ void BtWriteDefHeader(CRamFile& f, const CBTDefHeader& h) {
 int BtWriteBarLine(CRamFile& f, const CKLXDateTime& bar, const float* r) {
     const int d = g_barDecimals;
     return f.Format("%08d,%06d,%11.*f,%11.*f,%11.*f,%11.*f,%9.0f,%6u\r\n",
-                    bar.IsEmpty() ? 0 : bar.GetDate(-2), bar.GetTime(), d,
-                    r[BT_OPEN], d, r[BT_HIGH], d, r[BT_LOW], d, r[BT_CLOSE], r[BT_VOLUME],
+                    bar.IsEmpty() ? 0 : bar.GetDate(-2), bar.GetTime(), d, r[BT_OPEN], d, r[BT_HIGH], d,
+                    r[BT_LOW], d, r[BT_CLOSE], r[BT_VOLUME],
                     static_cast<unsigned>(BtToInt(r[BT_BAR_NUMBER])));
 }
 
@@ -45,7 +45,8 @@ int BtApplyForexRule(float& pointValue, float minMove) {
     const float before = pointValue;
     pointValue = 1.0f / minMove;
     g_barDecimals = 5;
-    LOGTRACE("VNTRMgr", 0, "FOREX: PointValue %g -> %g (MinMove=%g), 5 decimals", before, pointValue, minMove);
+    LOGTRACE("VNTRMgr", 0, "FOREX: PointValue %g -> %g (MinMove=%g), 5 decimals", before, pointValue,
+             minMove);
     return 1;
 }
 
@@ -73,7 +74,8 @@ int BtEncodeEvent(const CBTEventRec& r, int n, const float* inputs, unsigned cha
 }
 
 int32_t BtCheckWord(int32_t platformNumber, int32_t barTime) {
-    return static_cast<int32_t>(static_cast<uint32_t>(platformNumber) * 2654435761u ^ static_cast<uint32_t>(barTime));
+    return static_cast<int32_t>(static_cast<uint32_t>(platformNumber) * 2654435761u ^
+                                static_cast<uint32_t>(barTime));
 }
 
 int BtToInt(float v) {

@@ -87,7 +87,7 @@ public:
 
 class KlxDispatch : public KlxUnknown {
 public:
-    virtual KlxHResult KLX_COMCALL GetTypeInfoCount(uint32_t* count) = 0;                         // 3
+    virtual KlxHResult KLX_COMCALL GetTypeInfoCount(uint32_t* count) = 0;                          // 3
     virtual KlxHResult KLX_COMCALL GetTypeInfo(uint32_t index, uint32_t locale, void** info) = 0;  // 4
     virtual KlxHResult KLX_COMCALL GetIDsOfNames(const KlxGuid& iid, char16_t** names, uint32_t count,
                                                  uint32_t locale, int32_t* ids) = 0;  // 5
@@ -96,6 +96,8 @@ public:
                                           uint32_t* argError) = 0;  // 6
 };
 
+// The unused entries stand several to a line, in table order.
+// clang-format off
 #define KLX_EL_UNUSED(n) \
     virtual KlxHResult KLX_COMCALL Unused##n() { return KLX_E_NOTIMPL; }
 
@@ -181,6 +183,7 @@ public:
 };
 
 #undef KLX_EL_UNUSED
+// clang-format on
 
 // Interface identifiers.
 extern const KlxGuid IID_ELObject;

@@ -35,12 +35,12 @@ int KLX_EXPORT_CC KLX_BTSetExit(float exitPrice);
 
 #if !(defined(_WIN32) && defined(__i386__))
 // NinjaTrader permutation numbering: mode -1 the permutation's number, -2 its first flag.
-int KLX_EXPORT_CC KLX_BTNT(const char* first, const char* second, const char* inputNames, int mode, int nInputs,
-                           const float* ignored, const float* inputs);
+int KLX_EXPORT_CC KLX_BTNT(const char* first, const char* second, const char* inputNames, int mode,
+                           int nInputs, const float* ignored, const float* inputs);
 // Round-trip tests of the value passing: out[0] = 20.01, out[1] = 22.2, errText = "ERROR: " + a
 // line echoing received and vals. Always 0 (-1 when a pointer was missing).
-int KLX_EXPORT_CC KLX_NT(const char* received, const char* data, const char* names, const float* vals, float* out,
-                         char* errText);
+int KLX_EXPORT_CC KLX_NT(const char* received, const char* data, const char* names, const float* vals,
+                         float* out, char* errText);
 int KLX_EXPORT_CC KLX_CSTest(const char* received, const char* unused, const float* vals, float* out,
                              char* errText);
 #endif

@@ -10,7 +10,7 @@ SeqTake SeqFileTake(const char* path, int& number, int& sysError) {
     if (file == INVALID_HANDLE_VALUE) {
         sysError = static_cast<int>(GetLastError());
         return sysError == ERROR_SHARING_VIOLATION || sysError == ERROR_LOCK_VIOLATION ? SeqTake::Busy
-                                                                                        : SeqTake::Failed;
+                                                                                       : SeqTake::Failed;
     }
     if (!LockFile(file, 0, 0, 100, 0)) {
         sysError = static_cast<int>(GetLastError());

@@ -64,6 +64,7 @@ int TSTestMainWindow(void* window) {
 
 void* TSFindAbortButton(void* mainWindow) {
     HWND button = nullptr;
-    if (mainWindow) EnumChildWindows(static_cast<HWND>(mainWindow), FindAbort, reinterpret_cast<LPARAM>(&button));
+    if (mainWindow)
+        EnumChildWindows(static_cast<HWND>(mainWindow), FindAbort, reinterpret_cast<LPARAM>(&button));
     return button;
 }

@@ -27,12 +27,12 @@
 #include "backtest/BtPaths.h"
 #include "backtest/KLX_BT.h"
 #include "backtest/LogWriteDaily.h"
+#include "tests/backtest/support/BenchBars.h"
 
 namespace {
 
 constexpr int kBars = 1000000;
 constexpr int kInputs = 10;
-constexpr int kMinutesPerDay = 390;
 
 namespace fs = std::filesystem;
 
@@ -41,41 +41,9 @@ const fs::path& Folder() {
     return folder;
 }
 
-// Market days from 2000-01-03 as YYYMMDD, enough for every bar.
 const std::vector<int>& Days() {
-    static const std::vector<int> days = [] {
-        std::vector<int> out;
-        CKLXDateTime d;
-        d.SetDT(20000103, 0);
-        while (static_cast<int>(out.size()) * kMinutesPerDay < kBars + kMinutesPerDay) {
-            out.push_back(d.GetDate(0) - 19000000);
-            d.ShiftDate(1, 1);
-        }
-        return out;
-    }();
+    static const std::vector<int> days = bttest::BenchDays(kBars);
     return days;
-}
-
-// Bar i: a minute bar of the session from 09:30, a position that changes every 50 bars.
-void MakeBar(int i, int bars, float* r) {
-    const int day = i / kMinutesPerDay, minute = 570 + i % kMinutesPerDay;
-    const float base = 4000.0f + static_cast<float>(i % 997) * 0.25f;
-    r[BT_POS_VOLUME] = (i / 50) % 3 == 1 ? 2.0f : ((i / 50) % 3 == 2 ? -1.0f : 0.0f);
-    r[BT_AVG_ENTRY] = base;
-    r[BT_EXIT_PRICE] = base + 1.0f;
-    r[BT_MIN_MOVE] = 0.25f;
-    r[BT_POINT_VALUE] = 50.0f;
-    r[BT_LAST_BAR] = i == bars - 1 ? 1.0f : 0.0f;
-    r[BT_BAR_NUMBER] = static_cast<float>(i + 1);
-    r[BT_BAR_TYPE] = 1;
-    r[BT_BAR_INTERVAL] = 1;
-    r[BT_DATE] = static_cast<float>(Days()[static_cast<size_t>(day)]);
-    r[BT_TIME] = static_cast<float>(minute / 60 * 100 + minute % 60);
-    r[BT_OPEN] = base;
-    r[BT_HIGH] = base + 2.0f;
-    r[BT_LOW] = base - 1.5f;
-    r[BT_CLOSE] = base + 0.5f;
-    r[BT_VOLUME] = static_cast<float>(1000 + i % 500);
 }
 
 int NoLaunch(const char*, int) { return 1; }
@@ -111,7 +79,7 @@ void RecordBars(benchmark::State& state, Record record, int bars, int verbosity)
         state.ResumeTiming();
         float r[BT_RECORD_SIZE] = {};
         for (int i = 0; i < bars; ++i) {
-            MakeBar(i, bars, r);
+            bttest::MakeBenchBar(Days(), i, bars, r);
             if (record("ES", "BenchStrat", "I0/I1/I2/I3/I4/I5/I6/I7/I8/I9", 0, kInputs, inputs, r) != 0) {
                 state.SkipWithError("a bar was not recorded");
                 break;
@@ -132,23 +100,10 @@ void BM_PlainLoop(benchmark::State& state) {
     Days();
     const std::string path = (fs::temp_directory_path() / "klx_bt_bench_plain.txt").string();
     for (auto _ : state) {
-        FILE* f = fopen(path.c_str(), "wb");
-        if (!f) {
-            state.SkipWithError("cannot open the bench file");
+        if (!bttest::WritePlainBarLines(path.c_str(), Days(), kBars)) {
+            state.SkipWithError("cannot write the bench file");
             return;
         }
-        setvbuf(f, nullptr, _IOFBF, 1 << 20);
-        float r[BT_RECORD_SIZE] = {};
-        char line[256];
-        for (int i = 0; i < kBars; ++i) {
-            MakeBar(i, kBars, r);
-            const int date = static_cast<int>(r[BT_DATE]) + 19000000, time = static_cast<int>(r[BT_TIME]) * 100;
-            const int n = snprintf(line, sizeof line, "%08d,%06d,%11.*f,%11.*f,%11.*f,%11.*f,%9.0f,%6u\r\n", date,
-                                   time, 4, r[BT_OPEN], 4, r[BT_HIGH], 4, r[BT_LOW], 4, r[BT_CLOSE], r[BT_VOLUME],
-                                   static_cast<unsigned>(r[BT_BAR_NUMBER]));
-            fwrite(line, 1, static_cast<size_t>(n), f);
-        }
-        fclose(f);
     }
     fs::remove(path);
     state.counters["bars"] = kBars;
@@ -182,7 +137,8 @@ public:
         for (const char* name : {"BM_RecorderTS", "BM_RecorderMCQuiet", "BM_RecorderMCVerbose"}) {
             const auto it = m_ns.find(name);
             if (it == m_ns.end()) continue;
-            printf("%s: %.0f ns/bar, ratio to the plain loop %.2f\n", name, it->second, it->second / plain->second);
+            printf("%s: %.0f ns/bar, ratio to the plain loop %.2f\n", name, it->second,
+                   it->second / plain->second);
         }
     }
 

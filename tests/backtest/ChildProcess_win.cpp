@@ -14,7 +14,8 @@ intptr_t StartChild(const std::string& filter, const std::vector<std::string>& e
     STARTUPINFOA si = {};
     si.cb = sizeof si;
     PROCESS_INFORMATION pi = {};
-    const BOOL started = CreateProcessA(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi);
+    const BOOL started =
+        CreateProcessA(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi);
     for (const auto& e : environment) _putenv((e.substr(0, e.find('=') + 1)).c_str());
     if (!started) return -1;
     CloseHandle(pi.hThread);

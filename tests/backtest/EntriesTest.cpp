@@ -23,7 +23,9 @@ protected:
         bar = bttest::FourBars()[1];
         el.SetBar(bar.Values(2, 0), {10.0f, 0.5f});
     }
-    int Call(const char* symbol = "ES", const char* strategy = "S") { return KLX_BT(symbol, strategy, "A/B", &el); }
+    int Call(const char* symbol = "ES", const char* strategy = "S") {
+        return KLX_BT(symbol, strategy, "A/B", &el);
+    }
     std::string RaisedMessage() const {
         auto raised = el.errors.Raised();
         if (raised.size() == 1) return raised[0].message;
@@ -137,7 +139,8 @@ TEST_F(Entries, ValuesReachTheRecorderAndTheSymbolIsCleaned) {
     }
     const std::string folder = root + "/S/ES_U4XY/005Min";
     const std::string def = ReadFile(folder + "/005Min_20240102_103000.vntr1");
-    EXPECT_EQ(def.find("A/B\r\n2\r\nES_U4XY\r\nS\r\n20240102,103000\r\n42\r\n2.50\r\n0.25000\r\n50.00\r\n"), 0u);
+    EXPECT_EQ(def.find("A/B\r\n2\r\nES_U4XY\r\nS\r\n20240102,103000\r\n42\r\n2.50\r\n0.25000\r\n50.00\r\n"),
+              0u);
     const auto ev = bttest::ParseEvents(ReadFile(folder + "/000001/TS000001.vntr2"), 2);
     ASSERT_EQ(ev.size(), 2u);
     EXPECT_EQ(ev[0].check, static_cast<int32_t>((42u * 2654435761u) ^ 94000u));
@@ -175,26 +178,27 @@ TEST_F(Entries, MultiChartsEntryTakesValuesThroughPointers) {
         std::vector<float> v = b.Values(2, 0);
         float* p[27];
         for (int i = 0; i < 27; ++i) p[i] = &v[static_cast<size_t>(i)];
-        ASSERT_EQ(KLX_BTMC("ES:U4", "S", "A/B", &el, p[0], p[1], p[2], p[3], p[4], p[5], p[6], p[7], p[8], p[9],
-                           p[10], p[11], p[12], p[13], p[14], p[15], p[16], p[17], p[18], p[19], p[20], p[21], p[22],
-                           p[23], p[24], p[25], p[26]),
+        ASSERT_EQ(KLX_BTMC("ES:U4", "S", "A/B", &el, p[0], p[1], p[2], p[3], p[4], p[5], p[6], p[7], p[8],
+                           p[9], p[10], p[11], p[12], p[13], p[14], p[15], p[16], p[17], p[18], p[19], p[20],
+                           p[21], p[22], p[23], p[24], p[25], p[26]),
                   0);
     }
     EXPECT_TRUE(el.errors.raised.empty());
     EXPECT_TRUE(el.dataIndexes.empty());
     const std::string folder = root + "/S/ES_U4/005Min";
-    EXPECT_NE(ReadFile(folder + "/005Min_20240102_103000.vntr1").find("20240102,103000\r\n0\r\n"), std::string::npos);
+    EXPECT_NE(ReadFile(folder + "/005Min_20240102_103000.vntr1").find("20240102,103000\r\n0\r\n"),
+              std::string::npos);
     EXPECT_EQ(bttest::ParseEvents(ReadFile(folder + "/000001/MC000001.vntr2"), 2).size(), 2u);
     EXPECT_EQ(BtPlatformTag(), 'M');
 
     float v = 0;
-    EXPECT_EQ(KLX_BTMC("ES", "S", "A", &el, &v, &v, &v, &v, &v, &v, &v, &v, &v, &v, &v, &v, &v, &v, &v, &v, &v, &v,
-                       &v, &v, &v, &v, &v, &v, &v, nullptr, &v),
+    EXPECT_EQ(KLX_BTMC("ES", "S", "A", &el, &v, &v, &v, &v, &v, &v, &v, &v, &v, &v, &v, &v, &v, &v, &v, &v,
+                       &v, &v, &v, &v, &v, &v, &v, &v, &v, nullptr, &v),
               -1);
     EXPECT_TRUE(LogHas("CRASH ERROR1 Stage=102"));
     el.arrays.erase("arrKLXBTInp");
-    EXPECT_EQ(KLX_BTMC("ES", "S", "A", &el, &v, &v, &v, &v, &v, &v, &v, &v, &v, &v, &v, &v, &v, &v, &v, &v, &v, &v,
-                       &v, &v, &v, &v, &v, &v, &v, &v, &v),
+    EXPECT_EQ(KLX_BTMC("ES", "S", "A", &el, &v, &v, &v, &v, &v, &v, &v, &v, &v, &v, &v, &v, &v, &v, &v, &v,
+                       &v, &v, &v, &v, &v, &v, &v, &v, &v, &v, &v),
               -6);
     EXPECT_EQ(RaisedMessage(), "KLX_BT.DLL Error#6 occured - arrKLXBTInp missing");
 }

@@ -21,7 +21,8 @@ class EventRules : public ::testing::Test {
 protected:
     // Runs the bars (dated 2024-01-02 from 09:31 one minute apart, close 50 + i, open 40 + i) and
     // returns the records written.
-    std::vector<bttest::Event> Run(const std::vector<Bar>& bars, int runKind = 0, int barVolume = SYSTEM_MARKER) {
+    std::vector<bttest::Event> Run(const std::vector<Bar>& bars, int runKind = 0,
+                                   int barVolume = SYSTEM_MARKER) {
         const std::string path = temp.File("events.vntr2");
         CRamFile file;
         CTxt msg;
@@ -133,7 +134,7 @@ TEST_F(EventRules, ShortToFlatAndScalingIn) {
 TEST_F(EventRules, ChangesOfTheSignedValue) {
     Bar a, b, c, d, e;
     a.signed23 = 2;
-    b.signed23 = 1;  // both positive: kind 6, volume 2 - 1, exit = close
+    b.signed23 = 1;   // both positive: kind 6, volume 2 - 1, exit = close
     c.signed23 = -2;  // sign change: nothing
     d.signed23 = -3;  // both negative: kind 7
     e.signed23 = -3;
@@ -150,7 +151,7 @@ TEST_F(EventRules, TheX1Rule) {
     Bar armed, fires, reentry;
     armed.second = 1;  // no average, second volume appears, X1 0: the flag is set
     armed.x1 = 1;
-    fires.x1 = 0;      // X1 falls to 0 with the flag set: kind 2
+    fires.x1 = 0;  // X1 falls to 0 with the flag set: kind 2
     fires.exit = 45.0f;
     reentry = fires;  // flag still set (X1 was 0): kind 3 when entry 22 is 0 and prices are there
     reentry.entry3 = 46.0f;

@@ -32,7 +32,9 @@ protected:
         return LogWriteDaily(category, copy.data(), level);
     }
     std::string Path() const { return temp.File("Root/logs/20240305/KLX_BT.log"); }
-    std::string Opening() const { return "INIT            |09:08:07.000 |====== Opening " + Path() + " ======\r\n"; }
+    std::string Opening() const {
+        return "INIT            |09:08:07.000 |====== Opening " + Path() + " ======\r\n";
+    }
 
     TempFolder temp;
 };
@@ -53,7 +55,8 @@ TEST_F(DailyLog, WithoutTimeColumn) {
     IniWriteString("SYS", "LogShowTime", "NO");
     Line("X", "text", 3);
     Line(nullptr, "bare", 0);
-    EXPECT_EQ(ReadFile(Path()), "INIT            |====== Opening " + Path() + " ======\r\nX               |text\r\nbare\r\n");
+    EXPECT_EQ(ReadFile(Path()),
+              "INIT            |====== Opening " + Path() + " ======\r\nX               |text\r\nbare\r\n");
 }
 
 TEST_F(DailyLog, WriteLogNoCreatesNothing) {
@@ -89,7 +92,8 @@ TEST_F(DailyLog, ControlsOpenFlushAndClose) {
     EXPECT_EQ(LogWriteDaily("*OPENLOG", other.data(), 1), 1);
     Line("*OTHER", "an ordinary category", 0);
     EXPECT_EQ(LogWriteDaily("*FLUSH", none, 0), 0);
-    EXPECT_EQ(ReadFile(other), "INIT            |====== Opening " + other + " ======\r\n*OTHER          |an ordinary category\r\n");
+    EXPECT_EQ(ReadFile(other), "INIT            |====== Opening " + other +
+                                   " ======\r\n*OTHER          |an ordinary category\r\n");
     EXPECT_EQ(ReadFile(Path()).find("dropped"), std::string::npos);
     std::string missing = temp.File("no/such/folder/x.log");
     LogWriteDaily("*CLOSE", none, 0);

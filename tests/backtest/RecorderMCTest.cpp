@@ -17,7 +17,8 @@ using bttest::ReadFile;
 class MCRun : public bttest::LibraryTest {
 protected:
     int Bar(const bttest::TestBar& bar, const std::vector<float>& inputs, int runKind = 0,
-            const char* symbol = "ES:U4", const char* strategy = "Demo Strat", const char* names = "Len/Mult") {
+            const char* symbol = "ES:U4", const char* strategy = "Demo Strat",
+            const char* names = "Len/Mult") {
         const std::vector<float> rec = bar.Record(0);
         return KLX_BTEvtMC(symbol, strategy, names, runKind, static_cast<int>(inputs.size()), inputs.data(),
                            rec.data());
@@ -33,9 +34,10 @@ TEST_F(MCRun, GoldenRunFilesOfTwoPermutations) {
     Pass({12.0f, 0.5f}, bttest::FourBars());
     EXPECT_EQ(ReadFile(RunFolder() + "/Seq.txt"), "2\n");
     const std::string defPath = RunFolder() + "/005Min_20240102_103000.vntr1";
-    EXPECT_EQ(ReadFile(defPath), "Len/Mult\r\n2\r\nES_U4\r\nDemo_Strat\r\n20240102,103000\r\n0\r\n2.50\r\n0.25000\r\n"
-                                 "50.00\r\nVersion=3.1a\r\n1\r\n5\r\n005Min\r\n" +
-                                     defPath + "\r\n0,,2\r\n\r\nBARDATA\r\n" + bttest::FourBarLines());
+    EXPECT_EQ(ReadFile(defPath),
+              "Len/Mult\r\n2\r\nES_U4\r\nDemo_Strat\r\n20240102,103000\r\n0\r\n2.50\r\n0.25000\r\n"
+              "50.00\r\nVersion=3.1a\r\n1\r\n5\r\n005Min\r\n" +
+                  defPath + "\r\n0,,2\r\n\r\nBARDATA\r\n" + bttest::FourBarLines());
     bttest::ExpectedEvent entry, exit;
     entry.hour = 9, entry.minute = 40, entry.volume = 2, entry.entry = 4801.25f, entry.kind = 1;
     entry.check = 94000, entry.high = 4803, entry.low = 4800, entry.inputField = 202;
@@ -58,11 +60,13 @@ TEST_F(MCRun, AllBarRunFolderAndAutoExitAndAutostart) {
     auto bars = bttest::FourBars();
     for (auto& b : bars) b.pos = 5;
     Pass({10.0f}, bars);
-    const auto ev = bttest::ParseEvents(ReadFile(root + "/Demo_Strat/ES_U4/A005Min/000001/MC000001.vntr2"), 1);
+    const auto ev =
+        bttest::ParseEvents(ReadFile(root + "/Demo_Strat/ES_U4/A005Min/000001/MC000001.vntr2"), 1);
     ASSERT_EQ(ev.size(), 4u);
     for (const auto& e : ev) EXPECT_EQ(e.kind, 99.0f);
     ASSERT_EQ(bttest::Launched().size(), 1u);
-    EXPECT_EQ(bttest::Launched()[0].rfind("@!C:\\VNTRMgr\\VNTRMgr.exe  -X -M \"", 0), 0u) << bttest::Launched()[0];
+    EXPECT_EQ(bttest::Launched()[0].rfind("@!C:\\VNTRMgr\\VNTRMgr.exe  -X -M \"", 0), 0u)
+        << bttest::Launched()[0];
 
     SetGlobalAppValue("AUTOSTART", "0", "VNTRMgr");
     Pass({11.0f}, bttest::FourBars(), 1);  // flagged: "_P" after the name

@@ -32,14 +32,17 @@ protected:
     fake::Strategy el;
 };
 
-int32_t Check(int32_t number, uint32_t hhmmss) { return static_cast<int32_t>((uint32_t(number) * 2654435761u) ^ hhmmss); }
+int32_t Check(int32_t number, uint32_t hhmmss) {
+    return static_cast<int32_t>((uint32_t(number) * 2654435761u) ^ hhmmss);
+}
 
 TEST_F(TS95Run, GoldenRunFiles) {
     Pass({10.0f, 0.5f}, bttest::FourBars());
     const std::string defPath = RunFolder() + "/005Min_20240102_103000.vntr1";
-    EXPECT_EQ(ReadFile(defPath), "Len/Mult\r\n2\r\nES_U4\r\nDemo_Strat\r\n20240102,103000\r\n7\r\n2.50\r\n0.25000\r\n"
-                                 "50.00\r\nVersion=3.1a\r\n1\r\n5\r\n005Min\r\n" +
-                                     defPath + "\r\n0,,1,1,\r\n\r\nBARDATA\r\n" + bttest::FourBarLines());
+    EXPECT_EQ(ReadFile(defPath),
+              "Len/Mult\r\n2\r\nES_U4\r\nDemo_Strat\r\n20240102,103000\r\n7\r\n2.50\r\n0.25000\r\n"
+              "50.00\r\nVersion=3.1a\r\n1\r\n5\r\n005Min\r\n" +
+                  defPath + "\r\n0,,1,1,\r\n\r\nBARDATA\r\n" + bttest::FourBarLines());
     bttest::ExpectedEvent entry, exit;
     entry.hour = 9, entry.minute = 40, entry.volume = 2, entry.entry = 4801.25f, entry.kind = 1;
     entry.check = Check(7, 94000), entry.high = 4803, entry.low = 4800, entry.inputField = 202;
@@ -60,7 +63,8 @@ TEST_F(TS95Run, SecondPermutationWritesEventsOnlyAndDLLDoneCountsThem) {
     Pass({12.0f, 0.5f}, bttest::FourBars());
     EXPECT_TRUE(std::filesystem::exists(RunFolder() + "/000001/TS000002.vntr2"));
     int defs = 0;
-    for (const auto& e : std::filesystem::directory_iterator(RunFolder())) defs += e.path().extension() == ".vntr1";
+    for (const auto& e : std::filesystem::directory_iterator(RunFolder()))
+        defs += e.path().extension() == ".vntr1";
     EXPECT_EQ(defs, 1);
     EXPECT_EQ(bttest::Launched().size(), 1u);
     // A later pass with the first inputs finds permutation 1 again and starts a new definition file.
@@ -92,7 +96,8 @@ TEST_F(TS95Run, FlaggedAndAllBarRunFolders) {
     Pass({10.0f, 0.5f}, bars, 1);
     EXPECT_TRUE(std::filesystem::exists(root + "/Demo_Strat/ES_U4/P_005Min/P_005Min_20240102_103000_P.vntr1"))
         << "flagged: P_ folder, definition name with _P";
-    EXPECT_NE(ReadFile(root + "/Demo_Strat/ES_U4/P_005Min/P_005Min_20240102_103000_P.vntr1").find("\r\n1,,1,1,\r\n"),
+    EXPECT_NE(ReadFile(root + "/Demo_Strat/ES_U4/P_005Min/P_005Min_20240102_103000_P.vntr1")
+                  .find("\r\n1,,1,1,\r\n"),
               std::string::npos);
     Pass({11.0f, 0.5f}, bars, 3);  // new permutation, run kind 3: A_ folder, every bar a kind-99 record
     const std::string events = ReadFile(root + "/Demo_Strat/ES_U4/A_005Min/000001/TS000002.vntr2");

@@ -19,8 +19,8 @@ protected:
     int Bar(const bttest::TestBar& bar, const std::vector<float>& inputs, const char* symbol = "ES:U4",
             const char* strategy = "Demo Strat", int runKind = 0) {
         const std::vector<float> rec = bar.Record(0);
-        return KLX_BTEvtTS(symbol, strategy, "Len/Mult", runKind, static_cast<int>(inputs.size()), inputs.data(),
-                           rec.data());
+        return KLX_BTEvtTS(symbol, strategy, "Len/Mult", runKind, static_cast<int>(inputs.size()),
+                           inputs.data(), rec.data());
     }
     void Pass(const std::vector<float>& inputs, std::vector<bttest::TestBar> bars) {
         for (auto& bar : bars) {
@@ -39,9 +39,10 @@ TEST_F(TSRun, GoldenRunWithTwoPasses) {
     const std::string stem = Stem();
     BtLibraryUnload();  // flushes the run
     loaded = false;
-    EXPECT_EQ(ReadFile(stem + ".vntr1"), "Len/Mult\r\n2\r\nES_U4\r\nDemo_Strat\r\n20240102,103000\r\n0\r\n2.50\r\n"
-                                         "0.25000\r\n50.00\r\nVersion=3.1a\r\n1\r\n5\r\n005Min_20240102_103000\r\n" +
-                                             stem + "\r\n0,,0\r\n\r\nBARDATA\r\n" + bttest::FourBarLines());
+    EXPECT_EQ(ReadFile(stem + ".vntr1"),
+              "Len/Mult\r\n2\r\nES_U4\r\nDemo_Strat\r\n20240102,103000\r\n0\r\n2.50\r\n"
+              "0.25000\r\n50.00\r\nVersion=3.1a\r\n1\r\n5\r\n005Min_20240102_103000\r\n" +
+                  stem + "\r\n0,,0\r\n\r\nBARDATA\r\n" + bttest::FourBarLines());
     bttest::ExpectedEvent entry, exit;
     entry.hour = 9, entry.minute = 40, entry.volume = 2, entry.entry = 4801.25f, entry.kind = 1;
     entry.check = 94000, entry.high = 4803, entry.low = 4800, entry.inputField = 202;

@@ -79,10 +79,12 @@ TEST(RunFiles, DefinitionHeaderLines) {
     h.flags = "0,,2";
     BtWriteDefHeader(f, h);
     f.Close('R');
-    EXPECT_EQ(bttest::ReadFile(path),
-              "Len/Mult/*Ctx\r\n3\r\nES_U4\r\nMy_Strat\r\n20240102,103000\r\n7\r\n2.50\r\n0.25000\r\n50.00\r\n"
-              "Version=3.1a\r\n1\r\n5\r\n005Min\r\nC:/VNTRMgr/My_Strat/ES_U4/005Min/005Min_20240102_103000.vntr1\r\n"
-              "0,,2\r\n\r\nBARDATA\r\n");
+    EXPECT_EQ(
+        bttest::ReadFile(path),
+        "Len/Mult/*Ctx\r\n3\r\nES_U4\r\nMy_Strat\r\n20240102,103000\r\n7\r\n2.50\r\n0.25000\r\n50.00\r\n"
+        "Version=3.1a\r\n1\r\n5\r\n005Min\r\nC:/VNTRMgr/My_Strat/ES_U4/005Min/"
+        "005Min_20240102_103000.vntr1\r\n"
+        "0,,2\r\n\r\nBARDATA\r\n");
 }
 
 TEST(RunFiles, BarLinesAndTheForexRule) {
@@ -126,7 +128,7 @@ TEST(RunFiles, BarTypeTexts) {
     struct Case {
         int type, interval;
         const char* text;
-    } cases[] = {{0, 100, "0100Ticks"}, {1, 5, "005Min"}, {2, 1, "Daily"}, {3, 1, "Weekly"},
+    } cases[] = {{0, 100, "0100Ticks"}, {1, 5, "005Min"},      {2, 1, "Daily"},  {3, 1, "Weekly"},
                  {4, 1, "Monthly"},     {9, 15, "KASE015Min"}, {7, 2, "Type7+2"}};
     for (const Case& c : cases) {
         CTxt out;
@@ -139,10 +141,9 @@ TEST(RunFiles, SymbolsAndStrategiesAsFolderNames) {
     struct Case {
         const char* symbol;
         const char* folder;  // null: refused
-    } cases[] = {{"ES:U4", "ES_U4"},         {"EUR/USD", "EURUSD"},   {"a\\b", "ab"},
-                 {"A\"B C", "A_B C"},        {"..", "__"},            {". .", "___"},
-                 {"/..\\", "__"},            {"x<y>|z?*", "x_y__z__"}, {"", nullptr},
-                 {"//", nullptr},            {nullptr, nullptr},      {"$SPX.X", "$SPX.X"}};
+    } cases[] = {{"ES:U4", "ES_U4"}, {"EUR/USD", "EURUSD"}, {"a\\b", "ab"},     {"A\"B C", "A_B C"},
+                 {"..", "__"},       {". .", "___"},        {"/..\\", "__"},    {"x<y>|z?*", "x_y__z__"},
+                 {"", nullptr},      {"//", nullptr},       {nullptr, nullptr}, {"$SPX.X", "$SPX.X"}};
     for (const Case& c : cases) {
         CTxt out;
         const int result = BtCleanSymbol(c.symbol, out);

@@ -35,7 +35,8 @@ TEST(SeqNumbers, ReadFromTheFirstBytes) {
     struct Case {
         const char* bytes;
         int next;
-    } cases[] = {{"", 1}, {"41\n", 42}, {"7", 8}, {"x9\n", 1}, {"  12 tail", 13}, {"2147483647\n", 2147483647}};
+    } cases[] = {{"", 1},     {"41\n", 42},      {"7", 8},
+                 {"x9\n", 1}, {"  12 tail", 13}, {"2147483647\n", 2147483647}};
     for (const Case& c : cases) {
         EXPECT_EQ(SeqNextFromBytes(c.bytes, static_cast<int>(strlen(c.bytes))), c.next) << c.bytes;
     }
@@ -45,7 +46,8 @@ TEST(SeqNumbers, GroupFolderOfAPermutation) {
     struct Case {
         int number, group;
         const char* path;
-    } cases[] = {{1, 1, "run/000001"}, {999, 1, "run/000001"}, {1000, 2, "run/000002"}, {12345, 13, "run/000013"}};
+    } cases[] = {
+        {1, 1, "run/000001"}, {999, 1, "run/000001"}, {1000, 2, "run/000002"}, {12345, 13, "run/000013"}};
     for (const Case& c : cases) {
         CBTDLLPerm perm;
         perm.number = c.number;
@@ -88,8 +90,9 @@ TEST_F(Seq, SeveralProcessesAtOnceGetDistinctNumbers) {
     std::vector<intptr_t> children;
     for (int p = 0; p < kProcesses; ++p) {
         children.push_back(bttest::StartChild(
-            "SeqChild.Run", {"KLX_SEQ_FOLDER=" + folder, "KLX_SEQ_COUNT=" + std::to_string(kEach), "KLX_SEQ_GO=" + go,
-                             "KLX_SEQ_OUT=" + temp.File("numbers" + std::to_string(p) + ".txt")}));
+            "SeqChild.Run",
+            {"KLX_SEQ_FOLDER=" + folder, "KLX_SEQ_COUNT=" + std::to_string(kEach), "KLX_SEQ_GO=" + go,
+             "KLX_SEQ_OUT=" + temp.File("numbers" + std::to_string(p) + ".txt")}));
         ASSERT_GE(children.back(), 0);
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(300));  // let every child reach the start line

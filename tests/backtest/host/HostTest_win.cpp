@@ -17,6 +17,7 @@
 #include "Core/Ini.h"
 #include "Core/SysValues.h"
 #include "support/Bars.h"
+#include "support/BenchBars.h"
 #include "support/EventRecords.h"
 #include "support/FakePlatform.h"
 
@@ -26,9 +27,9 @@ namespace {
 
 using KLX_BT_Fn = int (*)(const char*, const char*, const char*, ELObject*);
 using KLX_BTMC_Fn = int (*)(const char*, const char*, const char*, ELObject*, float*, float*, float*, float*,
-                            float*, float*, float*, float*, float*, float*, float*, float*, float*, float*, float*,
-                            float*, float*, float*, float*, float*, float*, float*, float*, float*, float*, float*,
-                            float*);
+                            float*, float*, float*, float*, float*, float*, float*, float*, float*, float*,
+                            float*, float*, float*, float*, float*, float*, float*, float*, float*, float*,
+                            float*, float*, float*);
 using Recorder_Fn = int (*)(const char*, const char*, const char*, int, int, const float*, const float*);
 using SetExit_Fn = int (*)(float);
 using KLX_NT_Fn = int (*)(const char*, const char*, const char*, const float*, float*, char*);
@@ -105,7 +106,8 @@ protected:
         fs::remove_all(kRoot, ec);
         fs::create_directories(kRoot);
         // The fake program that records its command line plays the walk-forward manager.
-        fs::copy_file(HostFolder() + "/fake_child.exe", kRoot + "/VNTRMgr.exe", fs::copy_options::overwrite_existing);
+        fs::copy_file(HostFolder() + "/fake_child.exe", kRoot + "/VNTRMgr.exe",
+                      fs::copy_options::overwrite_existing);
         SetEnvironmentVariableA("KLX_FAKE_LOG", (kRoot + "/VNTRMgr.cmdline.txt").c_str());
         DeleteGlobalAppKey("VNTRMgr");
         SetGlobalAppValue("DRIVE", "C", "VNTRMgr");
@@ -183,11 +185,13 @@ TEST_F(Host, TradeStationOptimisationThroughKLX_BT) {
     const std::string run = kRoot + "/Demo_Strat/ES_U4/005Min";
     const auto defs = FilesWithExtension(run, ".vntr1");
     ASSERT_EQ(defs.size(), 1u);
-    EXPECT_EQ(DefinitionWithoutMoment(ReadFile(defs[0])),
-              ExpectedDefinition("Len/Mult\r\n2\r\nES_U4\r\nDemo_Strat\r\n*\r\n7\r\n2.50\r\n0.25000\r\n50.00\r\n"
-                                 "Version=3.1a\r\n1\r\n5\r\n005Min\r\n",
-                                 "0,,1,1,"));
-    EXPECT_NE(ReadFile(defs[0]).find(defs[0] + "\r\n"), std::string::npos) << "line 14 is the file's own path";
+    EXPECT_EQ(
+        DefinitionWithoutMoment(ReadFile(defs[0])),
+        ExpectedDefinition("Len/Mult\r\n2\r\nES_U4\r\nDemo_Strat\r\n*\r\n7\r\n2.50\r\n0.25000\r\n50.00\r\n"
+                           "Version=3.1a\r\n1\r\n5\r\n005Min\r\n",
+                           "0,,1,1,"));
+    EXPECT_NE(ReadFile(defs[0]).find(defs[0] + "\r\n"), std::string::npos)
+        << "line 14 is the file's own path";
 
     auto check = [](uint32_t hhmmss) { return static_cast<int32_t>((7u * 2654435761u) ^ hhmmss); };
     for (int perm = 1; perm <= 2; ++perm) {
@@ -197,7 +201,8 @@ TEST_F(Host, TradeStationOptimisationThroughKLX_BT) {
         exit.hour = 9, exit.minute = 45, exit.exit = 4805.5f, exit.kind = 10;
         exit.check = check(95000), exit.high = 4805, exit.low = 4802, exit.inputField = 402;
         entry.inputs = exit.inputs = {perm == 1 ? 10.0f : 12.0f, 0.5f};
-        EXPECT_EQ(ReadFile(run + "/000001/TS00000" + std::to_string(perm) + ".vntr2"), entry.Bytes() + exit.Bytes());
+        EXPECT_EQ(ReadFile(run + "/000001/TS00000" + std::to_string(perm) + ".vntr2"),
+                  entry.Bytes() + exit.Bytes());
     }
     const auto starts = ManagerStarts(1);
     ASSERT_EQ(starts.size(), 1u);
@@ -221,9 +226,9 @@ TEST_F(Host, MultiChartsRunThroughKLX_BTMC) {
             el.SetBar(v, inputs);
             float* p[27];
             for (int i = 0; i < 27; ++i) p[i] = &v[static_cast<size_t>(i)];
-            ASSERT_EQ(btmc("ES:U4", "Demo Strat", "Len/Mult", &el, p[0], p[1], p[2], p[3], p[4], p[5], p[6], p[7],
-                           p[8], p[9], p[10], p[11], p[12], p[13], p[14], p[15], p[16], p[17], p[18], p[19], p[20],
-                           p[21], p[22], p[23], p[24], p[25], p[26]),
+            ASSERT_EQ(btmc("ES:U4", "Demo Strat", "Len/Mult", &el, p[0], p[1], p[2], p[3], p[4], p[5], p[6],
+                           p[7], p[8], p[9], p[10], p[11], p[12], p[13], p[14], p[15], p[16], p[17], p[18],
+                           p[19], p[20], p[21], p[22], p[23], p[24], p[25], p[26]),
                       0);
         }
     }
@@ -231,10 +236,11 @@ TEST_F(Host, MultiChartsRunThroughKLX_BTMC) {
     EXPECT_EQ(ReadFile(run + "/Seq.txt"), "2\n");
     const auto defs = FilesWithExtension(run, ".vntr1");
     ASSERT_EQ(defs.size(), 1u);
-    EXPECT_EQ(DefinitionWithoutMoment(ReadFile(defs[0])),
-              ExpectedDefinition("Len/Mult\r\n2\r\nES_U4\r\nDemo_Strat\r\n*\r\n0\r\n2.50\r\n0.25000\r\n50.00\r\n"
-                                 "Version=3.1a\r\n1\r\n5\r\n005Min\r\n",
-                                 "0,,2"));
+    EXPECT_EQ(
+        DefinitionWithoutMoment(ReadFile(defs[0])),
+        ExpectedDefinition("Len/Mult\r\n2\r\nES_U4\r\nDemo_Strat\r\n*\r\n0\r\n2.50\r\n0.25000\r\n50.00\r\n"
+                           "Version=3.1a\r\n1\r\n5\r\n005Min\r\n",
+                           "0,,2"));
     EXPECT_EQ(FilesWithExtension(run + "/000001", ".vntr2"),
               (std::vector<std::string>{run + "/000001/MC000001.vntr2", run + "/000001/MC000002.vntr2"}));
     const auto ev = bttest::ParseEvents(ReadFile(run + "/000001/MC000002.vntr2"), 2);
@@ -319,9 +325,9 @@ TEST_F(Host, BadPointersEndInTheCrashLineNotInACrash) {
     p[5] = reinterpret_cast<float*>(uintptr_t{0x20});
     fake::Strategy el;
     el.SetBar(bttest::FourBars()[0].Values(1, 0), {1.0f});
-    EXPECT_EQ(btmc("ES", "S", "A", &el, p[0], p[1], p[2], p[3], p[4], p[5], p[6], p[7], p[8], p[9], p[10], p[11],
-                   p[12], p[13], p[14], p[15], p[16], p[17], p[18], p[19], p[20], p[21], p[22], p[23], p[24], p[25],
-                   p[26]),
+    EXPECT_EQ(btmc("ES", "S", "A", &el, p[0], p[1], p[2], p[3], p[4], p[5], p[6], p[7], p[8], p[9], p[10],
+                   p[11], p[12], p[13], p[14], p[15], p[16], p[17], p[18], p[19], p[20], p[21], p[22], p[23],
+                   p[24], p[25], p[26]),
               -1);
     const float vals[2] = {1.0f, 2.0f};
     float out[2] = {};
@@ -346,6 +352,30 @@ TEST_F(Host, ValuePassingRoundTrip) {
     EXPECT_EQ(out[0], 20.01f);
     EXPECT_EQ(out[1], 22.2f);
     EXPECT_STREQ(errText, "ERROR: NTHdr: Received: abc Val1=1.000000/2.000000 Out:20.010000/22.200001");
+}
+
+// The benchmark through the DLL, not run with the tests:
+//   bt_host_tests --gtest_also_run_disabled_tests --gtest_filter=Host.DISABLED_*
+TEST_F(Host, DISABLED_MillionBarsThroughTheDll) {
+    SetGlobalAppValue("AUTOSTART", "0", "VNTRMgr");
+    constexpr int kBars = 1000000;
+    const std::vector<int> days = bttest::BenchDays(kBars);
+    float inputs[10];
+    for (int k = 0; k < 10; ++k) inputs[k] = 10.0f + static_cast<float>(k);
+    using Clock = std::chrono::steady_clock;
+    const auto start = Clock::now();
+    float r[BT_RECORD_SIZE] = {};
+    for (int i = 0; i < kBars; ++i) {
+        bttest::MakeBenchBar(days, i, kBars, r);
+        ASSERT_EQ(evtTS("ES", "BenchStrat", "I0/I1/I2/I3/I4/I5/I6/I7/I8/I9", 0, 10, inputs, r), 0);
+    }
+    const auto recorded = Clock::now();
+    ASSERT_TRUE(bttest::WritePlainBarLines((kRoot + "/plain.txt").c_str(), days, kBars));
+    const auto plain = Clock::now();
+    const double recorderNs = std::chrono::duration<double, std::nano>(recorded - start).count() / kBars;
+    const double plainNs = std::chrono::duration<double, std::nano>(plain - recorded).count() / kBars;
+    printf("KLX_BTEvtTS through the DLL: %.0f ns/bar; plain loop %.0f ns/bar; ratio %.2f\n", recorderNs,
+           plainNs, recorderNs / plainNs);
 }
 
 }  // namespace

@@ -146,8 +146,8 @@ public:
     Platform platform;
     RunTimeErrors errors;
     bool hasDates = true, hasUpTicks = true, hasDownTicks = true, hasPlatform = true;
-    KlxHResult arrayStatus = KLX_S_OK;  // status of every array look-up
-    std::vector<int> dataIndexes;       // data indexes asked for
+    KlxHResult arrayStatus = KLX_S_OK;    // status of every array look-up
+    std::vector<int> dataIndexes;         // data indexes asked for
     std::vector<std::string> arrayNames;  // names looked up, in order
 
     Array& AddArray(const std::string& name, const std::vector<float>& values) {
@@ -159,12 +159,16 @@ public:
     // The 27 strategy values (count, entries, run kind, ...) and 3 ignored ones, and the inputs
     // (padded to 99 elements).
     void SetBar(const std::vector<float>& values30, const std::vector<float>& inputs) {
-        if (!arrays.count("arrKLXBTVal")) AddArray("arrKLXBTVal", values30);
-        else arrays["arrKLXBTVal"]->SetFloats(values30);
+        if (!arrays.count("arrKLXBTVal"))
+            AddArray("arrKLXBTVal", values30);
+        else
+            arrays["arrKLXBTVal"]->SetFloats(values30);
         std::vector<float> padded = inputs;
         padded.resize(99, 0.0f);
-        if (!arrays.count("arrKLXBTInp")) AddArray("arrKLXBTInp", padded);
-        else arrays["arrKLXBTInp"]->SetFloats(padded);
+        if (!arrays.count("arrKLXBTInp"))
+            AddArray("arrKLXBTInp", padded);
+        else
+            arrays["arrKLXBTInp"]->SetFloats(padded);
     }
 
     KlxHResult KLX_COMCALL GetMaxBarsBack(int32_t* v) override { return *v = 50, KLX_S_OK; }
@@ -199,8 +203,12 @@ public:
         return Hand(hasDownTicks, &downTicks, out);
     }
     KlxHResult KLX_COMCALL GetDateTime(int32_t, double* v) override { return *v = 45293.5, KLX_S_OK; }
-    KlxHResult KLX_COMCALL GetPlatform(ELPlatform** out) override { return Hand(hasPlatform, &platform, out); }
-    KlxHResult KLX_COMCALL GetRunTimeErrors(ELRunTimeErrors** out) override { return Hand(true, &errors, out); }
+    KlxHResult KLX_COMCALL GetPlatform(ELPlatform** out) override {
+        return Hand(hasPlatform, &platform, out);
+    }
+    KlxHResult KLX_COMCALL GetRunTimeErrors(ELRunTimeErrors** out) override {
+        return Hand(true, &errors, out);
+    }
 
     // References held by the library after its calls returned (0 when all were released).
     int Outstanding() const {
