@@ -20,6 +20,7 @@
 #include "support/BenchBars.h"
 #include "support/EventRecords.h"
 #include "support/FakePlatform.h"
+#include "backtest/TSWindows.h"
 
 namespace fs = std::filesystem;
 
@@ -352,6 +353,86 @@ TEST_F(Host, ValuePassingRoundTrip) {
     EXPECT_EQ(out[0], 20.01f);
     EXPECT_EQ(out[1], 22.2f);
     EXPECT_STREQ(errText, "ERROR: NTHdr: Received: abc Val1=1.000000/2.000000 Out:20.010000/22.200001");
+}
+
+// A window of our own in place of the TradeStation application (tests/fakes/fake_peer.cpp).
+class FakeTradeStation {
+public:
+    explicit FakeTradeStation(bool withAbortButton, const std::string& record) : m_record(record) {
+        char line[4096];
+        snprintf(line, sizeof line,
+                 "\"%s\\fake_peer.exe\" \"%s\" \"top=ORPLAT.EXE TRADESTATION|TradeStation 9.5 - Desk\"%s "
+                 "life=60000",
+                 HostFolder().c_str(), record.c_str(), withAbortButton ? " \"btn=1001|Abort\"" : "");
+        STARTUPINFOA si = {};
+        si.cb = sizeof si;
+        PROCESS_INFORMATION pi = {};
+        if (CreateProcessA(nullptr, line, nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi)) {
+            CloseHandle(pi.hThread);
+            m_process = pi.hProcess;
+        }
+    }
+    ~FakeTradeStation() { End(); }
+    bool Ready() const {
+        for (int i = 0; i < 500 && m_process; ++i) {
+            if (ReadFile(m_record).find("READY") != std::string::npos) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        return false;
+    }
+    void End() {
+        if (!m_process) return;
+        TerminateProcess(m_process, 0);
+        WaitForSingleObject(m_process, 10000);
+        CloseHandle(m_process);
+        m_process = nullptr;
+    }
+
+private:
+    std::string m_record;
+    HANDLE m_process = nullptr;
+};
+
+bool HasDisplay() {
+    char display[256] = "";
+    return GetEnvironmentVariableA("DISPLAY", display, sizeof display) > 0;
+}
+
+TEST_F(Host, OptimisationCheckFollowsTheAbortButton) {
+    if (!HasDisplay()) GTEST_SKIP() << "no display for windows (DISPLAY is not set)";
+    auto running = std::make_unique<FakeTradeStation>(true, kRoot + "/peer1.txt");
+    ASSERT_TRUE(running->Ready());
+    void* main = TSFindMainWindow();  // the window search of the library's core, in this process
+    ASSERT_NE(main, nullptr);
+    EXPECT_EQ(TSTestMainWindow(main), 0);
+    EXPECT_NE(TSFindAbortButton(main), nullptr);
+
+    SetGlobalAppValue("OptCheck", "1", "VNTRMgr");
+    const float inputs[1] = {10.0f};
+    auto bars = bttest::FourBars();
+    for (auto& b : bars) b.lastBar = 0;
+    const std::vector<float> first = bars[0].Record(0), second = bars[1].Record(0), third = bars[2].Record(0);
+    EXPECT_EQ(evtTS("ES", "S", "Len", 0, 1, inputs, first.data()), 103);  // the first check
+    std::this_thread::sleep_for(std::chrono::milliseconds(1100));
+    EXPECT_EQ(evtTS("ES", "S", "Len", 0, 1, inputs, first.data()), 0);  // the optimisation runs
+    // The optimisation ends: the application shows no "Abort" button any more.
+    FakeTradeStation ended(false, kRoot + "/peer2.txt");
+    ASSERT_TRUE(ended.Ready());
+    running->End();
+    std::this_thread::sleep_for(std::chrono::milliseconds(1100));
+    EXPECT_EQ(evtTS("ES", "S", "Len", 0, 1, inputs, third.data()), 0);  // on or after the abort date
+    bttest::TestBar earlier = bars[0];
+    earlier.date = 1240101;
+    const std::vector<float> before = earlier.Record(0);
+    EXPECT_EQ(evtTS("ES", "S", "Len", 0, 1, inputs, before.data()), 105);  // a date before it: start over
+    Unload();
+    const auto defs = FilesWithExtension(kRoot + "/S/ES", ".vntr1");
+    ASSERT_EQ(defs.size(), 1u);
+    EXPECT_NE(ReadFile(defs[0]).find("\r\n0,,1\r\n"), std::string::npos)
+        << "found the application at the first check";
+    const std::string log = TodayLog();
+    EXPECT_NE(log.find("IsOpt: No Abort button on Date=1240102"), std::string::npos);
+    EXPECT_NE(log.find("IsOpt: Date reversed Date=1240101"), std::string::npos);
 }
 
 // The benchmark through the DLL, not run with the tests:
