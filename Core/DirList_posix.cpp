@@ -29,7 +29,7 @@ bool CDirFind::Open(const char* search) {
     size_t cut = all.find_last_of("/\\");
     std::string folder = cut == std::string::npos ? "." : all.substr(0, cut);
     std::string pattern = cut == std::string::npos ? all : all.substr(cut + 1);
-    if (folder.empty()) folder = "/";
+    if (folder.empty()) folder.assign(1, '/');  // not = "/": gcc 12 warns falsely (-Wrestrict)
     DIR* d = opendir(folder.c_str());
     if (!d) return false;
     m_handle = d;

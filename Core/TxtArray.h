@@ -126,6 +126,19 @@ public:
     int LoadFromLB(void* list, CTxt& msg);
     int LoadLCHeader(void* header);  // column titles of a header control (at most 259 characters)
 
+    // --- list views of other processes (Core/ListViewReader.h), read in the process of the
+    // process id (0: the process that owns the window)
+    // Rows of the first columns texts, '|' after each when columns > 1; a positive number in msg
+    // selects that 1-based row. The row count; -1 "HWND %p not SysListView32"; -3 "Cannot access
+    // PID %d for HWND %p".
+    int LoadFromLC_PID(void* listView, CTxt& msg, int columns);
+    // The same through one shared block, '|' between the columns; with updates (key|value), column
+    // 1 of a row whose column 0 is a key gets the value. The values rewritten, msg "Updated %d
+    // Values"; -1 as above; -3 "Cannot access Process (PID=%d) for HWND %p".
+    int LoadFromLC_Mem(void* listView, CTxt& msg, int columns, CTxtArray* updates);
+    uint32_t GetProcessId() const { return m_processId; }
+    void SetProcessId(uint32_t processId) { m_processId = processId; }
+
 private:
     int AppendDirEntry(const char* path);  // one file in the key style; 1 appended, 0 skipped
     void ReplaceEntries(const char* const* texts, int n);
