@@ -26,6 +26,7 @@ struct DailyLogState {
     int64_t timerMs = 0;
     int flushOnEach = 0;
     int showTime = -1;  // -1: not read yet
+    int commits = 0;
 };
 
 DailyLogState& State() {
@@ -34,7 +35,10 @@ DailyLogState& State() {
 }
 
 void Commit(DailyLogState& s) {
-    if (s.file) FlushFileToDisk(s.file);
+    if (s.file) {
+        FlushFileToDisk(s.file);
+        ++s.commits;
+    }
     s.lineCount = 0;
     s.timerStarted = true;
     s.timerMs = KlxTickMs();
@@ -152,6 +156,9 @@ void LogWriteDailyReset() {
     s.timerStarted = false;
     s.flushOnEach = 0;
     s.showTime = -1;
+    s.commits = 0;
 }
 
 const char* LogWriteDailyPath() { return State().path; }
+
+int LogWriteDailyCommits() { return State().commits; }

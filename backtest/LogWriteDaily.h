@@ -26,3 +26,5 @@ int LogWriteDaily(const char* category, char* text, int level);
 void LogWriteDailyReset();
 // The path of the open log, "" while none is open.
 const char* LogWriteDailyPath();
+// How often the file was committed since the last reset (tests of the flush rules).
+int LogWriteDailyCommits();
