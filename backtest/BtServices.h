@@ -8,4 +8,4 @@
 #include "Core/LibraryVariant.h"
 #include "Core/Log.h"
 #include "Core/SysValues.h"
-#include "backtest/pending/PendingServices.h"
+#include "Core/ByteOrder.h"
