@@ -148,6 +148,21 @@ void LogCrash(const CrashInfo& c, const char* what) {
     LOGTRACE("*FLUSH", 0, "Saving Logfile...");
 }
 
+// Inside a catch block: the crash lines with the cause of what was caught.
+void LogCaughtCrash(const CrashInfo& crash) {
+    try {
+        throw;
+    } catch (const CBtFault& fault) {
+        LogCrash(crash, fault.what);
+    } catch (const CBtComError& error) {
+        char cause[64];
+        snprintf(cause, sizeof cause, "platform status 0x%08X", static_cast<unsigned>(error.status));
+        LogCrash(crash, cause);
+    } catch (...) {
+        LogCrash(crash, nullptr);
+    }
+}
+
 // Checks one platform array: missing, not one dimension, fewer than minSize elements. The error
 // code sent to the platform (6, 7, 8), or 0.
 int CheckArray(ELObject* el, ELArray* array, const char* name, int minSize) {
@@ -331,14 +346,8 @@ extern "C" int KLX_EXPORT_CC KLX_BT(const char* symbolArg, const char* strategyA
                                         runKind, nInputs, inputs, rec.v);
         crash.stage = 1001;
         return result;
-    } catch (const CBtFault& fault) {
-        LogCrash(crash, fault.what);
-    } catch (const CBtComError& error) {
-        char cause[64];
-        snprintf(cause, sizeof cause, "platform status 0x%08X", static_cast<unsigned>(error.status));
-        LogCrash(crash, cause);
     } catch (...) {
-        LogCrash(crash, nullptr);
+        LogCaughtCrash(crash);
     }
     return -1;
 }
@@ -400,14 +409,8 @@ extern "C" int KLX_EXPORT_CC KLX_BTMC(const char* symbolArg, const char* strateg
             KLX_BTEvtMC(cleaned.c_str(), strategy, inputNames, runKind, nInputs, inputs, rec.v);
         crash.stage = 1001;
         return result;
-    } catch (const CBtFault& fault) {
-        LogCrash(crash, fault.what);
-    } catch (const CBtComError& error) {
-        char cause[64];
-        snprintf(cause, sizeof cause, "platform status 0x%08X", static_cast<unsigned>(error.status));
-        LogCrash(crash, cause);
     } catch (...) {
-        LogCrash(crash, nullptr);
+        LogCaughtCrash(crash);
     }
     return -1;
 }
