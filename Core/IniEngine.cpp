@@ -1,5 +1,6 @@
 #include "Core/IniEngine.h"
 #include "Core/AsciiChar.h"
+#include "Core/ReplaceFile.h"
 #include <cstddef>
 #include <cstdio>
 #include <cstring>
@@ -149,18 +150,7 @@ std::string Layout(const IniDoc& doc) {
 // Writes the new text beside the file and renames it over the old one.
 bool Save(const char* file, const IniDoc& doc) {
     std::string text = Layout(doc);
-    std::string temp = std::string(file) + ".tmp";
-    FILE* f = std::fopen(temp.c_str(), "wb");
-    if (!f) return false;
-    bool ok = std::fwrite(text.data(), 1, text.size(), f) == text.size();
-    ok = (std::fclose(f) == 0) && ok;
-    std::error_code ec;
-    if (ok) fs::rename(temp, file, ec);
-    if (!ok || ec) {
-        fs::remove(temp, ec);
-        return false;
-    }
-    return true;
+    return ReplaceFileWith(file, text.data(), text.size()) == 0;
 }
 
 IniSection* FindSection(IniDoc& doc, const char* name) {

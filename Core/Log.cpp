@@ -1,6 +1,7 @@
 #include "Core/Log.h"
 #include "Core/Clock.h"
 #include "Core/FileCommit.h"
+#include "Core/FileUtil.h"
 #include "Core/Ini.h"
 #include "Core/MsgBox.h"
 #include "Core/ProgramFolder.h"
@@ -8,8 +9,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
-#include <system_error>
 
 namespace {
 constexpr int kMaxLinesBetweenFlushes = 20;
@@ -42,14 +41,8 @@ void Flush() {
     g_log.lastFlushMs = KlxTickMs();
 }
 
-// The copy goes to a temporary file first, so that a failed copy keeps the last good LogCpy.tmp.
-void CopyLog(const std::string& from, const char* to) {
-    namespace fs = std::filesystem;
-    std::error_code ec;
-    std::string temp = std::string(to) + ".new";
-    if (fs::copy_file(from, temp, fs::copy_options::overwrite_existing, ec)) fs::rename(temp, to, ec);
-    if (ec) fs::remove(temp, ec);
-}
+// FileCopy replaces the copy only when complete, so a failed copy keeps the last good LogCpy.tmp.
+void CopyLog(const std::string& from, const char* to) { FileCopy(from.c_str(), to); }
 
 int OpenLog(const char* path, int level) {
     if (g_log.file) return -1;
@@ -93,8 +86,7 @@ void OpenDailyLog() {
     char day[16];
     std::snprintf(day, sizeof day, "%04d%02d%02d", today.year, today.month, today.day);
     std::string folder = KlxExeDir() + "/logs/" + day;
-    std::error_code ec;
-    std::filesystem::create_directories(folder, ec);
+    MakeDirs(folder.c_str(), 0);
     std::string name = KlxProgramName();
     StrToLower(name.data());
     std::string path = folder + "/" + name + ".log";

@@ -3,6 +3,7 @@
 // as the registry's do; each change replaces the file at once.
 #include "Core/SysValues.h"
 #include "Core/AsciiChar.h"
+#include "Core/ReplaceFile.h"
 #include "Core/SafePath.h"
 #include "Core/SysValuesStore.h"
 #include "Core/Txt.h"
@@ -99,18 +100,7 @@ bool Load(const std::string& file, Values& values) {
 bool Save(const std::string& file, const Values& values) {
     std::string text;
     for (const auto& [name, value] : values) text += Escape(name, true) + "=" + Escape(value, false) + "\n";
-    std::string temp = file + ".tmp";
-    FILE* f = std::fopen(temp.c_str(), "wb");
-    if (!f) return false;
-    bool ok = std::fwrite(text.data(), 1, text.size(), f) == text.size();
-    ok = std::fclose(f) == 0 && ok;
-    std::error_code ec;
-    if (ok) fs::rename(temp, file, ec);
-    if (!ok || ec) {
-        fs::remove(temp, ec);
-        return false;
-    }
-    return true;
+    return ReplaceFileWith(file.c_str(), text.data(), text.size()) == 0;
 }
 
 // Opens the program's values; with create a missing store file is made (empty).

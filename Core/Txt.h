@@ -15,6 +15,7 @@
 #include <cstdio>
 
 class SPtrArray;  // Core/PtrArray.h
+class CTxtArray;  // Core/TxtArray.h
 
 class CTxt {
 public:
@@ -115,6 +116,12 @@ public:
     int InsertToFn(const char* text, int dash);
     int AddToFn(const char* text, int dash);
     int IsSameFileTxt(const char* other, int part);
+    // Readable dump of a binary file into "<name>-<recordLength>.txt" beside it (records of 1, 2
+    // or 4 bytes); 0 with the dump's path as this text, or -1 empty/missing, -2 cannot open, -3
+    // read error, with the message as this text.
+    int PrintFile(const char* path, int recordLength, int withPos);
+    // Every line of the array, each followed by sep ("\r\n" when null); returns the line count.
+    int LoadFromArray(CTxtArray* lines, const char* sep);
 
     // --- conversions (new length)
     int InsertCR();

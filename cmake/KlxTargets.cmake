@@ -21,10 +21,11 @@ function(klx_platform_sources out dir)
   set(${out} ${result} PARENT_SCOPE)
 endfunction()
 
-# klx_test(<name> <dir> LIBS ...): one GoogleTest program from every test source of a folder.
-# Tests are discovered at test time (build-time discovery times out under wine).
+# klx_test(<name> <dir> LIBS ... [PROPERTIES ...]): one GoogleTest program from every test source of
+# a folder; PROPERTIES are added to every test of it. Tests are discovered at test time
+# (build-time discovery times out under wine).
 function(klx_test name dir)
-  cmake_parse_arguments(T "" "" "LIBS" ${ARGN})
+  cmake_parse_arguments(T "" "" "LIBS;PROPERTIES" ${ARGN})
   klx_platform_sources(srcs ${dir})
   if(NOT srcs)
     return()
@@ -37,5 +38,5 @@ function(klx_test name dir)
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 120
     WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
-    PROPERTIES TIMEOUT 120)
+    PROPERTIES TIMEOUT 120 ${T_PROPERTIES})
 endfunction()

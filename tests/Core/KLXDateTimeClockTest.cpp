@@ -3,6 +3,7 @@
 #include <filesystem>
 #include "Core/MachineClock.h"
 #include "Core/Txt.h"
+#include "TempFolder.h"
 #include "DateTimeTestSupport.h"
 
 namespace {
@@ -126,7 +127,8 @@ TEST_F(DateTimeClock, SyncReportsARefusal) {
 
 TEST_F(DateTimeClock, FileTimeStampsInLocalTime) {
     namespace fs = std::filesystem;
-    const fs::path path = fs::temp_directory_path() / "klx_dates_stamp.txt";
+    TempFolder folder;
+    const fs::path path = folder.Path() / "stamp.txt";
     FILE* f = fopen(path.string().c_str(), "wb");
     ASSERT_NE(nullptr, f);
     fputs("x", f);

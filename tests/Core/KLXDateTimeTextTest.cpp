@@ -3,6 +3,7 @@
 #include <fstream>
 #include <string>
 #include "Core/Txt.h"
+#include "TempFolder.h"
 #include "DateTimeTestSupport.h"
 
 using DateTimeText = DateTimeTest;
@@ -283,8 +284,8 @@ TEST_F(DateTimeText, DurationsInTheLargestFittingUnit) {
 }
 
 TEST_F(DateTimeText, JulianDiagnosticWritesItsCalendarFile) {
-    const std::filesystem::path dir = std::filesystem::temp_directory_path() / "klx_dates_lunar";
-    std::filesystem::create_directories(dir);
+    TempFolder folder;
+    const std::filesystem::path dir = folder.Path();
     const std::filesystem::path before = std::filesystem::current_path();
     std::filesystem::current_path(dir);
     CKLXDateTime v;
@@ -295,7 +296,6 @@ TEST_F(DateTimeText, JulianDiagnosticWritesItsCalendarFile) {
     std::ifstream in(dir / "Lunar.csv", std::ios::binary);
     std::string all((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     in.close();
-    std::filesystem::remove_all(dir);
     size_t lines = 0;
     for (size_t at = all.find("\r\n"); at != std::string::npos; at = all.find("\r\n", at + 2)) ++lines;
     EXPECT_EQ(365u + 365u + 366u, lines);

@@ -11,6 +11,7 @@
 
 #include "Core/File64.h"
 #include "Core/RamFile.h"
+#include "TempFolder.h"
 
 #ifdef _WIN32
 #include <share.h>
@@ -22,17 +23,8 @@ namespace {
 
 class RamFileTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        m_dir = fs::temp_directory_path() / (std::string("klx_ramfile_") + info->name());
-        fs::remove_all(m_dir);
-        fs::create_directories(m_dir);
-    }
-    void TearDown() override {
-        std::error_code ec;
-        fs::remove_all(m_dir, ec);
-    }
-    std::string Path(const char* name) const { return (m_dir / name).string(); }
+    // A folder of its own per test: runs of the same test in other builds may go on at once.
+    std::string Path(const char* name) const { return (m_dir.Path() / name).string(); }
 
     static std::string Load(const std::string& path) {
         std::string text;
@@ -52,7 +44,7 @@ protected:
     }
     static int64_t SizeOf(const std::string& path) { return KlxStatSize64(path.c_str()); }
 
-    fs::path m_dir;
+    TempFolder m_dir;
 };
 
 std::string Pattern(size_t n, char first = 'A') {
@@ -176,7 +168,7 @@ TEST_F(RamFileTest, FormatCutsATextAtItsLimit) {
 // A flush whose file cannot be opened keeps every byte and says so; the next flush that can open the
 // file writes them, in order, once.
 TEST_F(RamFileTest, AFailedFlushKeepsTheBytesForTheNextOne) {
-    const fs::path sub = m_dir / "run";
+    const fs::path sub = m_dir.Path() / "run";
     fs::create_directories(sub);
     const std::string path = (sub / "events.txt").string();
     CRamFile rf;

@@ -1,0 +1,8 @@
+#include "Core/OtherWindows.h"
+#include "Core/Txt.h"
+
+// No clipboard natively.
+int GetClipboardTxt(void*, CTxt& out) {
+    out.Empty();
+    return -1;
+}

@@ -1,0 +1,4 @@
+#include "Core/WindowRecords.h"
+
+// No desktop natively: no windows.
+void CollectWindowRecords(std::vector<CWindowRecord>& out, bool) { out.clear(); }

@@ -1,0 +1,31 @@
+#pragma once
+// Position lists: their growth (presized for 10000 positions, doubling beyond, so loading a million
+// positions copies the list about seven times instead of a hundred) and their passes.
+#include "Core/KLXDateTime.h"
+#include "Core/PtrArray.h"
+
+constexpr int POS_LIST_PRESIZE = 10000;
+
+// Gives a list its first allocation of POS_LIST_PRESIZE slots on its first append.
+inline void PresizePosList(SPtrArray& list) { list.SetSizeInit(POS_LIST_PRESIZE, POS_LIST_PRESIZE); }
+
+// Appends p, doubling the capacity when the list is full; returns p's index.
+inline int AddToPosList(SPtrArray& list, void* p) {
+    const int n = list.GetSize();
+    if (n > 0 && n == list.GetCapacity()) list.SetSize(n <= 0x3FFFFFFF ? 2 * n : 0x7FFFFFFF);
+    return list.Add(p);
+}
+
+// Passes over a position list in list order read records that lie anywhere in memory: asking for
+// the record a few places ahead keeps several reads in flight.
+constexpr int POS_PREFETCH_AHEAD = 16;
+inline void PrefetchPos(const SPtrArray& list, int i) {
+    if (i < list.GetSize()) __builtin_prefetch(list.GetAt(i));
+}
+
+// Date-times in the order of CKLXDateTime::Compare to the second: their six bytes run from the
+// year down to the second.
+inline int ComparePosTimes(const CKLXDateTime& a, const CKLXDateTime& b) {
+    const int c = __builtin_memcmp(&a, &b, 6);
+    return (c > 0) - (c < 0);
+}

@@ -1,0 +1,98 @@
+// The position set: construction, positions and groups, clearing and the accessors.
+#include "positions/PosSet.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "Core/Ini.h"
+#include "Core/KlxDefs.h"
+#include "positions/PosArrays.h"
+#include "positions/PosRec.h"
+
+namespace {
+
+constexpr float kFiveDecimalsBelow = 5.0f;  // prices under 5 are shown with 5 decimals
+
+int DateAt(const SIntArray& list, int i) { return i >= 0 && i < list.GetSize() ? list.GetAt(i) : 0; }
+
+// [SYS] Peak: a number at or above SYSTEM_MARKER switches the peak statistics on, with the rest as
+// offset; anything else (also a missing or non-numeric key) leaves them off.
+int ReadPeakOffset() {
+    CTxt text;
+    IniReadTxt("SYS", "Peak", "", text);
+    const long long v = std::atoll(static_cast<const char*>(text));
+    return v >= SYSTEM_MARKER ? static_cast<int>(std::min<long long>(v - SYSTEM_MARKER, 0x7FFFFFFF)) : 0;
+}
+
+}  // namespace
+
+CPosSet::CPosSet() {
+    LoadSettings();
+    PresizePosList(m_positions);
+    IniReadTxt("SYS", "ZV_CR", "", m_chartFooter);
+    compareSymbols = IniGetBool("Vostrel", "CompareSym", 0);
+    m_peakOffset = ReadPeakOffset();
+}
+
+CPosSet::~CPosSet() { Reset(); }
+
+int CPosSet::AddPos(CPosRec* p) {
+    if (!p) return -1;
+    if (p->entryPrice < kFiveDecimalsBelow || p->exitPrice < kFiveDecimalsBelow) m_priceDecimals = 5;
+    m_stats.Add(p, joinRoot, m_peakOffset);
+    const int index = AddToPosList(m_positions, p);
+    // The statistics listed the positions in step until now; they stay so when p went to both ends.
+    if (m_statsInStep && m_stats.GetPosCount() != m_positions.GetSize()) m_statsInStep = false;
+    return index;
+}
+
+int CPosSet::DeletePos(CPosRec* p) {
+    const int i = p ? m_positions.GetPtrIndex(p) : -1;
+    if (i < 0) return -1;
+    m_positions.RemoveAt(i);
+    // Nothing may keep pointing at the deleted record; its share of the kept values goes at the
+    // next SortPos.
+    m_stats.RemovePos(p);
+    for (int g = 0; g < m_groups.GetSize(); ++g) m_groups[g]->stats.RemovePos(p);
+    m_statsInStep = false;
+    delete p;
+    return i;
+}
+
+CPosGroup* CPosSet::AddGroup(int type, const char* valueText) {
+    auto* g = new CPosGroup;
+    g->type = type;
+    g->valueText = valueText;
+    GetGroupTypeName(type, g->typeName);
+    AddToPosList(m_groups, g);
+    return g;
+}
+
+int CPosSet::RemoveGroup(CPosGroup* g) {
+    const int i = g ? m_groups.GetPtrIndex(g) : -1;
+    if (i < 0) return -1;
+    m_groups.RemoveAt(i);
+    if (currentGroup == g) currentGroup = nullptr;
+    delete g;
+    return 0;
+}
+
+void CPosSet::ClearGroups() {
+    for (int i = 0; i < m_groups.GetSize(); ++i) delete m_groups[i];
+    m_groups.RemoveAll();
+    currentGroup = nullptr;
+}
+
+void CPosSet::ClearPositions() {
+    m_stats.Reset(startingCapital);
+    for (int g = 0; g < m_groups.GetSize(); ++g) m_groups[g]->stats.RemoveAll();
+    for (int i = 0; i < m_positions.GetSize(); ++i) delete m_positions[i];
+    m_positions.RemoveAll();
+    m_statsInStep = true;
+}
+
+int CPosSet::GetDayDate(int i) const { return DateAt(m_dailyDates, i); }
+int CPosSet::GetWeekDate(int i) const { return DateAt(m_weeklyDates, i); }
+int CPosSet::GetMonthDate(int i) const { return DateAt(m_monthlyDates, i); }
+int CPosSet::GetQuarterDate(int i) const { return DateAt(m_quarterlyDates, i); }
+int CPosSet::GetYearDate(int i) const { return DateAt(m_yearlyDates, i); }

@@ -1,0 +1,210 @@
+#pragma once
+// CPosSet: the data of one document: the closed positions read from one file, their statistics,
+// the groups the positions are sorted into, the lists the grouping needs, the texts of the list
+// view, and the settings that steer analysis and display. The document holds one set for its whole
+// life; comparison, merge, overlap detection and the converters build scratch sets.
+//
+// The set owns its positions and groups; a group's statistics only point at the set's positions.
+// It never owns the chart, the current group or the price track.
+//
+// Every operation that changes the positions sorts them (SortPos, which also brings the statistics
+// into that order), derives the statistics and rebuilds the groups before it returns.
+//
+// Members that belong to the view builder, the chart callbacks, the grouping and the dialogs are
+// declared here; those not built yet answer POSSET_NOT_AVAILABLE with a message naming them.
+#include <cstdint>
+
+#include "Core/Graph/KLXChartDataInterface.h"
+#include "Core/PtrArray.h"
+#include "Core/Txt.h"
+#include "positions/PosStats.h"
+#include "Core/TxtArray.h"
+
+class CPosRec;
+class CKLXChart;
+class CKLXChartTrack;
+
+// Result of a member whose part of the program is not in this build.
+constexpr int POSSET_NOT_AVAILABLE = -90;
+
+// One group of positions (group types 1 to 13 of the grouping): its type, type name, value text
+// and the statistics of its positions, which point at the set's positions and own nothing.
+class CPosGroup {
+public:
+    int type = 0;
+    CTxt typeName;
+    CTxt valueText;  // a side, symbol, label, time of day, weekday, duration, month, year or date
+    CPosStats stats;
+
+    CPosRec* GetPos(int i) const { return stats.GetPos(i); }  // null out of range
+};
+
+// The name of a group type (1..13) into out; the grouping defines them.
+int GetGroupTypeName(int type, CTxt& out);
+
+class CPosSet : public CKLXChartDataInterface {
+public:
+    // Position orders (SPtrArray::Sort callbacks, arguments: slot addresses), all ascending.
+    static int ComparePosByBar(const void* a, const void* b);    // bar number
+    static int ComparePosByEntry(const void* a, const void* b);  // entry to the second, then bar number
+    static int ComparePosByExit(const void* a, const void* b);   // exit to the second, then bar number
+
+    // Reads the settings, presizes the position list, reads [SYS] ZV_CR, [Vostrel] CompareSym and
+    // [SYS] Peak.
+    CPosSet();
+    virtual ~CPosSet();
+    CPosSet(const CPosSet&) = delete;
+    CPosSet& operator=(const CPosSet&) = delete;
+
+    // --- positions and groups
+    // Appends p (the set takes it) and hands it to the statistics; an entry or exit price below 5
+    // switches the set's prices to 5 decimals for good. Does not sort. Returns p's index.
+    int AddPos(CPosRec* p);
+    // Removes and deletes p; its former index, or -1 (nothing deleted) when the set does not hold it.
+    // The statistics lose p at once and are brought up to date by the next SortPos.
+    int DeletePos(CPosRec* p);
+    // A new group of that type and value text with empty statistics, appended and returned.
+    CPosGroup* AddGroup(int type, const char* valueText);
+    int RemoveGroup(CPosGroup* g);  // 0, or -1 when the set does not hold g
+    void ClearGroups();
+    // Resets the statistics with the starting capital, then deletes every position.
+    void ClearPositions();
+    // Sorts the positions in the set's order (by bar number, else by exit, else by entry) and, when
+    // the statistics did not list them in that order, adds them to the statistics again in it, so
+    // that equity, drawdown and streaks run in the set's order. Derive comes next. Returns 0.
+    int SortPos();
+
+    // --- accessors (null or 0 outside the lists)
+    int GetPosCount() const { return m_positions.GetSize(); }
+    CPosRec* GetPos(int i) const { return m_positions.GetAt(i); }
+    int GetGroupCount() const { return m_groups.GetSize(); }
+    CPosGroup* GetGroup(int i) const { return m_groups.GetAt(i); }
+    int GetDayDate(int i) const;
+    int GetWeekDate(int i) const;
+    int GetMonthDate(int i) const;
+    int GetQuarterDate(int i) const;
+    int GetYearDate(int i) const;
+    const char* GetSymbolName(int i) const { return m_symbolNames.GetAtTxt(i); }
+    const char* GetLabelName(int i) const { return m_labelNames.GetAtTxt(i); }
+    CPosStats& GetStats() { return m_stats; }
+    const CPosStats& GetStats() const { return m_stats; }
+    const CTxtArray& GetGridHeader() const { return m_gridHeader; }
+    const CTxtArray& GetGridRows() const { return m_gridRows; }
+    int GetPriceDecimals() const { return m_priceDecimals; }
+    int GetPeakOffset() const { return m_peakOffset; }
+    const CTxt& GetChartFooter() const { return m_chartFooter; }
+    int GetPosListCapacity() const { return m_positions.GetCapacity(); }
+
+    // --- settings (read at construction and after the configuration dialog)
+    void LoadSettings();
+    // Empties the set for the next file: lists, groups, positions, statistics, grid and names; the
+    // settings, the current file, the price decimals and the chart pointer stay.
+    void Reset();
+    void ClearGrid();
+    void ClearDateLists();
+    void ClearSymbolNames();
+    void ClearLabelNames();
+
+    // --- statistics texts
+    // "name (unit)" (or the name alone) of the first key-table row showing valueIndex; the row, or -1
+    // with out unchanged.
+    int GetStatName(int valueIndex, CTxt& out) const;
+    // The statistics grid of st into the grid header and rows. Returns 0.
+    int ShowStatsGrid(const CPosStats* st);
+    // Fills a combo box with the selectable statistics (the settings dialog). Not in this build.
+    int FillCompStatsCombo(void* comboWindow);
+
+    // --- views (built with the view builder)
+    int ShowView(const char* command, CTxt* error, int flag);
+    int RefreshView(CTxt* error);  // the last view command again, flag 0
+
+    // --- chart data interface (drawing comes with the chart window)
+    int BeginLayer(int layer) override;
+    int EndLayer(int layer) override;
+    int GetTipText(CKLXChartTrack* track, int index, float x, float y, CTxt* text) override;
+    int OnChartEvent(CKLXChart* chart, int message, float x, float y, KlxChartMousePoint* point,
+                     int extra) override;
+    int DrawValue(CKLXChartTrack* track, int index, KlxColorRef* colour, float x, float y, int reserved1,
+                  int reserved2, int* drawFlag, KlxDrawContext* dc) override;
+    int OnResize(int reason) override;
+
+    // --- the document's texts
+    CTxt filePath;       // file opened or imported; base of every derived file name
+    CTxt currentFile;    // the file the document shows ([Vostrel] CurrFile after a load)
+    CTxt description;    // description field of the position file, else the file path
+    CTxt defaultSymbol;  // symbol of a platform strategy export without one
+    CTxt setName;        // name stored in the position file
+    CTxt viewText;       // a text of the view builder
+    CTxt lastViewCommand;
+
+    // --- view and analysis state
+    uint32_t flags = 0;                 // kFlagViewSwitch, kFlagEquityFromZero
+    int compareSymbols = 0;             // [Vostrel] CompareSym: pair only positions of the same symbol
+    int shownGroupType = 0;             // group type of the shown group, 0 for the views of all positions
+    CPosGroup* currentGroup = nullptr;  // not owned
+    CKLXChart* chart = nullptr;         // not owned; set by the tree view, cleared by LoadSettings
+    int joinRoot = 0;                   // [Vostrel] JoinRoot
+    int sortByExit = 0;                 // [Vostrel] EquSortEndDate
+    int sortByBarNumber = 0;            // set by the document in the compact run mode
+    int fillDateGaps = 0;               // [Vostrel] AutoFillDateGaps
+    int timeOfDaySplit = 1;             // [Vostrel] TOD_LS
+    int timeOfDayIncrement = 15;        // [Vostrel] TOD_Incr, minutes
+    float startingCapital = 5000;       // [Vostrel] StartingCapital, at least 5000
+    int priceScaleMode = 1;             // single-position chart: 0 points, 1 percent, 2 prices
+    int shownPosIndex = -1;
+    float pointValue = 1.0f;
+    float tickSize = 0.01f;
+    int popupMenuCreated = 0;
+    int showTooltips = 1;                  // [ShowPos] ShowTT
+    int showCandles = 1;                   // [ShowPos] ShowCand
+    int showDates = 1;                     // [ShowPos] ShowDate
+    CKLXChartTrack* priceTrack = nullptr;  // not owned
+
+    // --- display settings (LoadSettings)
+    int lineWidth = 2;           // [Vostrel] LineWidth
+    CTxt bbColorDev;             // [CHART] BBColorDev, a colour name of the chart library
+    CTxt bbColorAvg;             // [CHART] BBColorAvg
+    CTxt longColor;              // fixed "Olive": long track of the group-type chart
+    CTxt shortColor;             // fixed "Red": short track
+    float bbStdDev = 2.0f;       // [CHART] BBStdDev, at least 0 (0 hides the bands)
+    int bbAvgLen = 10;           // [CHART] BBAvgLen, percent of the positions, at least 5
+    int bbWidth = 2;             // [CHART] BBWidth, at least 1
+    CTxt equMedColor;            // [CHART] EquMedColor
+    int equMedWidth = 3;         // [CHART] EquMedWidth
+    int equityChart = 1;         // [Vostrel] EquityChart: equity (1) or drawdown view
+    int drawdownPercent = 0;     // drawdown-percent switch of the views
+    int distributionAmount = 0;  // distribution view switches
+    int distributionPercent = 0;
+    int bollinger = 0;           // [Vostrel] Bollinger
+    int midLine = 1;             // [Vostrel] MidLine
+    int drawDownHistogram = 1;   // [Vostrel] ShowDrawDownHistogram
+    int maxDDAbs = 0;            // [Vostrel] MaxDDAbs
+    int compareStat = 6;         // [Vostrel] CompStats: a value index of the statistics
+    int dragStartIndex = -1;     // chart gesture start
+    int colourFirstPending = 0;  // colouring state of the equity line
+    float colourHighest = 0;
+    float colourLowest = 0;
+
+    static constexpr uint32_t kFlagViewSwitch = 1;
+    static constexpr uint32_t kFlagEquityFromZero = 4;
+
+private:
+    static int NotAvailable(const char* member, CTxt* error);
+
+    int m_priceDecimals = 4;                          // 5 once a price below 5 was added
+    CTypedPtrArray<SPtrArray, CPosRec*> m_positions;  // owned
+    CPosStats m_stats;
+    CTypedPtrArray<SPtrArray, CPosGroup*> m_groups;  // owned
+    SIntArray m_dailyDates;
+    SIntArray m_weeklyDates;
+    SIntArray m_quarterlyDates;
+    SIntArray m_monthlyDates;
+    SIntArray m_yearlyDates;
+    CTxtArray m_gridHeader;
+    CTxtArray m_gridRows;
+    CTxtArray m_symbolNames;
+    CTxtArray m_labelNames;
+    CTxt m_chartFooter;  // [SYS] ZV_CR
+    int m_peakOffset = 0;
+    bool m_statsInStep = true;  // the statistics list the positions in the set's order
+};

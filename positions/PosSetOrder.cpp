@@ -1,0 +1,58 @@
+// The three position orders of a set and the sort that brings positions and statistics into one.
+#include "positions/PosArrays.h"
+#include "positions/PosRec.h"
+#include "positions/PosSet.h"
+#include "positions/PosSortKeys.h"
+
+namespace {
+
+const CPosRec* SlotRec(const void* slot) { return *static_cast<CPosRec* const*>(slot); }
+
+int CompareBarNumbers(const CPosRec* a, const CPosRec* b) {
+    return static_cast<int>(a->barNumber) - static_cast<int>(b->barNumber);
+}
+
+}  // namespace
+
+int CPosSet::ComparePosByBar(const void* a, const void* b) {
+    return CompareBarNumbers(SlotRec(a), SlotRec(b));
+}
+
+int CPosSet::ComparePosByEntry(const void* a, const void* b) {
+    const CPosRec* x = SlotRec(a);
+    const CPosRec* y = SlotRec(b);
+    const int c = ComparePosTimes(x->entry, y->entry);
+    return c != 0 ? c : CompareBarNumbers(x, y);
+}
+
+int CPosSet::ComparePosByExit(const void* a, const void* b) {
+    const CPosRec* x = SlotRec(a);
+    const CPosRec* y = SlotRec(b);
+    const int c = ComparePosTimes(x->exit, y->exit);
+    return c != 0 ? c : CompareBarNumbers(x, y);
+}
+
+int CPosSet::SortPos() {
+    // The keys give the order of the comparison functions above; positions equal in every field
+    // compared keep their order in the list.
+    PosSortKeyFn key = PosKeyEntry;
+    if (sortByBarNumber == 1)
+        key = PosKeyBar;
+    else if (sortByExit == 1)
+        key = PosKeyExit;
+    SortPosListByKey(m_positions, m_positions, key);
+
+    // The running values of the statistics depend on the order in which positions were added.
+    const int n = m_positions.GetSize();
+    bool same = m_statsInStep && m_stats.GetPosCount() == n;
+    for (int i = 0; same && i < n; ++i) same = m_stats.GetPos(i) == m_positions[i];
+    if (!same) {
+        m_stats.Reset(static_cast<float>(m_stats.GetVal(0, PosVal::kEquStart)));
+        for (int i = 0; i < n; ++i) {
+            PrefetchPos(m_positions, i + POS_PREFETCH_AHEAD);
+            m_stats.Add(m_positions[i], joinRoot, m_peakOffset);
+        }
+    }
+    m_statsInStep = true;
+    return 0;
+}

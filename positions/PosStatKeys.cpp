@@ -1,0 +1,82 @@
+// The statistics key table: the name, unit, decimals and key of every statistic shown, in the
+// order of the statistics grid. Empty keys are separator rows.
+#include <cstring>
+
+#include "positions/PosStats.h"
+
+const CPosStatKey g_posStatKeys[POS_STAT_KEY_ROWS] = {
+    {1, -1, 2, 0, "$", "$PL", "Net Profit+Loss"},
+    {47, -1, 2, 0, "$", "$PLYr", "Net Profit+Loss Annualized"},
+    {0, -1, 2, 0, "$", "$Equ", "Ending Equity"},
+    {4, -1, 2, 0, "$", "$EquStart", "Starting Equity"},
+    {3, -1, 2, 0, "$", "$MaxEqu", "Maximum Equity"},
+    {-1, 2, 0, 0, "Date", "$DateMaxEqu", "Date of highest Equity"},
+    {2, -1, 2, 0, "$", "$MinEqu", "Minimum Equity"},
+    {-1, 3, 0, 0, "Date", "$DateMinEqu", "Date of lowest Equity"},
+    {23, -1, 2, 0, "$", "$GrossGain", "Gross Gain Amount"},
+    {24, -1, 2, 0, "$", "$GrossLoss", "Gross Loss Amount"},
+    {5, -1, 2, 1, "%", "$RetYr", "Return per Year (%)"},
+    {14, -1, 2, 1, "Ratio", "$PF", "Profit Factor (Gross)"},
+    {15, -1, 3, 1, "Ratio", "$Sharpe", "Sharpe Ratio"},
+    {16, -1, 3, 1, "Ratio", "$MAR", "MAR Ratio"},
+    {49, -1, 2, 1, "%", "$VolatityPer", "KLX Volatility (%)"},
+    {48, -1, 2, 1, "$", "$VolatityAmt", "KLX Volatility ($)"},
+    {-1, -1, 0, 0, "", "", ""},
+    {6, -1, 2, 1, "$", "$AvgTrdAmt", "Average Trade PL"},
+    {7, -1, 2, 1, "$", "$AvgGainAmt", "Average Winner Amount"},
+    {8, -1, 2, 1, "$", "$AvgLossAmt", "Average Loser Amount"},
+    {17, -1, 2, 1, "Ratio", "$PFAvg", "Profit Factor (AvgTrd)"},
+    {12, -1, 2, 1, "$", "$MaxGainAmt", "Maximum Winner Amount"},
+    {-1, 6, 0, 0, "Date", "$DateMaxGain", "Date of biggest Winner"},
+    {13, -1, 2, 1, "$", "$MaxLossAmt", "Maximum Loser Amount"},
+    {-1, 7, 0, 0, "Date", "$DateMaxLoss", "Date of biggest Loser"},
+    {50, -1, 2, 1, "Trd", "$PeakTrd", "Peak Distance (Trades)"},
+    {51, -1, 2, 1, "Days", "$PeakDays", "Peak Distance (Days)"},
+    {-1, -1, 0, 0, "", "", ""},
+    {9, -1, 2, 1, "$", "$MedTrdAmt", "Median Trade PL"},
+    {10, -1, 2, 1, "$", "$MedGainAmt", "Median Winner Amount"},
+    {11, -1, 2, 1, "$", "$MedLossAmt", "Median Loser Amount"},
+    {18, -1, 2, 1, "Ratio", "$PFMed", "Profit Factor (Median)"},
+    {-1, -1, 0, 0, "", "", ""},
+    {20, -1, 0, 0, "#", "$CntTrd", "Total Trades"},
+    {21, -1, 0, 0, "#", "$CntGain", "Number of Winners"},
+    {22, -1, 0, 0, "#", "$CntLoss", "Number of Losers"},
+    {19, -1, 2, 1, "%", "$Prob", "Probability"},
+    {25, -1, 0, 0, "#", "$MaxGainCnt", "Maximum consecutive Winners"},
+    {26, -1, 0, 0, "#", "$MaxLossCnt", "Maximum consecutive Losers"},
+    {-1, -1, 0, 0, "", "", ""},
+    {27, -1, 2, 0, "$", "$MaxDDAmt", "Maximum Drawdown Amount"},
+    {28, -1, 2, 0, "%", "$MaxDDPer", "Maximum Drawdown Percent"},
+    {-1, 0, 0, 0, "Date", "$DateMaxDD", "Date of maximum Drawdown"},
+    {29, -1, 2, 0, "$", "$MaxDUAmt", "Maximum Drawup Amount"},
+    {30, -1, 2, 0, "%", "$MaxDUPer", "Maximum Drawup Percent"},
+    {-1, 1, 0, 0, "Date", "$DateMaxDU", "Date of maximum Drawup"},
+    {31, -1, 2, 0, "$", "$TotFee", "Total Commissions"},
+    {-1, -1, 0, 0, "", "", ""},
+    {32, -1, 3, 0, "Days", "$TrdRngDay", "Total Trading Period (Days)"},
+    {33, -1, 3, 0, "Years", "$TrdRngYr", "Total Trading Period (Years)"},
+    {-1, 4, 0, 0, "Date", "$DateMaxTrd", "Date of last Trade"},
+    {-1, 5, 0, 0, "Date", "$DateMinTrd", "Date of first Trade"},
+    {-1, -1, 0, 0, "", "", ""},
+    {34, -1, 3, 1, "Days", "$TrdDurTotal", "Total Trade Duration (Days)"},
+    {35, -1, 1, 1, "%", "$TrdDurPer", "Percent in Market"},
+    {36, -1, 3, 1, "Hours", "$DurTrdAvg", "Average Trade Duration (Hours)"},
+    {37, -1, 3, 1, "Hours", "$DurGainAvg", "Average Winner Duration (Hours)"},
+    {38, -1, 3, 1, "Hours", "$DurLossAvg", "Average Loser Duration (Hours)"},
+    {40, -1, 3, 1, "Hours", "$DurMin", "Shortest Trade Duration (Hours)"},
+    {39, -1, 3, 1, "Hours", "$DurMax", "Longest Trade Duration (Hours)"},
+    {-1, -1, 0, 0, "", "", ""},
+    {41, -1, 2, 1, "$", "$DevAmt", "Std Deviation Amount"},
+    {44, -1, 2, 1, "%", "$DevPer", "Std Deviation (% of Capital)"},
+    {42, -1, 2, 1, "$", "$DevGainAmt", "Std Deviation Winner Amount"},
+    {45, -1, 2, 1, "%", "$DevGainPer", "Std Deviation Winner (% of Capital)"},
+    {43, -1, 2, 1, "$", "$DevLossAmt", "Std Deviation Loser Amount"},
+    {46, -1, 2, 1, "%", "$DevLossPer", "Std Deviation Loser (% of Capital)"},
+};
+
+int FindPosStatKey(const char* key) {
+    if (!key || !*key) return -1;
+    for (int row = 0; row < POS_STAT_KEY_ROWS; ++row)
+        if (std::strcmp(g_posStatKeys[row].key, key) == 0) return row;
+    return -1;
+}

@@ -1,0 +1,275 @@
+// The statistics object: reset, the running values of each added position, the lists and accessors.
+#include "positions/PosStats.h"
+
+#include <algorithm>
+#include <cinttypes>
+
+#include "Core/Ini.h"
+#include "Core/KlxDefs.h"
+#include "Core/Log.h"
+#include "positions/PosArrays.h"
+#include "positions/PosRec.h"
+#include "positions/PosSortKeys.h"
+
+using namespace PosVal;
+
+namespace {
+
+// Unit factors held as 32-bit floats, as every build computes them.
+constexpr float kHoursPerSecond = 1.0f / 3600;
+constexpr float kDaysPerHour = 1.0f / 24;
+constexpr float kDaysPerSecond = 1.0f / 86400;
+
+bool IsAsciiAlpha(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+bool IsAsciiDigit(char c) { return c >= '0' && c <= '9'; }
+char Upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+
+// Futures contracts of one root are joined under "@root": "ESZ19" and "ES-DEC" become "@ES".
+// Symbols of 4 characters or fewer, and those without a contract month, stay.
+void JoinRoot(CPosRec& p) {
+    const int length = p.SymbolLen();
+    if (length <= 4) return;
+    char t[CPosRec::kSymbolSize + 1];  // the symbol before its first '='
+    int n = 0;
+    for (; n < length && p.symbol[n] != '='; ++n) t[n] = p.symbol[n];
+    int dash = -1;
+    for (int i = 1; i < n && dash < 0; ++i)
+        if (t[i] == '-') dash = i;
+
+    char root[CPosRec::kSymbolSize + 2];
+    int r = 0;
+    if (dash < 0) {
+        for (int i = 0; i < n; ++i) t[i] = Upper(t[i]);
+        if (n < 3 || !IsAsciiAlpha(t[n - 3]) || !IsAsciiDigit(t[n - 2]) || !IsAsciiDigit(t[n - 1])) return;
+        if (t[0] != '@') root[r++] = '@';
+        for (int i = 0; i < n - 3; ++i) root[r++] = t[i];
+    } else {
+        root[r++] = '@';
+        for (int i = 0; i < dash; ++i) root[r++] = Upper(t[i]);
+    }
+    root[std::min(r, 9)] = 0;
+    p.SetSymbol(root);
+}
+
+int CompareBars(const CPosRec* a, const CPosRec* b) {
+    // The larger bar number first.
+    return (a->barNumber < b->barNumber) - (a->barNumber > b->barNumber);
+}
+
+const CPosRec* SlotRec(const void* slot) { return *static_cast<CPosRec* const*>(slot); }
+
+}  // namespace
+
+int ComparePosByResult(const void* a, const void* b) {
+    const CPosRec* x = SlotRec(a);
+    const CPosRec* y = SlotRec(b);
+    if (x->profit != y->profit) return x->profit > y->profit ? -1 : 1;
+    return CompareBars(x, y);
+}
+
+int ComparePosByPercent(const void* a, const void* b) {
+    const CPosRec* x = SlotRec(a);
+    const CPosRec* y = SlotRec(b);
+    const float px = x->GetReturnPercent();
+    const float py = y->GetReturnPercent();
+    if (px != py) return px > py ? -1 : 1;
+    return CompareBars(x, y);
+}
+
+CPosStats::CPosStats() {
+    PresizePosList(m_positions);
+    Reset(IniGetFloat("Vostrel", "StartingCapital", 5000.0f));
+}
+
+CPosStats::~CPosStats() { Reset(5000.0f); }
+
+void CPosStats::Reset(float startingEquity) {
+    for (int c = 0; c < kColumns; ++c) {
+        for (double& v : m_values[c]) v = 0;
+        for (CKLXDateTime& d : m_dates[c]) d.Reset();
+        m_values[c][kEqu] = m_values[c][kEquStart] = startingEquity;
+    }
+    RemoveAll();
+}
+
+void CPosStats::RemoveAll() {
+    m_positions.RemoveAll();
+    m_byResult.RemoveAll();
+    m_byPercent.RemoveAll();
+}
+
+int CPosStats::RemovePos(const CPosRec* p) {
+    CPosRec* rec = const_cast<CPosRec*>(p);  // compared as an address only
+    const int i = m_positions.GetPtrIndex(rec);
+    if (i < 0) return -1;
+    m_positions.RemoveAt(i);
+    for (auto* list : {&m_byResult, &m_byPercent}) {
+        const int j = list->GetPtrIndex(rec);
+        if (j >= 0) list->RemoveAt(j);
+    }
+    return i;
+}
+
+void CPosStats::Add(CPosRec* p, int joinRoot, int peakSwitch) {
+    if (!p) return;
+    if (joinRoot == 1) JoinRoot(*p);
+    const int e = AddToPosList(m_positions, p);
+
+    const float r = p->profit;
+    const double s0 = m_values[0][kEquStart];
+    const float hours = static_cast<float>(p->entry.GetDiffSec(&p->exit)) * kHoursPerSecond;
+    const float days = hours * kDaysPerHour;
+    const bool winner = r > 0;
+
+    bool newPeak = false;
+    int peakDistance = 0;
+    float peakDays = 0;
+    const int columns[2] = {0, p->volume < 0 ? 2 : 1};
+    for (int c : columns) {
+        double* v = m_values[c];
+        CKLXDateTime* d = m_dates[c];
+        const bool first = v[kCntGain] == 0 && v[kCntLoss] == 0;
+        if (first) {
+            v[kMaxEqu] = v[kMinEqu] = v[kEqu];
+            d[PosDate::kMaxEqu] = d[PosDate::kMinEqu] = p->entry;
+        }
+        v[kPL] += r;
+        v[kEqu] = v[kPL] + s0;
+        if (v[kMinEqu] > v[kEqu]) {
+            v[kMinEqu] = v[kEqu];
+            d[PosDate::kMinEqu] = p->exit;
+        }
+        if (v[kMaxEqu] < v[kEqu]) {
+            if (c == 0) {
+                newPeak = true;
+                peakDays = static_cast<float>(d[PosDate::kMaxEqu].GetDiffSec(&p->exit)) * kDaysPerSecond;
+                peakDistance = e - static_cast<int>(v[kPeakIndex]);
+                v[kPeakIndex] = e;
+            }
+            v[kMaxEqu] = v[kEqu];
+            d[PosDate::kMaxEqu] = p->exit;
+        }
+        if (d[PosDate::kFirstEntry].IsEmpty() || ComparePosTimes(d[PosDate::kFirstEntry], p->entry) > 0)
+            d[PosDate::kFirstEntry] = p->entry;
+        if (d[PosDate::kLastExit].IsEmpty() || ComparePosTimes(d[PosDate::kLastExit], p->exit) < 0)
+            d[PosDate::kLastExit] = p->exit;
+
+        v[kTrdDurTotal] += days;
+        if (hours > v[kDurMax]) v[kDurMax] = hours;
+        if (first || hours < v[kDurMin]) v[kDurMin] = hours;
+        v[kTotFee] += p->fee;
+
+        if (winner) {
+            v[kRunLossCnt] = 0;
+            v[kCntGain] += 1;
+            v[kGrossGain] += r;
+            v[kRunGainSum] += r;
+            if (r > v[kMaxGainAmt]) {
+                v[kMaxGainAmt] = r;
+                d[PosDate::kMaxGain] = p->exit;
+            }
+            v[kGainDurSum] += hours;
+            v[kRunGainCnt] += 1;
+            if (static_cast<int>(v[kRunGainCnt]) > v[kMaxGainCnt]) v[kMaxGainCnt] = v[kRunGainCnt];
+            if (v[kRunGainSum] > v[kMaxDUAmt]) {
+                v[kMaxDUAmt] = v[kRunGainSum];
+                const double equity0 = m_values[0][kEqu];
+                v[kMaxDUPer] = equity0 != 0 ? v[kRunGainSum] * 100 / equity0 : 0;
+                d[PosDate::kMaxDU] = p->exit;
+            }
+        } else {
+            v[kRunGainSum] = 0;
+            v[kRunGainCnt] = 0;
+            v[kCntLoss] += 1;
+            v[kGrossLoss] += r;
+            if (r < v[kMaxLossAmt]) {
+                v[kMaxLossAmt] = r;
+                d[PosDate::kMaxLoss] = p->exit;
+            }
+            v[kLossDurSum] += hours;
+            v[kRunLossCnt] += 1;
+            if (static_cast<int>(v[kRunLossCnt]) > v[kMaxLossCnt]) v[kMaxLossCnt] = v[kRunLossCnt];
+        }
+
+        const double drawdown = v[kEqu] - v[kMaxEqu];
+        if (drawdown < v[kMaxDDAmt]) {
+            v[kMaxDDAmt] = drawdown;
+            v[kMaxDDPer] = v[kMaxEqu] != 0 ? drawdown * 100 / v[kMaxEqu] : 0;
+            d[PosDate::kMaxDD] = d[PosDate::kMaxEqu];
+        }
+    }
+
+    if (peakSwitch > 0 && newPeak) {
+        double* v = m_values[0];
+        const double n = ++v[kPeakCount];
+        const float divisor = static_cast<float>(n);
+        v[kPeakTrd] = ((n - 1) * v[kPeakTrd] + peakDistance) / divisor;
+        v[kPeakDays] = ((n - 1) * v[kPeakDays] + peakDays) / divisor;
+        LOGTRACE("Peak", 0,
+                 "Peak#%04d: Dist+%03d(Avg=%.2f,Pos#%04d) Days=%7.2f(Avg=%7.2f) Equ=%8.2f Date=%" PRId64,
+                 static_cast<int>(n), peakDistance, v[kPeakTrd], static_cast<int>(v[kPeakIndex]) + 1,
+                 static_cast<double>(peakDays), v[kPeakDays], v[kMaxEqu],
+                 m_dates[0][PosDate::kMaxEqu].GetDT());
+    }
+}
+
+int CPosStats::GetCount(int column) const {
+    if (column < 0 || column >= kColumns) return 0;
+    return static_cast<int>(m_values[column][kCntLoss]) + static_cast<int>(m_values[column][kCntGain]);
+}
+
+CPosRec* CPosStats::GetPos(int i) const { return m_positions.GetAt(i); }
+
+CPosRec* CPosStats::GetPosByResult(int i) const {
+    return i < m_positions.GetSize() ? m_byResult.GetAt(i) : nullptr;
+}
+
+CPosRec* CPosStats::GetPosByPercent(int i) const {
+    return i < m_positions.GetSize() ? m_byPercent.GetAt(i) : nullptr;
+}
+
+double CPosStats::GetVal(int column, int index) const {
+    if (column < 0 || column >= kColumns || index < 0 || index >= PosVal::kCount) return EMPTY_VALUE;
+    return m_values[column][index];
+}
+
+CKLXDateTime* CPosStats::GetDate(int column, int index) {
+    if (column < 0 || column >= kColumns || index < 0 || index >= PosDate::kCount) return nullptr;
+    return &m_dates[column][index];
+}
+
+const CKLXDateTime* CPosStats::GetDate(int column, int index) const {
+    return const_cast<CPosStats*>(this)->GetDate(column, index);
+}
+
+// Keyed sorts in the order of ComparePosByResult and ComparePosByPercent (ties beyond the bar number
+// keep the list's order).
+void CPosStats::SortByResult() {
+    SortPosListByKey(m_positions, m_byResult, PosKeyResultDescending);
+    SortPosListByKey(m_positions, m_byPercent, PosKeyPercentDescending);
+}
+
+int CPosStats::CopyPositions(const CPosStats& other) {
+    m_positions.RemoveAll();
+    m_byResult.RemoveAll();
+    m_byPercent.RemoveAll();
+    int copied = 0;
+    for (int i = 0; i < other.m_positions.GetSize(); ++i) {
+        const CPosRec* p = other.m_positions[i];
+        if (!p) continue;
+        AddToPosList(m_positions, new CPosRec(*p));
+        ++copied;
+    }
+    return copied;
+}
+
+int CPosStats::FindPositionAtTime(const CKLXDateTime* t, int byEntry) const {
+    const int n = m_positions.GetSize();
+    if (n == 0) return -1;
+    if (n == 1 || !t) return 0;
+    for (int i = 0; i < n; ++i) {
+        const CPosRec* p = m_positions[i];
+        if (p && ComparePosTimes(byEntry == 1 ? p->entry : p->exit, *t) >= 0) return i;
+    }
+    return n - 1;
+}
