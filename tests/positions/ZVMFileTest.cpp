@@ -4,7 +4,6 @@
 #include <filesystem>
 #include <limits>
 
-#include "Core/ByteOrder.h"
 #include "Core/Clock.h"
 #include "PosFilesTestSupport.h"
 #include "positions/ZVMHeader.h"
