@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstring>
 #include <memory>
+#include <new>
 #include <vector>
 
 #include "Core/File64.h"
@@ -115,8 +116,15 @@ int CPosSet::LoadZVM(const char* path, CTxt& error, int keepProgress, int verbos
     if (header.hasDescription == 0) std::memset(header.description, 0, sizeof header.description);
     const bool wideVolume = header.HasWideVolume();
 
-    std::vector<CPosRec> records(static_cast<size_t>(count));
-    std::vector<unsigned char> buffer(static_cast<size_t>(kRecordsPerRead) * kRecordSize);
+    std::vector<CPosRec> records;
+    std::vector<unsigned char> buffer;
+    try {
+        records.resize(static_cast<size_t>(count));
+        buffer.resize(static_cast<size_t>(kRecordsPerRead) * kRecordSize);
+    } catch (const std::bad_alloc&) {
+        error.Format("ZVM Out of memory (%d positions) %s", count, static_cast<const char*>(name));
+        return fail(-2);
+    }
     int masked = 0;
     for (int done = 0; done < count;) {
         const int want = count - done < kRecordsPerRead ? count - done : kRecordsPerRead;

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <new>
 #include <vector>
 
 #include "Core/File64.h"
@@ -44,7 +45,12 @@ public:
             msg.Format("Cannot open %s (%s)", path ? path : "", std::strerror(errno ? errno : EFBIG));
             return -1;
         }
-        m_data.resize(static_cast<size_t>(size));
+        try {
+            m_data.resize(static_cast<size_t>(size));
+        } catch (const std::bad_alloc&) {
+            msg.Format("Cannot open %s (%s)", path ? path : "", std::strerror(ENOMEM));
+            return -1;
+        }
         m_data.resize(std::fread(m_data.data(), 1, m_data.size(), f.get()));
         int count = 0;
         Rewind();
