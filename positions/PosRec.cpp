@@ -4,27 +4,9 @@
 #include <bit>
 #include <cstring>
 
-#if __has_include("Core/ByteOrder.h")
 #include "Core/ByteOrder.h"
-namespace {
-#else
-namespace {
 
-// Little-endian field codecs of the record's file form, until the shared ones are in the build.
-void PutLE16(unsigned char* p, uint16_t v) {
-    p[0] = static_cast<unsigned char>(v);
-    p[1] = static_cast<unsigned char>(v >> 8);
-}
-uint16_t GetLE16(const unsigned char* p) { return static_cast<uint16_t>(p[0] | (unsigned(p[1]) << 8)); }
-void PutLE32(unsigned char* p, uint32_t v) {
-    for (int i = 0; i < 4; ++i) p[i] = static_cast<unsigned char>(v >> (8 * i));
-}
-uint32_t GetLE32(const unsigned char* p) {
-    return uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) | (uint32_t(p[3]) << 24);
-}
-void PutLEFloat(unsigned char* p, float v) { PutLE32(p, std::bit_cast<uint32_t>(v)); }
-float GetLEFloat(const unsigned char* p) { return std::bit_cast<float>(GetLE32(p)); }
-#endif
+namespace {
 
 void PutDateTime(unsigned char* p, const CKLXDateTime& dt) {
     p[0] = dt.year;

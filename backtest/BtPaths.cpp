@@ -1,0 +1,106 @@
+#include "backtest/BtPaths.h"
+
+#include <cstring>
+
+#include "Core/KLXDateTime.h"
+#include "Core/ProgramPath.h"
+#include "Core/Txt.h"
+#include "backtest/BtServices.h"
+
+namespace {
+std::string g_testRoot;
+bool g_hasTestRoot = false;
+
+bool IsUnsafeInName(unsigned char c) { return c < 32 || c == 127 || strchr("\"<>|?*", c) != nullptr; }
+}  // namespace
+
+std::string BtVntrRoot(char drive) {
+    if (g_hasTestRoot) return g_testRoot;
+    return std::string(1, drive) + ":/VNTRMgr";
+}
+
+std::string BtDoneFilePath() { return BtVntrRoot('C') + "/DLLDone.txt"; }
+
+void BtSetVntrRootForTests(const char* folder) {
+    g_hasTestRoot = folder != nullptr;
+    g_testRoot = folder ? folder : "";
+}
+
+char BtRunDrive() {
+    CTxt program;
+    char hostDrive[2] = "C";
+    if (GetProgramPath(program) > 1 && program.GetAt(1) == ':') hostDrive[0] = program.GetAt(0);
+    CTxt value;
+    GetGlobalAppValue("DRIVE", value, hostDrive, "VNTRMgr", 1);
+    return value.IsFilled() ? value.GetAt(0) : hostDrive[0];
+}
+
+int BtCleanSymbol(const char* symbol, CTxt& out) {
+    out.Empty();
+    if (!symbol || !*symbol) {
+        out = "empty symbol";
+        return -1;
+    }
+    std::string name;
+    bool onlyDots = true;
+    for (const char* c = symbol; *c; ++c) {
+        const unsigned char u = static_cast<unsigned char>(*c);
+        if (u == '/' || u == '\\') continue;
+        const char kept = u == ':' || IsUnsafeInName(u) ? '_' : *c;
+        if (kept != '.' && kept != ' ') onlyDots = false;
+        name.push_back(kept);
+    }
+    if (name.empty()) {
+        out = "empty symbol";
+        return -1;
+    }
+    if (onlyDots) {  // "." and ".." would leave the strategy's folder
+        for (char& c : name) c = '_';
+    }
+    out = name.c_str();
+    return 0;
+}
+
+void BtStrategyFolder(const char* strategy, CTxt& out) {
+    out = strategy ? strategy : "";
+    out.MaskNonVar(1);
+}
+
+void BtBarTypeText(int barType, int interval, CTxt& out) {
+    switch (barType) {
+        case 0:
+            out.Format("%04dTicks", interval);
+            break;
+        case 1:
+            out.Format("%03dMin", interval);
+            break;
+        case 2:
+            out = "Daily";
+            break;
+        case 3:
+            out = "Weekly";
+            break;
+        case 4:
+            out = "Monthly";
+            break;
+        case 9:
+            out.Format("KASE%03dMin", interval);
+            break;
+        default:
+            out.Format("Type%d+%d", barType, interval);
+            break;
+    }
+}
+
+void BtTimeStamp(const CKLXDateTime& dt, CTxt& out) {
+    out.Format("%04d%02d%02d_%02d%02d%02d", dt.GetYear(), dt.month, dt.day, dt.hour, dt.minute, dt.second);
+}
+
+std::string BtBaseFolder(char drive, const char* strategyFolder, const char* symbolFolder) {
+    return BtVntrRoot(drive) + "/" + strategyFolder + "/" + symbolFolder;
+}
+
+std::string BtNamePart(const std::string& path) {
+    const size_t at = path.find_last_of("/\\");
+    return at == std::string::npos ? path : path.substr(at + 1);
+}

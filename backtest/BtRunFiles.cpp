@@ -1,0 +1,86 @@
+#include "backtest/BtRunFiles.h"
+
+#include <cmath>
+#include <climits>
+
+#include "Core/RamFile.h"
+#include "backtest/BtDefs.h"
+
+namespace {
+int g_barDecimals = 4;
+}
+
+void BtWriteDefHeader(CRamFile& f, const CBTDefHeader& h) {
+    f.Format("%s\r\n", h.inputNames.c_str());
+    f.Format("%d\r\n", h.nInputs);
+    f.Format("%s\r\n", h.symbol.c_str());
+    f.Format("%s\r\n", h.strategy.c_str());
+    f.Format("%d,%d\r\n", h.createDate, h.createTime);
+    f.Format("%d\r\n", h.platformNumber);
+    f.Format("%.2f\r\n", h.value7);
+    f.Format("%.5f\r\n", h.minMove);
+    f.Format("%.2f\r\n", h.pointValue);
+    f.Format("%s\r\n", BT_VERSION_TEXT);
+    f.Format("%d\r\n", h.barType);
+    f.Format("%d\r\n", h.interval);
+    f.Format("%s\r\n", h.runName.c_str());
+    f.Format("%s\r\n", h.path.c_str());
+    f.Format("%s\r\n", h.flags.c_str());
+    f.Format("\r\nBARDATA\r\n");
+}
+
+int BtWriteBarLine(CRamFile& f, const CKLXDateTime& bar, const float* r) {
+    const int d = g_barDecimals;
+    return f.Format("%08d,%06d,%11.*f,%11.*f,%11.*f,%11.*f,%9.0f,%6u\r\n",
+                    bar.IsEmpty() ? 0 : bar.GetDate(-2), bar.GetTime(), d, r[BT_OPEN], d, r[BT_HIGH], d,
+                    r[BT_LOW], d, r[BT_CLOSE], r[BT_VOLUME],
+                    static_cast<unsigned>(BtToInt(r[BT_BAR_NUMBER])));
+}
+
+int BtBarDecimals() { return g_barDecimals; }
+void BtResetBarDecimals() { g_barDecimals = 4; }
+
+int BtApplyForexRule(float& pointValue, float minMove) {
+    if (pointValue != 1.0f || !(minMove > 0.0f) || !(minMove <= 0.0001f)) return 0;
+    const float before = pointValue;
+    pointValue = 1.0f / minMove;
+    g_barDecimals = 5;
+    LOGTRACE("VNTRMgr", 0, "FOREX: PointValue %g -> %g (MinMove=%g), 5 decimals", before, pointValue,
+             minMove);
+    return 1;
+}
+
+int BtEncodeEvent(const CBTEventRec& r, int n, const float* inputs, unsigned char* out) {
+    PutLE16(out, 0xFEFF);
+    out[2] = r.dt.year;
+    out[3] = r.dt.month;
+    out[4] = r.dt.day;
+    out[5] = r.dt.hour;
+    out[6] = r.dt.minute;
+    out[7] = r.dt.second;
+    PutLEInt32(out + 8, r.volume);
+    PutLEFloat(out + 12, r.entryPrice);
+    PutLEFloat(out + 16, r.exitPrice);
+    PutLEFloat(out + 20, r.value6);
+    PutLEFloat(out + 24, r.kind);
+    PutLEInt32(out + 28, 0);
+    PutLEInt32(out + 32, r.checkWord);
+    PutLEFloat(out + 36, r.value7);
+    PutLEFloat(out + 40, r.high);
+    PutLEFloat(out + 44, r.low);
+    PutLEInt32(out + 48, r.inputField);
+    for (int i = 0; i < n; ++i) PutLEFloat(out + BT_EVENT_HEAD + 4 * i, inputs ? inputs[i] : 0.0f);
+    return BT_EVENT_HEAD + 4 * n;
+}
+
+int32_t BtCheckWord(int32_t platformNumber, int32_t barTime) {
+    return static_cast<int32_t>(static_cast<uint32_t>(platformNumber) * 2654435761u ^
+                                static_cast<uint32_t>(barTime));
+}
+
+int BtToInt(float v) {
+    if (std::isnan(v)) return 0;
+    if (v >= 2147483520.0f) return INT_MAX;  // the largest float below 2^31
+    if (v <= -2147483648.0f) return INT_MIN;
+    return static_cast<int>(v);
+}

@@ -1,0 +1,61 @@
+#include "backtest/LibraryMembers.h"
+
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <sys/stat.h>
+#ifdef _WIN32
+#include <io.h>
+#else
+#include <unistd.h>
+#endif
+
+#include "Core/FileUtil.h"
+#include "Core/StrUtil.h"
+
+namespace {
+int Lower(unsigned char c) { return c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c; }
+}  // namespace
+
+int CompareNoCase(const char* a, const char* b) {
+    if (!a || !b) return (a != nullptr) - (b != nullptr);
+    for (;; ++a, ++b) {
+        const int d = Lower(static_cast<unsigned char>(*a)) - Lower(static_cast<unsigned char>(*b));
+        if (d != 0 || !*a) return d;
+    }
+}
+
+int RoundScaled(float x, int scale) {
+    const float s = static_cast<float>(scale);
+    const float b = 5.1f / (10.0f * s);
+    const float v = x > 0 ? s * (x + b) : s * (x - b);
+    return static_cast<int>(v);
+}
+
+int IsDirectory(const char* path) {
+    if (!path || !*path) return -1;
+    std::error_code ec;
+    const auto status = std::filesystem::status(path, ec);
+    if (ec || !std::filesystem::exists(status)) return -2;
+    return std::filesystem::is_directory(status) ? 1 : 0;
+}
+
+int FileIsReadable(const char* path, int mode) {
+    if (!path || !*path) return 0;
+#ifdef _WIN32
+    if (_access(path, mode & 6) != 0) return 0;
+#else
+    const int how = (mode & 2 ? W_OK : 0) | (mode & 4 ? R_OK : 0);
+    if (access(path, how ? how : F_OK) != 0) return 0;
+#endif
+    std::error_code ec;
+    return std::filesystem::is_regular_file(path, ec) ? 1 : 0;
+}
+
+int MoveFileCopy(const char* from, const char* to) {
+    if (!from || !to) return -1;
+    if (strlen(from) == strlen(to) && CompareNoCase(from, to) == 0) return 0;
+    FileDelete(to, 1);
+    if (rename(from, to) == 0) return 0;
+    return FileCopy(from, to);
+}

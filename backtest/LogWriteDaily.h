@@ -1,0 +1,30 @@
+#pragma once
+// LogWriteDaily: the trace-line writer of the trading-platform libraries. LOGTRACE hands each
+// formatted line to it (the library installs it as the line writer when it loads).
+//
+// The file is "<root>/logs/YYYYMMDD/<name>.log" (the local date of the first call), opened at the
+// first call of the process when [RELEASE] WriteLog is YES (default YES), emptied first when
+// [SYS] LogFileAppend is NO (default YES). A line: the category cut or padded to 16 characters and
+// '|' (when a category is given), the time column "HH:MM:SS.mmm" with the level letter and '|'
+// (when [SYS] LogShowTime is YES, the default), the text with CR and LF turned into '+', CR LF.
+// Every line reaches the system at once; the file is committed after every line when
+// [SYS] LogFileFlushOnEach is YES, otherwise after more than 20 lines or more than 10 seconds.
+//
+// Controls (category compared ignoring case; other categories starting with '*' are ordinary):
+//   "*OPENLOG" text = path, level 1 empties the file: 1 opened, -1 a log is open, -2 cannot open;
+//   "*FLUSH" commits the file: 0; "*CLOSE" commits and closes it: 0.
+// One thread at a time: the writer keeps its state in process-wide variables without a lock.
+
+// Root folder and log name of this library: "C:/VNTRMgr" and "KLX_BT" for the backtest library,
+// "C:/Database/ZUNDA" and "KLX_F1" for the indicator library. Set once when the library loads.
+void LogWriteDailySetup(const char* rootFolder, const char* logName);
+
+// One line or a control; text is changed in place (line breaks become '+'). 0 for lines.
+int LogWriteDaily(const char* category, char* text, int level);
+
+// Closes the file and forgets the first call and the kept switches, as at process start.
+void LogWriteDailyReset();
+// The path of the open log, "" while none is open.
+const char* LogWriteDailyPath();
+// How often the file was committed since the last reset (tests of the flush rules).
+int LogWriteDailyCommits();

@@ -1,0 +1,47 @@
+#pragma once
+// One load of a bar file into a bar manager: the three readers (BarFileBinary.cpp,
+// BarFileDefinition.cpp, BarFileText.cpp) and the common end of every load (BarFiles.cpp).
+//
+// Bad lines of text and definition files are skipped as they always were, but never silently: each
+// is logged with its line number (the first ones), and the load's message ends with how many were
+// skipped and why the first was, or at which line and why the reading stopped.
+#include "Core/Txt.h"
+
+class CBarMgr;
+class CBarMgrData;
+
+class CBarFileLoader {
+public:
+    static constexpr int kLineBuffer = 100000;  // characters kept of a line (the rest is dropped)
+
+    CBarFileLoader(CBarMgr& mgr, const char* path, CTxt& msg) : m_mgr(mgr), m_path(path), m_msg(msg) {}
+
+    // Each fills the manager's (emptied) bar list: 0, or a negative result with the message.
+    int ReadBinary();
+    int ReadDefinition();
+    int ReadText(int byLine);
+    // The common end: sort, smoothing, identity from the file name, message. Returns the count.
+    int Finish();
+
+    // A line that gives no bar (lineNo from 1) and why; a line that ends the reading.
+    void Skip(int lineNo, const char* why, const char* text);
+    void Stop(int lineNo, const char* why, const char* text);
+    // Appends the skipped and stopped notes to text ("" when every line was read).
+    void AppendNotes(CTxt& text) const;
+    int GetSkipped() const { return m_skipped; }
+
+private:
+    // AddBar with the bar's values; its index, or the out-of-memory result.
+    int AddParsedBar(const CBarMgrData& bar, int barNo, int replace, int lineNo);
+    void ApplyFileName();
+    void NameFromUnderscores(const char* name);
+    void NameFromWords(int rule, const char* name);
+    int OutOfMemory(int lineNo);
+
+    CBarMgr& m_mgr;
+    CTxt m_path;
+    CTxt& m_msg;
+    int m_skipped = 0;
+    CTxt m_firstSkipped;  // "line %d: why"
+    CTxt m_stopped;       // "line %d: why"
+};

@@ -1,0 +1,264 @@
+// Text bar files (csv, lbd, txt): comma-separated lines whose layout the first line tells. Every
+// line, the first included, is parsed; a line without a valid date and time gives no bar (the
+// header is dropped that way). Fields are counted from 1 as strfld counts them; a missing field
+// reads as 0. Each line is parsed within its own zero-terminated copy, so nothing reads past it.
+#include <cerrno>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Core/StrUtil.h"
+#include "bars/BarFileLoader.h"
+#include "bars/BarFileName.h"
+#include "bars/BarFileSystem.h"
+#include "bars/BarLines.h"
+#include "bars/BarMgr.h"
+#include "bars/BarNumbers.h"
+#include "bars/BarProgress.h"
+#include "bars/BarVariant.h"
+
+namespace {
+
+enum DateForm {
+    kDateYmd,      // field 1 year/month/day, field 2 the time text
+    kDateText,     // fields 1 and 2 as one date-and-time text
+    kDateNumbers,  // field 2 the date number (YYYYMMDD or YYYMMDD), field 3 the time number
+};
+
+enum NameRule {
+    kNameNone,   // the file's name tells nothing more
+    kNameB,      // "<symbol> <interval> [Day...]"
+    kNameCDE,    // "<symbol> <interval> [Da...]" or the '_' rule
+    kNameWhole,  // the whole name is the symbol of daily bars
+};
+
+struct TextLayout {
+    const char* header;  // prefix of the first line, compared ignoring case
+    DateForm date;
+    int priceField;  // open, high, low, close in four fields from here
+    int volumeField;
+    int volumeField2;  // added to the volume (up plus down volume), 0 none
+    NameRule name;
+};
+
+const TextLayout kLayoutA = {"Date, Time, Open, High, Low, Last, Volume", kDateYmd, 3, 7, 0, kNameNone};
+const TextLayout kLayoutA32 = {"Date, Time, Open, High, Low, Last, Volume,", kDateYmd, 3, 7, 0, kNameNone};
+const TextLayout kLayoutB = {"<Date>, <Time>, <Open>,", kDateText, 3, 7, 0, kNameB};
+const TextLayout kLayoutC = {
+    "\"Date\",\"Time\",\"Open\",\"High\",\"Low\",\"Close\",\"Up\",\"Down\"", kDateText, 3, 7, 8, kNameCDE};
+const TextLayout kLayoutD = {"Date,Time,Open,High,Low,Close,Vol", kDateText, 3, 7, 8, kNameCDE};
+const TextLayout kLayoutE = {
+    "\"Date\",\"Time\",\"Open\",\"High\",\"Low\",\"Close\",\"Vol\"", kDateText, 3, 7, 8, kNameCDE};
+const TextLayout kLayoutF = {
+    "\"Symbol\",Date,Time,Open,High,Low,Close,Volume", kDateNumbers, 4, 8, 0, kNameWhole};
+const TextLayout kLayoutNone = {"", kDateNumbers, 4, 8, 0, kNameNone};
+
+const TextLayout& LayoutOf(const char* firstLine) {
+    const TextLayout& a = GetBarVariant() == kBarVariantLibrary32 ? kLayoutA32 : kLayoutA;
+    for (const TextLayout* layout : {&a, &kLayoutB, &kLayoutC, &kLayoutD, &kLayoutE, &kLayoutF})
+        if (StrCmpNoCase(layout->header, firstLine, 2) == 0) return *layout;
+    return kLayoutNone;
+}
+
+// The first fields of a line: start and length of fields 1 .. kMax.
+struct LineFields {
+    static constexpr int kMax = 9;
+    const char* start[kMax + 1] = {};
+    int length[kMax + 1] = {};
+    int count = 0;
+
+    explicit LineFields(const char* line) {
+        if (!*line) return;
+        const char* p = line;
+        while (count < kMax) {
+            ++count;
+            start[count] = p;
+            const char* comma = std::strchr(p, ',');
+            if (!comma) {
+                length[count] = static_cast<int>(std::strlen(p));
+                break;
+            }
+            length[count] = static_cast<int>(comma - p);
+            p = comma + 1;
+        }
+    }
+    const char* At(int k) const { return k <= count ? start[k] : ""; }
+    std::string Text(int k) const { return k <= count ? std::string(start[k], length[k]) : std::string(); }
+    float Float(int k) const { return k > 0 && k <= count ? BarToFloat(start[k]) : 0.0f; }
+};
+
+std::string TrimBlanks(const std::string& s) {
+    const size_t first = s.find_first_not_of(' ');
+    if (first == std::string::npos) return std::string();
+    return s.substr(first, s.find_last_not_of(' ') - first + 1);
+}
+
+bool IsBlankLine(const char* line) {
+    for (; *line; ++line)
+        if (*line != ' ' && *line != '\t') return false;
+    return true;
+}
+
+// The date and time of a line by the layout's form: nullptr with the date-time set, or why not.
+const char* ParseDateTime(const LineFields& f, DateForm form, CKLXDateTime& dt) {
+    switch (form) {
+        case kDateText: {
+            std::string text = f.Text(1);
+            if (f.count >= 2) text += ' ' + f.Text(2);
+            if (dt.SetDT(text.c_str()) < 0) return "date and time do not parse";
+            break;
+        }
+        case kDateYmd: {
+            const std::string date = TrimBlanks(f.Text(1));
+            const std::string time = TrimBlanks(f.Text(2));
+            int ymd[3] = {0, 0, 0};
+            const char* p = date.c_str();
+            for (int i = 0; i < 3 && p; ++i) {
+                ymd[i] = BarToInt(p);
+                p = std::strchr(p, '/');
+                if (p) ++p;
+            }
+            CTxt text;
+            text.Format("%04d%02d%02d %s", ymd[0], ymd[1], ymd[2], time.c_str());
+            if (dt.SetDT(static_cast<const char*>(text)) < 0) return "date and time do not parse";
+            break;
+        }
+        case kDateNumbers: {
+            int date = BarToInt(f.At(2));
+            if (date <= 0) return "no date number";
+            if (date < 100) return "date number below 100";
+            if (date < 19000101) date += 19000000;  // years since 1900, the platforms' YYYMMDD
+            std::string time = f.Text(3);
+            if (time.size() <= 4) time += "00";  // HHMM
+            const int hhmmss = BarToInt(time.c_str());
+            if (dt.SetDT(static_cast<uint32_t>(date), static_cast<uint32_t>(hhmmss)) < 0)
+                return "date and time out of range";
+            break;
+        }
+    }
+    if (!dt.IsValid()) return "not a valid date and time";
+    return nullptr;
+}
+
+bool StartsNoCase(const std::vector<std::string>& words, size_t i, const char* prefix) {
+    return i < words.size() && StrCmpNoCase(prefix, words[i].c_str(), 2) == 0;
+}
+
+}  // namespace
+
+// Symbol, bar type and interval from a name split at '_' (the text reader's first rule, and the
+// one-word rule of layouts C to E): a name of the bar-file pattern gives all three; any other name
+// is taken whole as the symbol of daily bars.
+void CBarFileLoader::NameFromUnderscores(const char* name) {
+    BarFileNameParts parts;
+    if (ParseBarFileName(name, parts)) {
+        m_mgr.m_symbol = parts.symbol.IsFilled() ? static_cast<const char*>(parts.symbol) : name;
+        m_mgr.SetBarType(parts.typeWord);
+        if (BarTypeHasInterval(parts.type)) m_mgr.m_interval = parts.interval;
+        return;
+    }
+    m_mgr.m_symbol = name;
+    m_mgr.m_barType = kBarDaily;
+}
+
+// Symbol, interval and bar type from the blank-separated words of the name, by the rule of the
+// layout that the first line told.
+void CBarFileLoader::NameFromWords(int rule, const char* name) {
+    std::vector<std::string> words;
+    for (const char* w = name; *w;) {
+        while (*w == ' ') ++w;
+        const char* e = w;
+        while (*e && *e != ' ') ++e;
+        if (e > w) words.emplace_back(w, e);
+        w = e;
+    }
+    switch (rule) {
+        case kNameB:
+        case kNameCDE:
+            if (rule == kNameCDE && words.size() < 2) {
+                NameFromUnderscores(name);
+                break;
+            }
+            if (words.empty()) break;
+            m_mgr.m_symbol = words[0].c_str();
+            m_mgr.m_symbol.MakeUpper();
+            if (words.size() > 1 && BarToInt(words[1].c_str()) > 0)
+                m_mgr.m_interval = BarToInt(words[1].c_str());
+            if (rule == kNameB)
+                m_mgr.m_barType = StartsNoCase(words, 2, "Day") ? kBarDaily : kBarMinute;
+            else
+                m_mgr.m_barType =
+                    StartsNoCase(words, 1, "Da") || StartsNoCase(words, 2, "Da") ? kBarDaily : kBarMinute;
+            break;
+        case kNameWhole:
+            m_mgr.m_symbol = TrimBlanks(name).c_str();
+            m_mgr.m_barType = kBarDaily;
+            break;
+        default:
+            break;
+    }
+}
+
+int CBarFileLoader::ReadText(int byLine) {
+    const char* path = m_path;
+    CTxt name;
+    m_path.GetFileTxt(2, name);
+    if (m_mgr.m_barType == kBarUnset) NameFromUnderscores(name);
+
+    CTxt whole;
+    CBarFileLines file;
+    int totalLines = 1000000000;  // unknown while reading line by line
+    if (byLine) {
+        if (BarIsFolder(path) || !file.Open(path)) {
+            const int error = BarIsFolder(path) ? EISDIR : errno;
+            m_msg.Format("Cannot open %s (%s)", path, std::strerror(error));
+            return CBarMgr::kErrOpen;
+        }
+    } else {
+        if (whole.LoadFromFile(path) < 0) {
+            m_msg.Format("Cannot open CSV Export File at %s\r\n(%s)", path, static_cast<const char*>(whole));
+            return CBarMgr::kErrOpen;
+        }
+        totalLines = 1;
+        for (int i = 0; i < whole.GetLength(); ++i) totalLines += whole.GetData()[i] == '\n';
+        m_mgr.ReserveBars(totalLines);
+    }
+    CBarMemLines memory(whole.GetData(), whole.GetLength());
+    auto next = [&](char* line) {
+        return byLine ? file.Next(line, kLineBuffer + 1) : memory.Next(line, kLineBuffer + 1);
+    };
+
+    const std::unique_ptr<char[]> buffer(new char[kLineBuffer + 1]);
+    char* line = buffer.get();
+    const TextLayout* layout = &kLayoutNone;
+    int lineNo = 0;
+    int accepted = 0;
+    while (next(line) >= 0) {
+        ++lineNo;
+        if (lineNo == 1 && !byLine) {
+            layout = &LayoutOf(line);
+            NameFromWords(layout->name, name);
+        }
+        if (IsBlankLine(line)) continue;
+        const LineFields fields(line);
+        CBarMgrData bar;
+        const char* why = ParseDateTime(fields, layout->date, bar.dt);
+        if (why) {
+            if (lineNo > 1) Skip(lineNo, why, line);  // the first line is the header
+            continue;
+        }
+        const int p = layout->priceField;
+        bar.open = fields.Float(p);
+        bar.high = fields.Float(p + 1);
+        bar.low = fields.Float(p + 2);
+        bar.close = fields.Float(p + 3);
+        bar.volume = fields.Float(layout->volumeField) + fields.Float(layout->volumeField2);
+        const int index = AddParsedBar(bar, ++accepted, 1, lineNo);
+        if (index < 0) return index;
+        if (index % 100 == 0) BarProgress(m_mgr, "Loading Bar Data", index - 1, totalLines);
+    }
+    if (byLine) file.Close();
+    BarProgress(m_mgr, "Loading Bar Data", lineNo - 1, lineNo);
+    return 0;
+}

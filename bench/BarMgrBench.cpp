@@ -1,0 +1,144 @@
+// A million bars: loading them from a bmd file and from a text file of the layout the platforms
+// export most ("Date,Time,Open,High,Low,Close,Vol"), against one plain read of the same file;
+// sorting them; searching them by date-time and by number.
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "Core/ProgramFolder.h"
+#include "bars/BarMgr.h"
+
+namespace {
+
+constexpr int kBars = 1000000;
+
+struct BenchFiles {
+    std::filesystem::path folder;
+    std::string bmd, text;
+
+    BenchFiles() {
+        folder = std::filesystem::temp_directory_path() / "klx-bar-bench";
+        std::filesystem::remove_all(folder);
+        std::filesystem::create_directories(folder);
+        KlxSetProgramPath((folder / "BarBench.exe").generic_string().c_str());
+        SetBarDataFolderOverride((folder / "data").generic_string().c_str());
+
+        // Minute bars from 2 January 2000 on, the close walking up and down.
+        CBarMgr mgr;
+        mgr.SetFlag(CBarMgr::kFlagNoProgress, 1);
+        mgr.SetSymbol("ES");
+        mgr.SetBarTypeValue(kBarMinute);
+        mgr.SetInterval(1);
+        CKLXDateTime dt;
+        dt.SetDT(20000102, 93000);
+        float close = 1000;
+        text = (folder / "ES 1 Min.csv").generic_string();
+        FILE* f = std::fopen(text.c_str(), "wb");
+        std::fputs("Date,Time,Open,High,Low,Close,Vol\r\n", f);
+        for (int i = 0; i < kBars; ++i) {
+            const float open = close;
+            close +=
+                static_cast<float>(static_cast<int>((static_cast<unsigned>(i) * 7919u) % 11u) - 5) * 0.25f;
+            const float high = (open > close ? open : close) + 0.5f;
+            const float low = (open < close ? open : close) - 0.5f;
+            const float volume = static_cast<float>(100 + i % 900);
+            mgr.AddBar(&dt, open, high, low, close, volume, i + 1, 0, 0);
+            std::fprintf(f, "%02d/%02d/%04d,%02d%02d,%.2f,%.2f,%.2f,%.2f,%.0f\r\n", dt.month, dt.day,
+                         dt.GetYear(), dt.hour, dt.minute, open, high, low, close, volume);
+            dt.ShiftTime(60);
+        }
+        std::fclose(f);
+        CTxt msg;
+        mgr.SaveBars(msg, 0);
+        bmd = mgr.GetFileName();
+    }
+    ~BenchFiles() {
+        std::error_code ec;
+        std::filesystem::remove_all(folder, ec);
+    }
+};
+
+const BenchFiles& Files() {
+    static BenchFiles files;
+    return files;
+}
+
+void PlainRead(benchmark::State& state, const std::string& path) {
+    std::vector<char> buffer(std::filesystem::file_size(path));
+    for (auto _ : state) {
+        FILE* f = std::fopen(path.c_str(), "rb");
+        benchmark::DoNotOptimize(std::fread(buffer.data(), 1, buffer.size(), f));
+        std::fclose(f);
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(buffer.size()));
+}
+
+void Load(benchmark::State& state, const std::string& path) {
+    CBarMgr mgr;
+    mgr.SetFlag(CBarMgr::kFlagNoProgress, 1);
+    CTxt msg;
+    for (auto _ : state) {
+        if (mgr.LoadFile(path.c_str(), msg, 0) != kBars) state.SkipWithError(static_cast<const char*>(msg));
+    }
+    state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * kBars);
+}
+
+void BM_PlainReadBmd(benchmark::State& state) { PlainRead(state, Files().bmd); }
+void BM_LoadBmd(benchmark::State& state) { Load(state, Files().bmd); }
+void BM_PlainReadText(benchmark::State& state) { PlainRead(state, Files().text); }
+void BM_LoadText(benchmark::State& state) { Load(state, Files().text); }
+
+// Sorting a loaded series (already in order) and one whose numbers run backwards.
+void BM_SortBars(benchmark::State& state) {
+    const bool reversed = state.range(0) == 1;
+    CBarMgr mgr;
+    mgr.SetFlag(CBarMgr::kFlagNoProgress, 1);
+    CTxt msg;
+    mgr.LoadFile(Files().bmd.c_str(), msg, 0);
+    for (auto _ : state) {
+        state.PauseTiming();
+        for (int i = 0; i < kBars; ++i) mgr.GetBar(i)->barNo = reversed ? kBars - i : i + 1;
+        state.ResumeTiming();
+        mgr.SortBars();
+    }
+    state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * kBars);
+}
+
+// First bar at or after a date-time spread over the series (a scan from the start), and the bar
+// of a number (found at its usual place).
+void BM_FindBar(benchmark::State& state) {
+    CBarMgr mgr;
+    mgr.SetFlag(CBarMgr::kFlagNoProgress, 1);
+    CTxt msg;
+    mgr.LoadFile(Files().bmd.c_str(), msg, 0);
+    std::vector<CKLXDateTime> targets;
+    for (int i = 0; i < 64; ++i)
+        targets.push_back(mgr.GetBar(static_cast<int>((i * 15485863LL) % kBars))->dt);
+    size_t k = 0;
+    for (auto _ : state) benchmark::DoNotOptimize(mgr.FindBar(&targets[k++ % targets.size()], 0));
+}
+
+void BM_FindBarNo(benchmark::State& state) {
+    CBarMgr mgr;
+    mgr.SetFlag(CBarMgr::kFlagNoProgress, 1);
+    CTxt msg;
+    mgr.LoadFile(Files().bmd.c_str(), msg, 0);
+    int no = 1;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(mgr.FindBarNo(no, 1));
+        no = no % kBars + 1;
+    }
+}
+
+BENCHMARK(BM_PlainReadBmd)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadBmd)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlainReadText)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadText)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SortBars)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FindBar)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FindBarNo);
+
+}  // namespace

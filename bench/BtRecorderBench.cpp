@@ -1,0 +1,158 @@
+// A backtest of 1,000,000 one-minute bars with 10 inputs recorded through the per-bar exports
+// KLX_BTEvtTS and KLX_BTEvtMC, against a plain loop that formats the same bar lines into one
+// buffered file; in one run, with ns per bar and the ratios printed at the end.
+//
+// KLX_BTEvtTS logs per bar only when [SYS] VNTRVerbose asks for it (0 here). The permutation
+// recorder runs at the verbosity it has after the library loads (2: four log lines per bar, the log
+// committed to the disk every 20 lines) over 100,000 bars, and quiet (verbosity 0) over all bars.
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+#include "Core/Clock.h"
+#include "Core/Ini.h"
+#include "Core/KLXDateTime.h"
+#include "Core/ProgramFolder.h"
+#include "Core/SysValues.h"
+#include "backtest/BTDLLMgr.h"
+#include "backtest/BtDefs.h"
+#include "backtest/BtLaunch.h"
+#include "backtest/BtLibrary.h"
+#include "backtest/BtPaths.h"
+#include "backtest/KLX_BT.h"
+#include "backtest/LogWriteDaily.h"
+#include "tests/backtest/support/BenchBars.h"
+
+namespace {
+
+constexpr int kBars = 1000000;
+constexpr int kInputs = 10;
+
+namespace fs = std::filesystem;
+
+const fs::path& Folder() {
+    static const fs::path folder = fs::temp_directory_path() / ("klx_bt_bench_" + std::to_string(getpid()));
+    return folder;
+}
+
+const std::vector<int>& Days() {
+    static const std::vector<int> days = bttest::BenchDays(kBars);
+    return days;
+}
+
+int NoLaunch(const char*, int) { return 1; }
+
+// The library as a platform program in the bench folder: its INI file, values and run tree there.
+void LoadLibraryInFolder() {
+    fs::remove_all(Folder());
+    fs::create_directories(Folder());
+    KlxSetProgramPath((Folder() / "platform.exe").string().c_str());
+    KlxSetMachineValueStore((Folder() / "machine").string().c_str());
+    BtSetVntrRootForTests((Folder() / "VNTRMgr").string().c_str());
+    BtSetLaunchHookForTests(NoLaunch);
+    LogWriteDailyReset();
+    BtLibraryLoad();
+}
+
+void UnloadLibrary() {
+    BtLibraryUnload();
+    LogWriteDailyReset();
+    fs::remove_all(Folder());
+}
+
+// verbosity -1: as the library sets it at load.
+template <class Record>
+void RecordBars(benchmark::State& state, Record record, int bars, int verbosity) {
+    float inputs[kInputs];
+    for (int k = 0; k < kInputs; ++k) inputs[k] = 10.0f + static_cast<float>(k);
+    Days();
+    for (auto _ : state) {
+        state.PauseTiming();
+        LoadLibraryInFolder();
+        if (verbosity >= 0) BtMgr().verbosity = verbosity;
+        state.ResumeTiming();
+        float r[BT_RECORD_SIZE] = {};
+        for (int i = 0; i < bars; ++i) {
+            bttest::MakeBenchBar(Days(), i, bars, r);
+            if (record("ES", "BenchStrat", "I0/I1/I2/I3/I4/I5/I6/I7/I8/I9", 0, kInputs, inputs, r) != 0) {
+                state.SkipWithError("a bar was not recorded");
+                break;
+            }
+        }
+        state.PauseTiming();
+        UnloadLibrary();
+        state.ResumeTiming();
+    }
+    state.counters["bars"] = bars;
+}
+
+void BM_RecorderTS(benchmark::State& state) { RecordBars(state, KLX_BTEvtTS, kBars, -1); }
+void BM_RecorderMCQuiet(benchmark::State& state) { RecordBars(state, KLX_BTEvtMC, kBars, 0); }
+void BM_RecorderMCVerbose(benchmark::State& state) { RecordBars(state, KLX_BTEvtMC, kBars / 10, -1); }
+
+void BM_PlainLoop(benchmark::State& state) {
+    Days();
+    const std::string path = (fs::temp_directory_path() / "klx_bt_bench_plain.txt").string();
+    for (auto _ : state) {
+        if (!bttest::WritePlainBarLines(path.c_str(), Days(), kBars)) {
+            state.SkipWithError("cannot write the bench file");
+            return;
+        }
+    }
+    fs::remove(path);
+    state.counters["bars"] = kBars;
+}
+
+BENCHMARK(BM_PlainLoop)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_RecorderTS)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_RecorderMCQuiet)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_RecorderMCVerbose)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+
+// The console report, then ns per bar of each and the ratios to the plain loop.
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    RatioReporter() : ConsoleReporter(isatty(fileno(stdout)) ? OO_Defaults : OO_Tabular) {}
+    void ReportRuns(const std::vector<Run>& runs) override {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& run : runs) {
+            if (run.run_type == Run::RT_Iteration && !run.error_occurred) {
+                const auto bars = run.counters.find("bars");
+                if (bars != run.counters.end() && bars->second.value > 0) {
+                    m_ns[run.run_name.function_name] = run.GetAdjustedRealTime() * 1e6 / bars->second.value;
+                }
+            }
+        }
+    }
+    void Finalize() override {
+        ConsoleReporter::Finalize();
+        const auto plain = m_ns.find("BM_PlainLoop");
+        if (plain == m_ns.end() || plain->second <= 0) return;
+        printf("10 inputs a bar: plain loop %.0f ns/bar\n", plain->second);
+        for (const char* name : {"BM_RecorderTS", "BM_RecorderMCQuiet", "BM_RecorderMCVerbose"}) {
+            const auto it = m_ns.find(name);
+            if (it == m_ns.end()) continue;
+            printf("%s: %.0f ns/bar, ratio to the plain loop %.2f\n", name, it->second,
+                   it->second / plain->second);
+        }
+    }
+
+private:
+    std::map<std::string, double> m_ns;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,125 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "Core/Clock.h"
+#include "Core/TempFolder.h"
+#include "backtest/BtServices.h"
+#include "backtest/LogWriteDaily.h"
+#include "support/BtTestEnv.h"
+
+namespace {
+
+using bttest::ReadFile;
+
+class DailyLog : public ::testing::Test {
+protected:
+    void SetUp() override {
+        LogWriteDailyReset();
+        KlxSetProgramPath(temp.File("platform.exe").c_str());
+        LogWriteDailySetup(temp.File("Root").c_str(), "KLX_BT");
+        bttest::SetClock(2024, 3, 5, 9, 8, 7);
+    }
+    void TearDown() override {
+        LogWriteDailyReset();
+        KlxUseSystemClock();
+        LogWriteDailySetup("C:/VNTRMgr", "KLX_BT");
+        UseSandbox();
+    }
+    int Line(const char* category, const char* text, int level) {
+        std::string copy(text);
+        return LogWriteDaily(category, copy.data(), level);
+    }
+    std::string Path() const { return temp.File("Root/logs/20240305/KLX_BT.log"); }
+    std::string Opening() const {
+        return "INIT            |09:08:07.000 |====== Opening " + Path() + " ======\r\n";
+    }
+
+    TempFolder temp;
+};
+
+TEST_F(DailyLog, LinesWithTimeColumnCategoryWidthAndLevelLetters) {
+    EXPECT_EQ(Line("VNTR", "first", 0), 0);
+    Line("ACategoryOf20Chars!!", "cut", 2);
+    Line(nullptr, "no category", 1);
+    Line("abc", "a\r\nb", 0);
+    EXPECT_EQ(ReadFile(Path()), Opening() +
+                                    "VNTR            |09:08:07.000 |first\r\n"
+                                    "ACategoryOf20Cha|09:08:07.000b|cut\r\n"
+                                    "09:08:07.000a|no category\r\n"
+                                    "abc             |09:08:07.000 |a++b\r\n");
+}
+
+TEST_F(DailyLog, WithoutTimeColumn) {
+    IniWriteString("SYS", "LogShowTime", "NO");
+    Line("X", "text", 3);
+    Line(nullptr, "bare", 0);
+    EXPECT_EQ(ReadFile(Path()),
+              "INIT            |====== Opening " + Path() + " ======\r\nX               |text\r\nbare\r\n");
+}
+
+TEST_F(DailyLog, WriteLogNoCreatesNothing) {
+    IniWriteString("RELEASE", "WriteLog", "NO");
+    Line("VNTR", "dropped", 0);
+    EXPECT_FALSE(std::filesystem::exists(temp.File("Root")));
+    char path[] = "ignored";
+    EXPECT_EQ(LogWriteDaily("*FLUSH", path, 0), 0);
+}
+
+TEST_F(DailyLog, AppendsByDefaultAndReplacesWithLogFileAppendNo) {
+    IniWriteString("SYS", "LogShowTime", "NO");
+    Line("A", "run 1", 0);
+    LogWriteDailyReset();  // a new process
+    Line("A", "run 2", 0);
+    EXPECT_NE(ReadFile(Path()).find("run 1"), std::string::npos);
+    LogWriteDailyReset();
+    IniWriteString("SYS", "LogFileAppend", "NO");
+    Line("A", "run 3", 0);
+    const std::string text = ReadFile(Path());
+    EXPECT_EQ(text.find("run 1"), std::string::npos);
+    EXPECT_NE(text.find("run 3"), std::string::npos);
+}
+
+TEST_F(DailyLog, ControlsOpenFlushAndClose) {
+    IniWriteString("SYS", "LogShowTime", "NO");
+    std::string other = temp.File("other.log");
+    EXPECT_EQ(LogWriteDaily("*OPENLOG", other.data(), 1), -1);  // the day's log is open already
+    char none[1] = "";
+    EXPECT_EQ(LogWriteDaily("*close", none, 0), 0);  // any case
+    EXPECT_STREQ(LogWriteDailyPath(), "");
+    Line("A", "dropped while closed", 0);
+    EXPECT_EQ(LogWriteDaily("*OPENLOG", other.data(), 1), 1);
+    Line("*OTHER", "an ordinary category", 0);
+    EXPECT_EQ(LogWriteDaily("*FLUSH", none, 0), 0);
+    EXPECT_EQ(ReadFile(other), "INIT            |====== Opening " + other +
+                                   " ======\r\n*OTHER          |an ordinary category\r\n");
+    EXPECT_EQ(ReadFile(Path()).find("dropped"), std::string::npos);
+    std::string missing = temp.File("no/such/folder/x.log");
+    LogWriteDaily("*CLOSE", none, 0);
+    EXPECT_EQ(LogWriteDaily("*OPENLOG", missing.data(), 0), -2);
+}
+
+TEST_F(DailyLog, CommitsAfterTwentyLinesOrTenSecondsOrEachLine) {
+    Line("A", "1", 0);  // opens and commits the opening line
+    const int opened = LogWriteDailyCommits();
+    for (int i = 2; i <= 20; ++i) Line("A", "line", 0);
+    EXPECT_EQ(LogWriteDailyCommits(), opened);
+    Line("A", "21", 0);  // the 21st line since the last commit
+    EXPECT_EQ(LogWriteDailyCommits(), opened + 1);
+    Line("A", "x", 0);
+    KlxAdvanceFixedClock(10001);
+    EXPECT_EQ(LogWriteDailyCommits(), opened + 1);
+    Line("A", "after ten seconds", 0);
+    EXPECT_EQ(LogWriteDailyCommits(), opened + 2);
+
+    LogWriteDailyReset();
+    IniWriteString("SYS", "LogFileFlushOnEach", "YES");
+    Line("A", "1", 0);
+    const int start = LogWriteDailyCommits();
+    Line("A", "2", 0);
+    Line("A", "3", 0);
+    EXPECT_EQ(LogWriteDailyCommits(), start + 2);
+}
+
+}  // namespace

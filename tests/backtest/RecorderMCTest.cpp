@@ -1,0 +1,148 @@
+// Whole runs through KLX_BTEvtMC (MultiCharts): permutation numbers from Seq.txt, one event file per
+// permutation, the definition file by permutation 1, released on the last bar.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "backtest/KLX_BT.h"
+#include "support/Bars.h"
+#include "support/BtTestEnv.h"
+#include "support/EventRecords.h"
+
+namespace {
+
+using bttest::ReadFile;
+
+class MCRun : public bttest::LibraryTest {
+protected:
+    int Bar(const bttest::TestBar& bar, const std::vector<float>& inputs, int runKind = 0,
+            const char* symbol = "ES:U4", const char* strategy = "Demo Strat",
+            const char* names = "Len/Mult") {
+        const std::vector<float> rec = bar.Record(0);
+        return KLX_BTEvtMC(symbol, strategy, names, runKind, static_cast<int>(inputs.size()), inputs.data(),
+                           rec.data());
+    }
+    void Pass(const std::vector<float>& inputs, const std::vector<bttest::TestBar>& bars, int runKind = 0) {
+        for (const auto& bar : bars) ASSERT_EQ(Bar(bar, inputs, runKind), 0);
+    }
+    std::string RunFolder() const { return root + "/Demo_Strat/ES_U4/005Min"; }
+};
+
+TEST_F(MCRun, GoldenRunFilesOfTwoPermutations) {
+    Pass({10.0f, 0.5f}, bttest::FourBars());
+    Pass({12.0f, 0.5f}, bttest::FourBars());
+    EXPECT_EQ(ReadFile(RunFolder() + "/Seq.txt"), "2\n");
+    const std::string defPath = RunFolder() + "/005Min_20240102_103000.vntr1";
+    EXPECT_EQ(ReadFile(defPath),
+              "Len/Mult\r\n2\r\nES_U4\r\nDemo_Strat\r\n20240102,103000\r\n0\r\n2.50\r\n0.25000\r\n"
+              "50.00\r\nVersion=3.1a\r\n1\r\n5\r\n005Min\r\n" +
+                  defPath + "\r\n0,,2\r\n\r\nBARDATA\r\n" + bttest::FourBarLines());
+    bttest::ExpectedEvent entry, exit;
+    entry.hour = 9, entry.minute = 40, entry.volume = 2, entry.entry = 4801.25f, entry.kind = 1;
+    entry.check = 94000, entry.high = 4803, entry.low = 4800, entry.inputField = 202;
+    exit.hour = 9, exit.minute = 45, exit.exit = 4805.5f, exit.kind = 10;
+    exit.check = 95000, exit.high = 4805, exit.low = 4802, exit.inputField = 402;
+    entry.inputs = exit.inputs = {10.0f, 0.5f};
+    EXPECT_EQ(ReadFile(RunFolder() + "/000001/MC000001.vntr2"), entry.Bytes() + exit.Bytes());
+    entry.inputs = exit.inputs = {12.0f, 0.5f};
+    EXPECT_EQ(ReadFile(RunFolder() + "/000001/MC000002.vntr2"), entry.Bytes() + exit.Bytes());
+    ASSERT_EQ(bttest::Launched().size(), 1u);
+    EXPECT_EQ(bttest::Launched()[0], "@!C:\\VNTRMgr\\VNTRMgr.exe -M \"" + defPath + "\"");
+    EXPECT_EQ(BtMgr().perms.GetSize(), 0);  // released on their last bars
+    Unload();
+    EXPECT_FALSE(std::filesystem::exists(root + "/DLLDone.txt")) << "MultiCharts runs write none";
+}
+
+TEST_F(MCRun, AllBarRunFolderAndAutoExitAndAutostart) {
+    SetGlobalAppValue("AllBarVol", "5", "VNTRMgr");
+    SetGlobalAppValue("AUTOEXIT", "1", "VNTRMgr");
+    auto bars = bttest::FourBars();
+    for (auto& b : bars) b.pos = 5;
+    Pass({10.0f}, bars);
+    const auto ev =
+        bttest::ParseEvents(ReadFile(root + "/Demo_Strat/ES_U4/A005Min/000001/MC000001.vntr2"), 1);
+    ASSERT_EQ(ev.size(), 4u);
+    for (const auto& e : ev) EXPECT_EQ(e.kind, 99.0f);
+    ASSERT_EQ(bttest::Launched().size(), 1u);
+    EXPECT_EQ(bttest::Launched()[0].rfind("@!C:\\VNTRMgr\\VNTRMgr.exe  -X -M \"", 0), 0u)
+        << bttest::Launched()[0];
+
+    SetGlobalAppValue("AUTOSTART", "0", "VNTRMgr");
+    Pass({11.0f}, bttest::FourBars(), 1);  // flagged: "_P" after the name
+    EXPECT_TRUE(std::filesystem::exists(root + "/Demo_Strat/ES_U4/005Min_P/000001/MC000001.vntr2"));
+    EXPECT_EQ(bttest::Launched().size(), 1u);
+    EXPECT_TRUE(LogHas("AutoPilot: Disabled (Registry=0)"));
+}
+
+TEST_F(MCRun, ContextInputsDoNotTellPermutationsApart) {
+    auto bars = bttest::FourBars();
+    bars[3].lastBar = 0;  // keep the permutation open
+    for (const auto& b : bars) ASSERT_EQ(Bar(b, {10.0f, 0.5f, 1.0f}, 0, "ES", "S", "Len/Mult/*Ctx"), 0);
+    for (const auto& b : bars) ASSERT_EQ(Bar(b, {10.0f, 0.5f, 2.0f}, 0, "ES", "S", "Len/Mult/*Ctx"), 0);
+    EXPECT_EQ(BtMgr().perms.GetSize(), 1);
+    EXPECT_EQ(BtMgr().inputCount, 2);
+    for (const auto& b : bars) ASSERT_EQ(Bar(b, {10.0f, 0.75f, 2.0f}, 0, "ES", "S", "Len/Mult/*Ctx"), 0);
+    EXPECT_EQ(BtMgr().perms.GetSize(), 2);
+}
+
+TEST_F(MCRun, InputCountsOutsideTheBuffersAreRefused) {
+    const std::vector<float> rec = bttest::FourBars()[0].Record();
+    float inputs[100] = {};
+    EXPECT_EQ(KLX_BTEvtMC("ES", "S", "A", 0, 100, inputs, rec.data()), -2);
+    EXPECT_EQ(KLX_BTEvtMC("ES", "S", "A", 0, -1, inputs, rec.data()), -2);
+    EXPECT_TRUE(LogHas("Input count 100 outside 0..99"));
+    // Three context names but one input: the identifying count would be negative.
+    EXPECT_EQ(KLX_BTEvtMC("ES", "S", "*A/*B/*C", 0, 1, inputs, rec.data()), -2);
+    EXPECT_TRUE(LogHas("3 context inputs but only 1 inputs"));
+    EXPECT_EQ(BtMgr().perms.GetSize(), 0);
+    EXPECT_FALSE(std::filesystem::exists(root + "/S"));
+    EXPECT_EQ(KLX_BTEvtMC("ES", "S", "A", 0, 99, inputs, rec.data()), 0);  // 99 is the limit
+}
+
+TEST_F(MCRun, MissingRecordOrInputsEndInTheCrashLine) {
+    const std::vector<float> rec = bttest::FourBars()[0].Record();
+    EXPECT_EQ(KLX_BTEvtMC("ES", "S", "A", 0, 1, nullptr, rec.data()), -1);
+    EXPECT_EQ(KLX_BTEvtTS("ES", "S", "A", 0, 0, nullptr, nullptr), -1);
+    EXPECT_TRUE(LogHas("CRASH ERROR KLX_BTEvtMC: inputs missing"));
+    EXPECT_TRUE(LogHas("CRASH ERROR KLX_BTEvtTS: bar record missing"));
+}
+
+TEST_F(MCRun, SymbolsStayInTheirFolderAndTheCommandKeepsOneArgument) {
+    for (const char* symbol : {"..", "A\"B -X C", "../../evil"}) {
+        bttest::Launched().clear();
+        BtMgr().ReleasePerm(nullptr);
+        BtMgr().inputBytes = 0;
+        auto bars = bttest::FourBars();
+        for (const auto& b : bars) ASSERT_EQ(Bar(b, {10.0f}, 0, symbol, "Demo Strat", "Len"), 0) << symbol;
+        ASSERT_EQ(bttest::Launched().size(), 1u) << symbol;
+        const std::string& cmd = bttest::Launched()[0];
+        const std::string prefix = "@!C:\\VNTRMgr\\VNTRMgr.exe -M \"" + root + "/Demo_Strat/";
+        EXPECT_EQ(cmd.rfind(prefix, 0), 0u) << cmd;
+        EXPECT_EQ(std::count(cmd.begin(), cmd.end(), '"'), 2) << cmd;
+        EXPECT_EQ(cmd.back(), '"') << cmd;
+    }
+    EXPECT_TRUE(std::filesystem::is_directory(root + "/Demo_Strat/__"));
+    EXPECT_TRUE(std::filesystem::is_directory(root + "/Demo_Strat/A_B -X C"));
+    EXPECT_TRUE(std::filesystem::is_directory(root + "/Demo_Strat/....evil"));
+    EXPECT_FALSE(std::filesystem::exists(temp.File("evil")));
+}
+
+TEST_F(MCRun, NullStrategyWritesTheClosingRecord) {
+    auto bars = bttest::FourBars();
+    bars[3].lastBar = 0;
+    Pass({10.0f}, bars);
+    auto closing = bars[3];
+    closing.lastBar = 1;
+    const std::vector<float> rec = closing.Record();
+    const float inputs[1] = {10.0f};
+    ASSERT_EQ(KLX_BTEvtMC("ES:U4", nullptr, "Len", 0, 1, inputs, rec.data()), 0);
+    const auto ev = bttest::ParseEvents(ReadFile(RunFolder() + "/000001/MC000001.vntr2"), 1);
+    ASSERT_EQ(ev.size(), 3u);  // entry, exit, closing
+    EXPECT_EQ(ev[2].kind, 0.0f);
+    EXPECT_EQ(ev[2].inputField, -1);
+    EXPECT_EQ(ev[2].exit, 4804.0f);  // the close
+    EXPECT_EQ(ev[2].inputs, std::vector<float>{0.0f});
+}
+
+}  // namespace

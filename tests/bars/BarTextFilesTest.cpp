@@ -1,0 +1,305 @@
+// Text bar files in their six layouts and without a header, line by line, the walk-forward
+// definition's bar block, and what happens to bad lines.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "BarTestSupport.h"
+#include "bars/BarMgr.h"
+#include "bars/BarProgress.h"
+#include "bars/BarVariant.h"
+
+namespace {
+
+using BarTextFiles = BarMgrInTempFolder;
+
+struct ExpectedBar {
+    uint32_t ymd, hms;
+    float open, high, low, close, volume;
+};
+
+void ExpectBar(const CBarMgr& mgr, int i, const ExpectedBar& e, const char* what) {
+    const CBarMgrData* bar = mgr.GetBar(i);
+    ASSERT_NE(nullptr, bar) << what << " bar " << i;
+    EXPECT_EQ(0, CompareBarTime(DT(e.ymd, e.hms), bar->dt)) << what << " bar " << i;
+    EXPECT_EQ(i + 1, +bar->barNo) << what;
+    EXPECT_FLOAT_EQ(e.open, +bar->open) << what;
+    EXPECT_FLOAT_EQ(e.high, +bar->high) << what;
+    EXPECT_FLOAT_EQ(e.low, +bar->low) << what;
+    EXPECT_FLOAT_EQ(e.close, +bar->close) << what;
+    EXPECT_FLOAT_EQ(e.volume, +bar->volume) << what;
+}
+
+TEST_F(BarTextFiles, EachLayoutLoadsItsFixture) {
+    const struct {
+        const char* file;
+        const char* symbol;
+        int type, interval, count;
+        const char* id;
+        ExpectedBar first, last;
+    } cases[] = {
+        // A: date year/month/day and a time text; symbol and bar type from the name's pattern.
+        {"ES_Intra0005.csv",
+         "ES",
+         1,
+         5,
+         3,
+         "ES_Intra0005",
+         {20190102, 93000, 1, 2, 0.5f, 1.5f, 100},
+         {20190102, 94000, 2, 2.5f, 1.75f, 2.25f, 75}},
+        // B: "<Date>, <Time>, <Open>," and a name "symbol interval [Day]".
+        {"CL 15 Min.txt",
+         "CL",
+         1,
+         15,
+         2,
+         "CL_Intra0015",
+         {20190102, 90000, 45.10f, 45.60f, 44.90f, 45.41f, 1200},
+         {20190102, 91500, 45.41f, 45.80f, 45.30f, 45.75f, 980}},
+        // C: up plus down volume.
+        {"ES 5 Min.txt",
+         "ES",
+         1,
+         5,
+         3,
+         "ES_Intra0005",
+         {20190102, 93000, 2500.25f, 2501.5f, 2499.75f, 2501, 200},
+         {20190102, 94000, 2502.75f, 2503.25f, 2498, 2498.5f, 400}},
+        // D: daily by the name's third word; LF line ends.
+        {"NQ 1 Day.csv",
+         "NQ",
+         2,
+         1,
+         3,
+         "NQ_Daily",
+         {20190102, 160000, 6280.5f, 6365.25f, 6190, 6355.75f, 512000},
+         {20190104, 160000, 6225, 6422.5f, 6210, 6400.75f, 530500}},
+        // E: no eighth field to add.
+        {"YM 60 Min.txt",
+         "YM",
+         1,
+         60,
+         2,
+         "YM_Intra0060",
+         {20190102, 100000, 23100, 23180, 23050, 23150, 3500},
+         {20190102, 110000, 23150, 23210, 23120, 23200, 2800}},
+        // F: date numbers, YYYMMDD too, HHMM times; the whole name is the symbol of daily bars.
+        {"AAPL.csv",
+         "AAPL",
+         2,
+         0,
+         2,
+         "AAPL_Daily",
+         {20190102, 93000, 154.89f, 158.85f, 154.23f, 157.92f, 37039700},
+         {20190103, 93000, 143.98f, 145.72f, 142, 142.19f, 91312200}},
+        // No header: the first line is a bar as well.
+        {"MSFT_Daily.csv",
+         "MSFT",
+         2,
+         0,
+         2,
+         "MSFT_Daily",
+         {20190102, 160000, 99.55f, 101.75f, 98.94f, 101.12f, 35329300},
+         {20190103, 160000, 100.10f, 100.19f, 97.20f, 97.40f, 42579100}},
+    };
+    for (const auto& c : cases) {
+        CBarMgr m;
+        m.SetFlag(CBarMgr::kFlagNoProgress, 1);
+        CTxt msg;
+        LogRecorder log;
+        ASSERT_EQ(c.count, m.LoadFile(Fixture(c.file).c_str(), msg, 0))
+            << c.file << ": " << static_cast<const char*>(msg);
+        EXPECT_STREQ(c.symbol, m.GetSymbol()) << c.file;
+        EXPECT_EQ(c.type, m.GetBarType()) << c.file;
+        EXPECT_EQ(c.interval, m.GetInterval()) << c.file;
+        EXPECT_STREQ(c.id, m.GetID()) << c.file;
+        ExpectBar(m, 0, c.first, c.file);
+        ExpectBar(m, c.count - 1, c.last, c.file);
+        EXPECT_EQ(std::string::npos, std::string(msg).find("skipped"))
+            << c.file << ": " << static_cast<const char*>(msg);
+        EXPECT_FALSE(log.Contains("skipped")) << c.file;
+    }
+}
+
+TEST_F(BarTextFiles, SummaryOfADailyAndAnIntradayFile) {
+    CTxt msg;
+    mgr.LoadFile(Fixture("NQ 1 Day.csv").c_str(), msg, 0);
+    EXPECT_EQ(
+        "ID=NQ_Daily Sym=NQ, 3 Bars, FirstBar=1/2/2019, LastBar=1/4/2019, Fn=" + Fixture("NQ 1 Day.csv"),
+        std::string(msg));
+    mgr.LoadFile(Fixture("ES 5 Min.txt").c_str(), msg, 0);
+    EXPECT_EQ("ID=ES_Intra0005 Sym=ES, 3 Bars, FirstBar=1/2/2019 09:30:00, LastBar=1/2/2019 09:40:00, Fn=" +
+                  Fixture("ES 5 Min.txt"),
+              std::string(msg));
+}
+
+TEST_F(BarTextFiles, TheThirtyTwoBitLibraryWantsTheFirstHeaderWithATrailingComma) {
+    const std::string path = folder.File("ES_Intra0005.csv");
+    const std::string lines = "2019/01/02, 09:30, 1, 2, 0.5, 1.5, 100\r\n";
+    CTxt msg;
+    SetBarVariant(kBarVariantLibrary32);
+    WriteBytes(path, "Date, Time, Open, High, Low, Last, Volume,\r\n" + lines);
+    EXPECT_EQ(1, mgr.LoadFile(path.c_str(), msg, 0));
+    WriteBytes(path, "Date, Time, Open, High, Low, Last, Volume\r\n" + lines);
+    EXPECT_EQ(0, mgr.LoadFile(path.c_str(), msg, 0));  // read as a file without a header
+    SetBarVariant(kBarVariantProgram);
+    EXPECT_EQ(1, mgr.LoadFile(path.c_str(), msg, 0));
+}
+
+TEST_F(BarTextFiles, BadLinesAreSkippedWithTheirLineNumbers) {
+    const std::string path = folder.File("NQ 1 Day.csv");
+    WriteBytes(path,
+               "Date,Time,Open,High,Low,Close,Vol\n"
+               "01/02/2019,1600,1,2,0.5,1.5,10\n"
+               "garbage\n"
+               "\n"
+               "13/45/2019,1600,1,2,0.5,1.5,10\n"
+               "01/03/2019,25:00,1,2,0.5,1.5,10\n"
+               "01/04/2019,1600,3,4,2.5,3.5,30\n");
+    CTxt msg;
+    LogRecorder log;
+    EXPECT_EQ(2, mgr.LoadFile(path.c_str(), msg, 0));
+    const std::string text(msg);
+    EXPECT_NE(std::string::npos, text.find("\r\n3 lines skipped (first line 3: date and time do not parse)"))
+        << text;
+    EXPECT_TRUE(log.Contains("line 3 skipped, date and time do not parse: garbage"));
+    EXPECT_TRUE(log.Contains("line 5 skipped"));
+    EXPECT_TRUE(log.Contains("line 6 skipped"));
+    EXPECT_FALSE(log.Contains("line 4 skipped"));  // an empty line is no bad line
+    EXPECT_FALSE(log.Contains("line 1 skipped"));  // the header
+    EXPECT_EQ(1, +mgr.GetBar(0)->barNo);
+    EXPECT_EQ(2, +mgr.GetBar(1)->barNo);
+    EXPECT_FLOAT_EQ(3, +mgr.GetBar(1)->open);
+}
+
+TEST_F(BarTextFiles, LinesBeyondTheBufferAndControlBytesStayWithinTheirLine) {
+    const std::string path = folder.File("AAPL.csv");
+    std::string data = "\"Symbol\",Date,Time,Open,High,Low,Close,Volume\r\n";
+    data += "AAPL,20190102,0930,1,2,0.5,1.5," + std::string(150000, '9') + "\r\n";  // cut at 100000
+    data += "AAPL,20190103,0930,1,2,0.5,1.5,7";
+    data += '\0';
+    data += "AAPL,20190104,0930,1,2,0.5,1.5,8\r\n";
+    data += "AAPL,20190107,0930,1,2,0.5,1.5,9\r\n\x1a";
+    data += "AAPL,20190108,0930,1,2,0.5,1.5,9\r\n";  // after the end-of-data mark
+    WriteBytes(path, data);
+    CTxt msg;
+    EXPECT_EQ(4, mgr.LoadFile(path.c_str(), msg, 0)) << static_cast<const char*>(msg);
+    EXPECT_EQ(0, CompareBarTime(DT(20190107, 93000), mgr.GetBar(3)->dt));
+}
+
+TEST_F(BarTextFiles, LineByLineReadsEveryLineAsTheHeaderlessLayout) {
+    CTxt msg;
+    EXPECT_EQ(2, mgr.LoadFile(Fixture("AAPL.csv").c_str(), msg, 1));
+    EXPECT_STREQ("AAPL_Daily", mgr.GetID());  // the name's daily default
+    ExpectBar(mgr, 0, {20190102, 93000, 154.89f, 158.85f, 154.23f, 157.92f, 37039700}, "line by line");
+    EXPECT_EQ(2, mgr.LoadFile(Fixture("MSFT_Daily.csv").c_str(), msg, 1));
+    EXPECT_STREQ("MSFT_Daily", mgr.GetID());
+
+    const std::string missing = folder.File("missing.csv");
+    EXPECT_EQ(-1, mgr.LoadFile(missing.c_str(), msg, 1));
+    EXPECT_EQ(0, std::string(msg).rfind("Cannot open " + missing + " (", 0)) << static_cast<const char*>(msg);
+    EXPECT_EQ(-1, mgr.LoadFile(missing.c_str(), msg, 0));
+    EXPECT_EQ(0, std::string(msg).rfind("Cannot open CSV Export File at " + missing + "\r\n(", 0))
+        << static_cast<const char*>(msg);
+}
+
+TEST_F(BarTextFiles, ProgressGoesToTheProgressWindowUnlessSwitchedOff) {
+    static std::vector<std::string> shown;
+    shown.clear();
+    SetBarProgressSink([](const char* text, int, int) { shown.push_back(text ? text : "<close>"); });
+    CTxt msg;
+    mgr.LoadFile(Fixture("NQ 1 Day.csv").c_str(), msg, 0);
+    EXPECT_TRUE(shown.empty());  // flag 0x04
+    mgr.SetFlag(CBarMgr::kFlagNoProgress, 0);
+    mgr.LoadFile(Fixture("NQ 1 Day.csv").c_str(), msg, 0);
+    const std::string loaded = "Loaded 3 Data Bars from " + Fixture("NQ 1 Day.csv");
+    const std::vector<std::string> expected = {"Loading Bar Data",
+                                               "Loading Bar Data",
+                                               "Sorting 3 Data Bars from " + Fixture("NQ 1 Day.csv") + " ...",
+                                               loaded,
+                                               loaded,
+                                               "<close>"};
+    EXPECT_EQ(expected, shown);
+    shown.clear();
+    SetBarVariant(kBarVariantLibrary);
+    mgr.LoadFile(Fixture("NQ 1 Day.csv").c_str(), msg, 0);
+    SetBarVariant(kBarVariantProgram);
+    SetBarProgressSink(nullptr);
+    EXPECT_TRUE(shown.empty());
+}
+
+// --- walk-forward definition files
+
+TEST_F(BarTextFiles, DefinitionBarBlockLoads) {
+    CTxt msg;
+    ASSERT_EQ(3, mgr.LoadFile(Fixture("ES_Intra0005.vntr1").c_str(), msg, 0))
+        << static_cast<const char*>(msg);
+    EXPECT_STREQ("ES_Intra0005", mgr.GetID());
+    ExpectBar(mgr, 0, {20190102, 93000, 2500.25f, 2501.5f, 2499.75f, 2501, 200}, "vntr1");
+    ExpectBar(mgr, 2, {20190102, 94000, 2502.75f, 2503.25f, 2498, 2498.5f, 400}, "vntr1");
+    const std::string missing = folder.File("x.vntr1");
+    EXPECT_EQ(-1, mgr.LoadFile(missing.c_str(), msg, 0));
+    EXPECT_EQ("Cannot open WFO Definition at " + missing, std::string(msg));
+}
+
+std::string DefinitionLine(int date, int time, float price, int number) {
+    char line[200];
+    std::snprintf(line, sizeof line, "%08d,%06d,%11.4f,%11.4f,%11.4f,%11.4f,%9.0f,%6u\r\n", date, time, price,
+                  price + 1, price - 1, price, 100.0, static_cast<unsigned>(number));
+    return line;
+}
+
+TEST_F(BarTextFiles, DefinitionBarNumbers) {
+    const std::string path = folder.File("ES_Intra0005.vntr1");
+    const std::string head = "a\r\n1\r\nES\r\n\r\nBarData\r\n";
+    // Stored numbers out of order are sorted; number 0 takes the position.
+    WriteBytes(path, head + DefinitionLine(20190102, 93500, 2, 3) + DefinitionLine(20190102, 93000, 1, 1) +
+                         DefinitionLine(20190102, 94000, 3, 0));
+    CTxt msg;
+    ASSERT_EQ(3, mgr.LoadFile(path.c_str(), msg, 0));
+    const int numbers[] = {1, 3, 3};
+    const float opens[] = {1, 2, 3};
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(numbers[i], +mgr.GetBar(i)->barNo);
+        EXPECT_FLOAT_EQ(opens[i], +mgr.GetBar(i)->open);
+    }
+    mgr.SetFlag(CBarMgr::kFlagNumberByPosition, 1);
+    ASSERT_EQ(3, mgr.LoadFile(path.c_str(), msg, 0));
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(i + 1, +mgr.GetBar(i)->barNo);
+}
+
+TEST_F(BarTextFiles, DefinitionLinesThatBreakTheColumnsEndTheReading) {
+    const std::string path = folder.File("ES_Intra0005.vntr1");
+    const std::string head = "BARDATA\r\n";
+    const std::string good = DefinitionLine(20190102, 93000, 1, 1) + DefinitionLine(20190102, 93500, 2, 2);
+    const struct {
+        std::string bad;
+        const char* note;
+        int count;
+    } cases[] = {
+        {"2019010,093000,1,2,3,4,5,6\r\n", "line 4: no comma in column 9", 2},
+        {"20190102,93000,1,2,3,4,5,6\r\n", "line 4: no comma in column 16", 2},
+        {"20190102,094000,1,2,3,4,5\r\n", "line 4: fewer than eight fields", 2},
+        {"20190102\r\n", "line 4: no comma in column 9", 2},
+        {"\r\n", "line 4: no comma in column 9", 2},
+    };
+    for (const auto& c : cases) {
+        WriteBytes(path, head + good + c.bad + DefinitionLine(20190103, 93000, 5, 3));
+        CTxt msg;
+        LogRecorder log;
+        EXPECT_EQ(c.count, mgr.LoadFile(path.c_str(), msg, 0)) << c.bad;
+        EXPECT_NE(std::string::npos, std::string(msg).find(std::string("\r\nReading stopped at ") + c.note))
+            << static_cast<const char*>(msg);
+        EXPECT_TRUE(log.Contains("reading stopped at line 4")) << c.bad;
+    }
+    // An invalid date-time is skipped and the reading goes on.
+    WriteBytes(path,
+               head + good + DefinitionLine(20190231, 93000, 1, 3) + DefinitionLine(20190103, 93000, 5, 4));
+    CTxt msg;
+    EXPECT_EQ(3, mgr.LoadFile(path.c_str(), msg, 0));
+    EXPECT_NE(std::string::npos,
+              std::string(msg).find("1 lines skipped (first line 4: not a valid date and time)"));
+}
+
+}  // namespace
