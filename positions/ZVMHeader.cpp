@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "Core/ByteOrder.h"
 #include "Core/CivilDays.h"
 #include "Core/Clock.h"
 #include "Core/Random.h"
@@ -10,20 +11,6 @@
 #include "Core/Txt.h"
 
 namespace {
-
-// Little-endian field codecs of the header's file form.
-void PutLE16(unsigned char* p, uint16_t v) {
-    p[0] = static_cast<unsigned char>(v);
-    p[1] = static_cast<unsigned char>(v >> 8);
-}
-uint16_t GetLE16(const unsigned char* p) { return static_cast<uint16_t>(p[0] | (unsigned(p[1]) << 8)); }
-void PutLEInt32(unsigned char* p, int32_t v) {
-    for (int i = 0; i < 4; ++i) p[i] = static_cast<unsigned char>(static_cast<uint32_t>(v) >> (8 * i));
-}
-int32_t GetLEInt32(const unsigned char* p) {
-    return static_cast<int32_t>(uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) |
-                                (uint32_t(p[3]) << 24));
-}
 
 int FieldLen(const char* field, int size) {
     const void* end = std::memchr(field, 0, static_cast<size_t>(size));
