@@ -199,7 +199,8 @@ public:
     int LoadZVM(const char* path, CTxt& error, int keepProgress, int verbose);
     // Writes the set to its file path (pathAndMessage when the set has none) with the extension qonl,
     // through a temporary file that replaces the old file only when complete. 0 with "Saved %d
-    // Positions to %s" in pathAndMessage; -1 cannot create, -2 header, -3 record, -4 cannot replace.
+    // Positions to %s" in pathAndMessage; -1 cannot create, -2 header, -3 a record not written or a
+    // position without valid entry and exit (nothing written), -4 cannot replace.
     int SaveZVM(CTxt& pathAndMessage, int keepProgress, int verbose);
     // The position list (CSV) of the set. 0, or -1 with the message in error.
     int SavePosCSV(const char* path, CTxt& error);

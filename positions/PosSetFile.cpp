@@ -5,7 +5,6 @@
 // record that is no position leaves the set as it was. A write goes to a temporary file that
 // replaces the old file only when it is complete.
 #include <cerrno>
-#include <cmath>
 #include <cstring>
 #include <memory>
 #include <new>
@@ -42,11 +41,9 @@ CTxt SystemError() {
     return t;
 }
 
-// Whether a decoded record can be a position: valid entry and exit, finite numbers.
-bool IsPlausible(const CPosRec& p) {
-    return p.entry.IsValid() == 1 && p.exit.IsValid() == 1 && std::isfinite(p.entryPrice) &&
-           std::isfinite(p.exitPrice) && std::isfinite(p.profit) && std::isfinite(p.fee);
-}
+// Whether a record can be a position of a file: valid entry and exit date-times. The writer keeps
+// to the same rule as the reader, so that every file written can be read back.
+bool IsStorable(const CPosRec& p) { return p.entry.IsValid() == 1 && p.exit.IsValid() == 1; }
 
 }  // namespace
 
@@ -136,7 +133,7 @@ int CPosSet::LoadZVM(const char* path, CTxt& error, int keepProgress, int verbos
             CPosRec& p = records[static_cast<size_t>(done + k)];
             p.FromBytes(rec);
             if (!wideVolume) p.volume = static_cast<int16_t>(static_cast<uint16_t>(p.volume & 0xFFFF));
-            if (!IsPlausible(p)) {
+            if (!IsStorable(p)) {
                 error.Format("ZVM Pos invalid(%d) %s", done + k + 1, static_cast<const char*>(name));
                 return fail(-2);
             }
@@ -193,6 +190,14 @@ int CPosSet::SaveZVM(CTxt& pathAndMessage, int keepProgress, int verbose) {
         return code;
     };
 
+    const int count = GetPosCount();
+    for (int i = 0; i < count; ++i) {
+        if (!IsStorable(*GetPos(i))) {
+            pathAndMessage.Format("Position %d has no valid entry or exit (%s)", i + 1,
+                                  static_cast<const char*>(name));
+            return finish(-3);
+        }
+    }
     CPosFileReplace out;
     CTxt why;
     FILE* f = out.Open(name, why);
@@ -205,7 +210,6 @@ int CPosSet::SaveZVM(CTxt& pathAndMessage, int keepProgress, int verbose) {
     progressText.Format("Saving File %s ...", static_cast<const char*>(name));
     if (verbose == 1) TirvaloUpdate(progressText, 0, 100);
 
-    const int count = GetPosCount();
     if (setName.IsEmpty()) setName = kLiveTradingName;
     header.SetVersion(CZVMHeader::kVersionWritten);
     header.SetSetName(setName);

@@ -24,10 +24,7 @@ bool IsSplitPart(const CPosRec& p, const CPosRec& q) {
            p.entryPrice == q.entryPrice && p.exitPrice == q.exitPrice && Sign(p.volume) == Sign(q.volume);
 }
 
-int32_t SaturatedProduct(int32_t v, int factor) {
-    const int64_t r = static_cast<int64_t>(v) * factor;
-    return static_cast<int32_t>(std::clamp<int64_t>(r, INT32_MIN, INT32_MAX));
-}
+int32_t Saturated(int64_t v) { return static_cast<int32_t>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX)); }
 
 // The path with forward slashes, without its extension (part 6) or as file name alone (part 2).
 CTxt PathPartOf(const char* path, int part) {
@@ -94,7 +91,7 @@ int CPosSet::ConsolidatePositions() {
         CPosRec* p = GetPos(i);
         for (int j = i + 1; j < n && IsSplitPart(*p, *GetPos(j)); ++j) {
             const CPosRec* q = GetPos(j);
-            p->volume += q->volume;
+            p->volume = Saturated(static_cast<int64_t>(p->volume) + q->volume);
             p->profit += q->profit;
             p->fee += q->fee;
             joined[static_cast<size_t>(j)] = 1;  // not looked at again by the outer pass
@@ -130,7 +127,7 @@ int CPosSet::AdjustPositions() {
                 p->entry.ShiftTime(shift);
                 p->exit.ShiftTime(shift);
             }
-            if (factor > 1) p->volume = SaturatedProduct(p->volume, factor);
+            if (factor > 1) p->volume = Saturated(static_cast<int64_t>(p->volume) * factor);
             ++changed;
         }
     }

@@ -303,6 +303,16 @@ TEST_F(TradeListImport, ConsolidationJoinsSplitPositionsOfOneSide) {
             EXPECT_TRUE(p == set.GetPos(0) || p == set.GetPos(1) || p == set.GetPos(2));
         }
 
+    // Joined volumes stop at the largest volume a record holds.
+    const std::string large = folder.File("Large.csv");
+    WriteAll(large,
+             "AA,1/6/2014,09:30:00,1/6/2014,10:00:00,2000000000,10.00,10.50,50.00,1.00,P1\r\n"
+             "AA,1/6/2014,09:30:00,1/6/2014,10:00:00,2000000000,10.00,10.50,50.00,1.00,P2\r\n");
+    CPosSet big;
+    ASSERT_EQ(0, big.Open(large.c_str(), error, 0)) << error;
+    ASSERT_EQ(big.GetPosCount(), 1);
+    EXPECT_EQ(big.GetPos(0)->volume, INT32_MAX);
+
     // Switched off: all five stay.
     IniSetBool("Vostrel", "ConsolidatePositions", 0);
     CPosSet plain;

@@ -191,8 +191,6 @@ TEST_F(PosFilesTest, DamagedFilesLeaveTheSetAsItWas) {
 
     CPosRec badDate = MakePos(kThree[0]);
     badDate.exit.month = 13;
-    CPosRec nan = MakePos(kThree[0]);
-    nan.profit = std::numeric_limits<float>::quiet_NaN();
     CPosRec ok = MakePos(kThree[0]);
     struct Case {
         const char* name;
@@ -206,7 +204,6 @@ TEST_F(PosFilesTest, DamagedFilesLeaveTheSetAsItWas) {
         {"count far beyond the file", HandMadeFile("1.3a9", 0x7FFFFFFF, {ok}), "ZVM Pos read error(0,56) "},
         {"negative count", HandMadeFile("1.3a9", -1, {ok}), "ZVM File corrupt3 "},
         {"invalid date", HandMadeFile("1.3a9", 2, {ok, badDate}), "ZVM Pos invalid(2) "},
-        {"not a number", HandMadeFile("1.3a9", 1, {nan}), "ZVM Pos invalid(1) "},
     };
     for (const Case& c : cases) {
         const std::string path = folder.File("Bad.qonl");
@@ -273,4 +270,26 @@ TEST_F(PosFilesTest, FailedSaveLeavesTheOldFile) {
     EXPECT_EQ(
         std::string(missing).rfind("Cannot open output " + folder.File("NoSuchFolder/X.qonl") + " (", 0), 0u)
         << missing;
+}
+
+TEST_F(PosFilesTest, SaveRefusesWhatCannotBeReadBackAndKeepsAnyNumber) {
+    const std::string path = folder.File("Numbers.qonl");
+    CPosSet set;
+    FillThree(set);
+    set.GetPos(1)->profit = std::numeric_limits<float>::infinity();
+    set.GetPos(2)->fee = std::numeric_limits<float>::quiet_NaN();
+    CTxt message(path.c_str());
+    ASSERT_EQ(0, set.SaveZVM(message, 1, 0)) << message;
+    CPosSet back;
+    CTxt error;
+    ASSERT_EQ(3, back.LoadZVM(path.c_str(), error, 1, 0)) << error;
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(RecordBytes(*back.GetPos(i)), RecordBytes(*set.GetPos(i))) << i;
+
+    // A position without a valid exit would make a file that cannot be read: nothing is written.
+    const std::string before = ReadAll(path);
+    set.GetPos(2)->exit.month = 13;
+    CTxt again;
+    EXPECT_EQ(-3, set.SaveZVM(again, 1, 0));
+    EXPECT_EQ(std::string(again), "Position 3 has no valid entry or exit (" + path + ")");
+    EXPECT_EQ(ReadAll(path), before);
 }
