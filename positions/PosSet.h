@@ -223,8 +223,8 @@ public:
     int BuildSymbolList(CTxt& error);
     int BuildLabelList(CTxt& error);
     int BuildDateLists(CTxt& error);
-    int GetDaySeq(
-        const CPosRec* p) const;  // p's running count within its symbol and entry date; 0 when not held
+    // p's running count among the positions of its symbol and entry date; 0 when the set does not hold p.
+    int GetDaySeq(const CPosRec* p) const;
     // Fills the gaps of the date list 'D', 'W', 'M', 'Q' or 'Y'; the dates added, -1 unknown type,
     // -2 fewer than two dates. regroup 1 builds the groups again.
     int FillDateGaps(char type, CTxt& message, int regroup);
