@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <unistd.h>
 #include <string>
@@ -34,6 +35,10 @@ std::string FuzzFolder() {
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     g_folder = FuzzFolder();
+    std::atexit([] {
+        std::error_code ignored;
+        std::filesystem::remove_all(g_folder, ignored);
+    });
     KlxSetProgramPath((g_folder + "/Quonel.exe").c_str());
     TirvaloUpdate(nullptr, -200, 2);  // no progress program
     return 0;

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <unistd.h>
@@ -36,6 +37,10 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     base /= "klx-tradelist-fuzz-" + std::to_string(static_cast<long long>(::getpid()));
     std::filesystem::create_directories(base);
     g_folder = base.generic_string();
+    std::atexit([] {
+        std::error_code ignored;
+        std::filesystem::remove_all(g_folder, ignored);
+    });
     KlxSetProgramPath((g_folder + "/Quonel.exe").c_str());
     TirvaloUpdate(nullptr, -200, 2);  // no progress program
     return 0;
