@@ -7,6 +7,7 @@
 // full width has no terminator, so readers use SymbolLen / LabelLen.
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 
 #include "Core/KLXDateTime.h"
 
@@ -79,6 +80,11 @@ public:
     // 100 less 10 per difference, codes in this order: "S" entry time, "x" exit time, "E" entry
     // price, "X" exit price, "V" volume. Prices in whole cents when this entry price is 5 or more.
     float GetMatchCodes(const CPosRec* other, CTxt& codes) const;
+
+    // ---- position files (PosSetFile.cpp) ----
+    // Writes the record scrambled into an open position file: 0, or -1 when fewer than 56 bytes were
+    // written. error is not touched.
+    int WriteZVM(std::FILE* f, CTxt& error) const;
 };
 
 static_assert(sizeof(CPosRec) == CPosRec::kRecordSize, "a position is 56 bytes");

@@ -18,6 +18,7 @@
 #include "Core/PtrArray.h"
 #include "Core/Txt.h"
 #include "positions/PosStats.h"
+#include "positions/ZVMHeader.h"
 #include "Core/TxtArray.h"
 
 class CPosRec;
@@ -187,6 +188,50 @@ public:
 
     static constexpr uint32_t kFlagViewSwitch = 1;
     static constexpr uint32_t kFlagEquityFromZero = 4;
+
+    // ---- position files, opening, grouping and filter ----------------------------------------------
+    // (PosSetFile.cpp, PosSetOpen.cpp, PosSetImport.cpp, PosGroups.cpp, PosGroupLists.cpp, PosFilter.cpp)
+    CZVMHeader fileHeader;  // header of the last position file read
+
+    // Reads a position file (the path's extension becomes qonl; null: the current file). The file is
+    // checked completely first: on any error the set is left as it was. The number of positions; -1
+    // cannot open, -2 short or damaged, -5 groups. keepProgress 0 closes the progress window.
+    int LoadZVM(const char* path, CTxt& error, int keepProgress, int verbose);
+    // Writes the set to its file path (pathAndMessage when the set has none) with the extension qonl,
+    // through a temporary file that replaces the old file only when complete. 0 with "Saved %d
+    // Positions to %s" in pathAndMessage; -1 cannot create, -2 header, -3 a record not written or a
+    // position without valid entry and exit (nothing written), -4 cannot replace.
+    int SaveZVM(CTxt& pathAndMessage, int keepProgress, int verbose);
+    // The position list (CSV) of the set. 0, or -1 with the message in error.
+    int SavePosCSV(const char* path, CTxt& error);
+    // Opens a file: csv and txt through ImportText, anything else as position file, then the load
+    // options. 0 after a text import, the positions after a position file, -9 already open
+    // (refuseOpen 1), -3 text import failed, or LoadZVM's failure.
+    int Open(const char* path, CTxt& error, int refuseOpen);
+    // The number of positions; -1 unreadable, -2 empty, -5 groups, POSSET_NOT_AVAILABLE for broker
+    // statements (the set is then unchanged).
+    int ImportText(const char* path, CTxt& error);
+    int ImportIBClipboard(CTxt& error);      // POSSET_NOT_AVAILABLE in this build
+    int ApplyLoadOptions();                  // [Vostrel] ConsolidatePositions, then AdjustPositions
+    int ConsolidatePositions();              // the number of positions joined into others
+    int AdjustPositions();                   // [Vostrel] ShiftPosTime and SizeFactor; the positions
+    int IsSameFile(const char* path) const;  // same file name (no folder, no extension), any case
+    int IsFileOpen(const char* path) const;  // same path without extension, and positions held
+    // The groups of the thirteen types (the caller empties the groups first); 0, -1 symbol list,
+    // -2 date lists, -3 label list. keepDateLists 1 keeps the date lists as they are.
+    int BuildGroups(CTxt& error, int keepDateLists);
+    int BuildSymbolList(CTxt& error);
+    int BuildLabelList(CTxt& error);
+    int BuildDateLists(CTxt& error);
+    // p's running count among the positions of its symbol and entry date; 0 when the set does not hold p.
+    int GetDaySeq(const CPosRec* p) const;
+    // Fills the gaps of the date list 'D', 'W', 'M', 'Q' or 'Y'; the dates added, -1 unknown type,
+    // -2 fewer than two dates. regroup 1 builds the groups again.
+    int FillDateGaps(char type, CTxt& message, int regroup);
+    // Narrows the set to the positions that pass the filter (positions/PosFilter.h); their number,
+    // or -1, -2, -4 (bad specification, set unchanged), -5 groups.
+    int Filter(const char* spec, CTxt& error);
+    // ---- end of position files, opening, grouping and filter ---------------------------------------
 
 private:
     static int NotAvailable(const char* member, CTxt* error);

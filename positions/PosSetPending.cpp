@@ -1,16 +1,11 @@
 // Members of the set whose part of the program is not in this build yet: the view builder, the
-// chart callbacks that draw, the grouping's type names and the settings dialog's combo box. Each
-// answers POSSET_NOT_AVAILABLE (with a message where the caller takes one) and changes nothing;
-// the answers that need no chart (no chart attached, frame and per-track calls) are the real ones.
+// chart callbacks that draw and the settings dialog's combo box. Each answers POSSET_NOT_AVAILABLE
+// (with a message where the caller takes one) and changes nothing; the answers that need no chart
+// (no chart attached, frame and per-track calls) are the real ones.
 #include "positions/PosSet.h"
 
 int CPosSet::NotAvailable(const char* member, CTxt* error) {
     if (error) error->Format("%s is not available in this build", member);
-    return POSSET_NOT_AVAILABLE;
-}
-
-int GetGroupTypeName(int, CTxt& out) {
-    out.Empty();
     return POSSET_NOT_AVAILABLE;
 }
 

@@ -380,8 +380,6 @@ TEST_F(PosSetTest, MembersOfOtherPartsSayTheyAreNotAvailable) {
     EXPECT_STREQ(error, "CPosSet::ShowView is not available in this build");
     EXPECT_EQ(set.ShowView("PosAll", nullptr, 0), POSSET_NOT_AVAILABLE);
     EXPECT_EQ(set.FillCompStatsCombo(nullptr), POSSET_NOT_AVAILABLE);
-    CPosGroup* g = set.AddGroup(2, "Long");
-    EXPECT_TRUE(g->typeName.IsEmpty());
 }
 
 TEST_F(PosSetTest, ChartInterfaceWithoutAChart) {

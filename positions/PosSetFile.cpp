@@ -1,0 +1,281 @@
+// The binary position file (qonl): reading it into a set, writing a set into it, and the position
+// list (CSV) of a set.
+//
+// A read is checked completely before it touches the set: a file that is short, damaged or holds a
+// record that is no position leaves the set as it was. A write goes to a temporary file that
+// replaces the old file only when it is complete.
+#include <cerrno>
+#include <cstring>
+#include <memory>
+#include <new>
+#include <vector>
+
+#include "Core/File64.h"
+#include "Core/Log.h"
+#include "Core/ProgressFeed.h"
+#include "positions/PosFileReplace.h"
+#include "Core/Ini.h"
+#include "positions/PosRec.h"
+#include "positions/PosSet.h"
+#include "positions/PosSymbolSafe.h"
+#include "positions/ZVMHeader.h"
+
+namespace {
+
+constexpr int kRecordSize = CPosRec::kRecordSize;
+constexpr int kProgressEvery = 100;    // positions between two progress steps and log lines
+constexpr int kRecordsPerRead = 8192;  // records read with one call
+constexpr const char* kLiveTradingName = "*LiveTrading*";
+
+// The path with its extension replaced by qonl.
+CTxt PositionFileName(const char* path) {
+    CTxt in(path), name;
+    in.GetFileTxt(6, name);
+    name += ".qonl";
+    return name;
+}
+
+CTxt SystemError() {
+    CTxt t;
+    t.GetSysErrMsg();
+    return t;
+}
+
+// Whether a record can be a position of a file: valid entry and exit date-times. The writer keeps
+// to the same rule as the reader, so that every file written can be read back.
+bool IsStorable(const CPosRec& p) { return p.entry.IsValid() == 1 && p.exit.IsValid() == 1; }
+
+}  // namespace
+
+int CPosRec::WriteZVM(FILE* f, CTxt&) const {
+    unsigned char block[kRecordSize];
+    ToBytes(block);
+    ZVMScramble(block, kRecordSize, 1, ZVM_SCRAMBLE_KEY);
+    return std::fwrite(block, 1, kRecordSize, f) == static_cast<size_t>(kRecordSize) ? 0 : -1;
+}
+
+int CPosSet::LoadZVM(const char* path, CTxt& error, int keepProgress, int verbose) {
+    const CTxt name = PositionFileName(path ? path : static_cast<const char*>(currentFile));
+    if (verbose == 1) LOGTRACE("LoadZVM", 0, "Loading %s", static_cast<const char*>(name));
+
+    errno = 0;
+    std::unique_ptr<FILE, int (*)(FILE*)> file(std::fopen(name, "rb"), &std::fclose);
+    if (!file) {
+        error.Format("Cannot open %s (%s)", static_cast<const char*>(name),
+                     static_cast<const char*>(SystemError()));
+        return -1;
+    }
+    CTxt progressText;
+    progressText.Format("Loading File %s", static_cast<const char*>(name));
+    if (verbose == 1) TirvaloUpdate(progressText, 0, 100);
+
+    // Everything is read and checked into scratch memory first.
+    auto fail = [&](int code) {
+        if (keepProgress == 0) TirvaloClose();
+        return code;
+    };
+    unsigned char block[CZVMHeader::kSize];
+    if (std::fread(block, 1, sizeof block, file.get()) != sizeof block) {
+        error = "ReadError";
+        return fail(-2);
+    }
+    ZVMScramble(block, CZVMHeader::kSize, 0, ZVM_SCRAMBLE_KEY);
+    CZVMHeader header;
+    header.FromBytes(block);
+    if (header.marker != CZVMHeader::kMarker) {
+        error.Format("ZVM File corrupt1 %s", static_cast<const char*>(name));
+        return fail(-2);
+    }
+    if (std::memcmp(header.magic, CZVMHeader::kMagic, sizeof header.magic) != 0) {
+        error.Format("ZVM File corrupt2 %s", static_cast<const char*>(name));
+        return fail(-2);
+    }
+    const int count = header.count;
+    if (count < 0) {
+        error.Format("ZVM File corrupt3 %s (count %d)", static_cast<const char*>(name), count);
+        return fail(-2);
+    }
+    // The count must fit in the bytes the file holds, before any memory is taken for it.
+    int64_t fileSize = -1;
+    if (KlxFseek64(file.get(), 0, SEEK_END) == 0) fileSize = KlxFtell64(file.get());
+    if (fileSize < 0 || KlxFseek64(file.get(), CZVMHeader::kSize, SEEK_SET) != 0) {
+        error.Format("Cannot read %s (%s)", static_cast<const char*>(name),
+                     static_cast<const char*>(SystemError()));
+        return fail(-2);
+    }
+    const int64_t available = fileSize - CZVMHeader::kSize;
+    if (static_cast<int64_t>(count) * kRecordSize > available) {
+        const int64_t whole = available / kRecordSize;
+        error.Format("ZVM Pos read error(%d,%d) %s", static_cast<int>(available - whole * kRecordSize),
+                     kRecordSize, static_cast<const char*>(name));
+        return fail(-2);
+    }
+    if (header.hasDescription == 0) std::memset(header.description, 0, sizeof header.description);
+    const bool wideVolume = header.HasWideVolume();
+
+    std::vector<CPosRec> records;
+    std::vector<unsigned char> buffer;
+    try {
+        records.resize(static_cast<size_t>(count));
+        buffer.resize(static_cast<size_t>(kRecordsPerRead) * kRecordSize);
+    } catch (const std::bad_alloc&) {
+        error.Format("ZVM Out of memory (%d positions) %s", count, static_cast<const char*>(name));
+        return fail(-2);
+    }
+    int masked = 0;
+    for (int done = 0; done < count;) {
+        const int want = count - done < kRecordsPerRead ? count - done : kRecordsPerRead;
+        const size_t got = std::fread(buffer.data(), 1, static_cast<size_t>(want) * kRecordSize, file.get());
+        const int whole = static_cast<int>(got / kRecordSize);
+        for (int k = 0; k < whole; ++k) {
+            unsigned char* rec = buffer.data() + static_cast<size_t>(k) * kRecordSize;
+            ZVMScramble(rec, kRecordSize, 0, ZVM_SCRAMBLE_KEY);
+            CPosRec& p = records[static_cast<size_t>(done + k)];
+            p.FromBytes(rec);
+            if (!wideVolume) p.volume = static_cast<int16_t>(static_cast<uint16_t>(p.volume & 0xFFFF));
+            if (!IsStorable(p)) {
+                error.Format("ZVM Pos invalid(%d) %s", done + k + 1, static_cast<const char*>(name));
+                return fail(-2);
+            }
+            masked += MakePosSymbolSafe(p);
+            const int number = done + k + 1;
+            if (number % kProgressEvery == 0) {
+                if (verbose == 1) LOGTRACE("LoadZVM", 0, "POS : %9d of %9d", number, count);
+                TirvaloUpdate(progressText, number, count);
+            }
+        }
+        if (whole < want) {
+            error.Format("ZVM Pos read error(%d,%d) %s", static_cast<int>(got % kRecordSize), kRecordSize,
+                         static_cast<const char*>(name));
+            return fail(-2);
+        }
+        done += whole;
+    }
+    file.reset();
+
+    // The file is sound: it replaces the set.
+    Reset();
+    filePath = name;
+    fileHeader = header;
+    if (header.hasDescription != 0) header.GetDescription(description);
+    header.GetSetName(setName);
+    for (const CPosRec& p : records) AddPos(new CPosRec(p));
+    records.clear();
+    if (masked > 0) LOGTRACE("LoadZVM", 0, "Masked %d symbols that were no file names", masked);
+    if (verbose == 1) {
+        TirvaloUpdate(progressText, count - 1, count);
+        LOGTRACE("LoadZVM", 0, "POS : %9d of %9d", count, count);
+    }
+    if (keepProgress == 0) TirvaloClose();
+
+    SortPos();
+    GetStats().Derive();
+    if (BuildGroups(error, 0) < 0) return -5;
+
+    if (verbose == 1)
+        LOGTRACE("LoadZVM", 0, "Done Loading %s (%s)", static_cast<const char*>(filePath),
+                 static_cast<const char*>(error));
+    currentFile = filePath;
+    if (description.IsEmpty()) description = filePath;
+    IniWriteString("Vostrel", "CurrFile", currentFile);
+    return count;
+}
+
+int CPosSet::SaveZVM(CTxt& pathAndMessage, int keepProgress, int verbose) {
+    CZVMHeader header;
+    if (filePath.IsEmpty()) filePath = static_cast<const char*>(pathAndMessage);
+    const CTxt name = PositionFileName(filePath);
+    auto finish = [&](int code) {
+        if (keepProgress == 0) TirvaloClose();
+        return code;
+    };
+
+    const int count = GetPosCount();
+    for (int i = 0; i < count; ++i) {
+        if (!IsStorable(*GetPos(i))) {
+            pathAndMessage.Format("Position %d has no valid entry or exit (%s)", i + 1,
+                                  static_cast<const char*>(name));
+            return finish(-3);
+        }
+    }
+    CPosFileReplace out;
+    CTxt why;
+    FILE* f = out.Open(name, why);
+    if (!f) {
+        pathAndMessage.Format("Cannot open output %s (%s)", static_cast<const char*>(name),
+                              static_cast<const char*>(why));
+        return finish(-1);
+    }
+    CTxt progressText;
+    progressText.Format("Saving File %s ...", static_cast<const char*>(name));
+    if (verbose == 1) TirvaloUpdate(progressText, 0, 100);
+
+    if (setName.IsEmpty()) setName = kLiveTradingName;
+    header.SetVersion(CZVMHeader::kVersionWritten);
+    header.SetSetName(setName);
+    header.count = count;
+    header.reserved2 = 0;
+    header.firstTrade = *GetStats().GetDate(0, PosDate::kFirstEntry);
+    header.lastTrade = *GetStats().GetDate(0, PosDate::kLastExit);
+    unsigned char block[CZVMHeader::kSize];
+    header.ToBytes(block);
+    ZVMScramble(block, CZVMHeader::kSize, 1, ZVM_SCRAMBLE_KEY);
+    const size_t written = std::fwrite(block, 1, sizeof block, f);
+    if (written != sizeof block) {
+        pathAndMessage.Format("Write error1 (%d,%s)", static_cast<int>(written),
+                              static_cast<const char*>(name));
+        return finish(-2);
+    }
+    for (int i = 0; i < count; ++i) {
+        if (GetPos(i)->WriteZVM(f, pathAndMessage) < 0) {
+            pathAndMessage.Format("Write error2 (%d,%s)", i + 1, static_cast<const char*>(name));
+            return finish(-3);
+        }
+        if (verbose == 1 && (i + 1) % kProgressEvery == 0) TirvaloUpdate(progressText, i, count);
+    }
+    if (out.Commit(why) < 0) {
+        pathAndMessage.Format("Cannot write %s (%s)", static_cast<const char*>(name),
+                              static_cast<const char*>(why));
+        return finish(-4);
+    }
+    pathAndMessage.Format("Saved %d Positions to %s", count, static_cast<const char*>(name));
+    return finish(0);
+}
+
+int CPosSet::SavePosCSV(const char* path, CTxt& error) {
+    CPosFileReplace out;
+    CTxt why;
+    FILE* f = out.Open(path, why);
+    if (!f) {
+        error.Format("Cannot open output %s (%s)", path ? path : "", static_cast<const char*>(why));
+        return -1;
+    }
+    std::fputs(
+        "Pos#,Equity,Symbol,EntryDate,EntryTime,ExitDate,ExitTime,Volume,EntryPrice,ExitPrice,Profit/Loss,"
+        "Fee,Label\r\n",
+        f);
+    const int decimals = GetPriceDecimals();
+    double equity = (flags & kFlagEquityFromZero) ? 0.0 : static_cast<double>(startingCapital);
+    char entryPrice[64], exitPrice[64];
+    for (int i = 0; i < GetPosCount(); ++i) {
+        const CPosRec& p = *GetPos(i);
+        equity += static_cast<double>(p.profit);
+        entryPrice[0] = exitPrice[0] = 0;
+        if (p.entryPrice != 0) std::snprintf(entryPrice, sizeof entryPrice, "%.*f", decimals, p.entryPrice);
+        if (p.exitPrice != 0) std::snprintf(exitPrice, sizeof exitPrice, "%.*f", decimals, p.exitPrice);
+        std::fprintf(
+            f,
+            "%d,%.2f,%.*s,%02d/%02d/%04d,%02d:%02d:%02d,%02d/%02d/%04d,%02d:%02d:%02d,%d,%s,%s,%.2f,%.2f,%.*s"
+            "\r\n",
+            i + 1, equity, p.SymbolLen(), p.symbol, p.entry.month, p.entry.day, p.entry.GetYear(),
+            p.entry.hour, p.entry.minute, p.entry.second, p.exit.month, p.exit.day, p.exit.GetYear(),
+            p.exit.hour, p.exit.minute, p.exit.second, static_cast<int>(p.volume), entryPrice, exitPrice,
+            p.profit, p.fee, p.LabelLen(), p.label);
+    }
+    if (std::ferror(f) || out.Commit(why) < 0) {
+        if (why.IsEmpty()) why = SystemError();
+        error.Format("Cannot write %s (%s)", path ? path : "", static_cast<const char*>(why));
+        return -1;
+    }
+    return 0;
+}

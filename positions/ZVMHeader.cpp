@@ -1,0 +1,131 @@
+// The position file header and the block scrambler.
+#include "positions/ZVMHeader.h"
+
+#include <cstring>
+
+#include "Core/ByteOrder.h"
+#include "Core/CivilDays.h"
+#include "Core/Clock.h"
+#include "Core/Random.h"
+#include "Core/StrUtil.h"
+#include "Core/Txt.h"
+
+namespace {
+
+int FieldLen(const char* field, int size) {
+    const void* end = std::memchr(field, 0, static_cast<size_t>(size));
+    return end ? static_cast<int>(static_cast<const char*>(end) - field) : size;
+}
+
+void SetField(char* field, int size, const char* text) {
+    std::memset(field, 0, static_cast<size_t>(size));
+    if (text) std::memcpy(field, text, strnlen(text, static_cast<size_t>(size)));
+}
+
+void GetField(const char* field, int size, CTxt& out) {
+    char buf[CZVMHeader::kSize + 1];
+    const int n = FieldLen(field, size);
+    std::memcpy(buf, field, static_cast<size_t>(n));
+    buf[n] = 0;
+    out = buf;
+}
+
+void PutDateTime(unsigned char* p, const CKLXDateTime& dt) {
+    p[0] = dt.year;
+    p[1] = dt.month;
+    p[2] = dt.day;
+    p[3] = dt.hour;
+    p[4] = dt.minute;
+    p[5] = dt.second;
+}
+
+void GetDateTime(const unsigned char* p, CKLXDateTime& dt) {
+    dt.year = p[0];
+    dt.month = p[1];
+    dt.day = p[2];
+    dt.hour = p[3];
+    dt.minute = p[4];
+    dt.second = p[5];
+}
+
+// Seconds since 1970 of the system clock (fixed in tests), the seed of the filler.
+uint32_t ClockSeconds() {
+    const KlxClockTime t = KlxUtcNow();
+    const int64_t days = KlxDaysFromCivil(t.year, t.month, t.day);
+    return static_cast<uint32_t>(days * 86400 + t.hour * 3600 + t.minute * 60 + t.second);
+}
+
+}  // namespace
+
+int ZVMScramble(unsigned char* block, int length, int direction, int key) {
+    if (!block || length <= 0) return length;
+    if (key < 1) key = 1;
+    for (int i = 0; i < length; ++i) {
+        const unsigned s = static_cast<unsigned>(i) + static_cast<unsigned>(key);
+        const bool add = ((i & 1) == 0) == (direction == 1);
+        block[i] = static_cast<unsigned char>(add ? block[i] + s : block[i] - s);
+    }
+    return length;
+}
+
+CZVMHeader::CZVMHeader() {
+    std::memset(static_cast<void*>(this), 0, sizeof(CZVMHeader));
+    marker = kMarker;
+    std::memcpy(magic, kMagic, sizeof magic);
+    KlxSeedRandom(ClockSeconds());
+    for (uint8_t& b : filler) b = static_cast<uint8_t>(KlxRandom() % 253);
+}
+
+void CZVMHeader::ToBytes(unsigned char out[kSize]) const {
+    std::memcpy(out + 0, version, kVersionSize);
+    out[9] = hasDescription;
+    out[10] = reserved1[0];
+    out[11] = reserved1[1];
+    PutLEInt32(out + 12, reserved2);
+    PutLEInt32(out + 16, count);
+    PutLE16(out + 20, marker);
+    PutDateTime(out + 22, firstTrade);
+    PutDateTime(out + 28, lastTrade);
+    std::memcpy(out + 34, magic, sizeof magic);
+    std::memcpy(out + 42, setName, kSetNameSize);
+    std::memcpy(out + 112, filler, kFillerSize);
+    std::memcpy(out + 412, description, kDescriptionSize);
+}
+
+void CZVMHeader::FromBytes(const unsigned char in[kSize]) {
+    std::memcpy(version, in + 0, kVersionSize);
+    hasDescription = in[9];
+    reserved1[0] = in[10];
+    reserved1[1] = in[11];
+    reserved2 = GetLEInt32(in + 12);
+    count = GetLEInt32(in + 16);
+    marker = GetLE16(in + 20);
+    GetDateTime(in + 22, firstTrade);
+    GetDateTime(in + 28, lastTrade);
+    std::memcpy(magic, in + 34, sizeof magic);
+    std::memcpy(setName, in + 42, kSetNameSize);
+    std::memcpy(filler, in + 112, kFillerSize);
+    std::memcpy(description, in + 412, kDescriptionSize);
+}
+
+void CZVMHeader::SetVersion(const char* text) { SetField(version, kVersionSize, text); }
+void CZVMHeader::SetSetName(const char* text) { SetField(setName, kSetNameSize, text); }
+
+void CZVMHeader::SetDescription(const char* text) {
+    SetField(description, kDescriptionSize, text);
+    hasDescription = (text && *text) ? 1 : 0;
+}
+
+void CZVMHeader::GetVersion(CTxt& out) const { GetField(version, kVersionSize, out); }
+void CZVMHeader::GetSetName(CTxt& out) const { GetField(setName, kSetNameSize, out); }
+void CZVMHeader::GetDescription(CTxt& out) const { GetField(description, kDescriptionSize, out); }
+
+int CZVMHeader::GetVersionNumber() const {
+    CTxt text;
+    GetVersion(text);
+    return VersionToInt(text);
+}
+
+bool CZVMHeader::HasMarkerAndMagic() const {
+    return marker == kMarker && std::memcmp(magic, kMagic, sizeof magic) == 0;
+}

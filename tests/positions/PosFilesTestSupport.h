@@ -1,0 +1,68 @@
+#pragma once
+// Helpers of the tests of position files, imports, groups and filters.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <fstream>
+#include <initializer_list>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "Core/Clock.h"
+#include "Core/ProgressFeed.h"
+#include "PosTestSupport.h"
+#include "positions/PosSet.h"
+
+// A set filled with the given positions, sorted, derived and grouped as a loader leaves it.
+inline void FillSet(CPosSet& set, std::initializer_list<PosSpec> specs) {
+    set.Reset();
+    for (const PosSpec& s : specs) set.AddPos(new CPosRec(MakePos(s)));
+    set.SortPos();
+    set.GetStats().Derive();
+    CTxt error;
+    set.BuildGroups(error, 0);
+}
+
+inline std::string PosDataFile(const char* name) { return std::string(KLX_TEST_DATA) + "/positions/" + name; }
+
+inline std::string ReadAll(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+inline void WriteAll(const std::string& path, const std::string& bytes) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << bytes;
+}
+
+// The record's 56 bytes as the file holds them before scrambling.
+inline std::string RecordBytes(const CPosRec& p) {
+    unsigned char b[CPosRec::kRecordSize];
+    p.ToBytes(b);
+    return std::string(reinterpret_cast<const char*>(b), sizeof b);
+}
+
+inline std::string SymbolOf(const CPosRec& p) {
+    return std::string(p.symbol, static_cast<size_t>(p.SymbolLen()));
+}
+inline std::string LabelOf(const CPosRec& p) {
+    return std::string(p.label, static_cast<size_t>(p.LabelLen()));
+}
+
+// The tests of the position files run with a fixed clock and without the progress program.
+class PosFilesTest : public PosTest {
+protected:
+    void SetUp() override {
+        TirvaloUpdate(nullptr, -200, 2);  // a step this low switches the progress feed off for good
+        KlxClockTime t;
+        t.year = 2014;
+        t.month = 5;
+        t.day = 14;
+        t.hour = 10;
+        KlxSetFixedClock(t);
+    }
+    void TearDown() override { KlxUseSystemClock(); }
+
+    TempFolder folder;
+};
