@@ -13,7 +13,7 @@
 #include "Core/File64.h"
 #include "Core/Log.h"
 #include "Core/ProgressFeed.h"
-#include "positions/PosFileReplace.h"
+#include "Core/ReplaceFile.h"
 #include "Core/Ini.h"
 #include "positions/PosRec.h"
 #include "positions/PosSet.h"
@@ -198,12 +198,10 @@ int CPosSet::SaveZVM(CTxt& pathAndMessage, int keepProgress, int verbose) {
             return finish(-3);
         }
     }
-    CPosFileReplace out;
-    CTxt why;
-    FILE* f = out.Open(name, why);
+    CReplaceFile out;
+    FILE* f = out.Open(name) == 0 ? out.Stream() : nullptr;
     if (!f) {
-        pathAndMessage.Format("Cannot open output %s (%s)", static_cast<const char*>(name),
-                              static_cast<const char*>(why));
+        pathAndMessage.Format("Cannot open output %s (%s)", static_cast<const char*>(name), out.Reason().c_str());
         return finish(-1);
     }
     CTxt progressText;
@@ -233,9 +231,8 @@ int CPosSet::SaveZVM(CTxt& pathAndMessage, int keepProgress, int verbose) {
         }
         if (verbose == 1 && (i + 1) % kProgressEvery == 0) TirvaloUpdate(progressText, i, count);
     }
-    if (out.Commit(why) < 0) {
-        pathAndMessage.Format("Cannot write %s (%s)", static_cast<const char*>(name),
-                              static_cast<const char*>(why));
+    if (out.Commit(true) < 0) {
+        pathAndMessage.Format("Cannot write %s (%s)", static_cast<const char*>(name), out.Reason().c_str());
         return finish(-4);
     }
     pathAndMessage.Format("Saved %d Positions to %s", count, static_cast<const char*>(name));
@@ -243,11 +240,10 @@ int CPosSet::SaveZVM(CTxt& pathAndMessage, int keepProgress, int verbose) {
 }
 
 int CPosSet::SavePosCSV(const char* path, CTxt& error) {
-    CPosFileReplace out;
-    CTxt why;
-    FILE* f = out.Open(path, why);
+    CReplaceFile out;
+    FILE* f = out.Open(path) == 0 ? out.Stream() : nullptr;
     if (!f) {
-        error.Format("Cannot open output %s (%s)", path ? path : "", static_cast<const char*>(why));
+        error.Format("Cannot open output %s (%s)", path ? path : "", out.Reason().c_str());
         return -1;
     }
     std::fputs(
@@ -272,9 +268,8 @@ int CPosSet::SavePosCSV(const char* path, CTxt& error) {
             p.exit.hour, p.exit.minute, p.exit.second, static_cast<int>(p.volume), entryPrice, exitPrice,
             p.profit, p.fee, p.LabelLen(), p.label);
     }
-    if (std::ferror(f) || out.Commit(why) < 0) {
-        if (why.IsEmpty()) why = SystemError();
-        error.Format("Cannot write %s (%s)", path ? path : "", static_cast<const char*>(why));
+    if (out.Commit(true) < 0) {
+        error.Format("Cannot write %s (%s)", path ? path : "", out.Reason().c_str());
         return -1;
     }
     return 0;
