@@ -1,4 +1,4 @@
-// The position filter: the specification and the narrowing of a set to the positions that pass.
+// The position filter: the filter text and the narrowing of a set to the positions that pass.
 #include "positions/PosFilter.h"
 
 #include <cstdlib>
@@ -14,9 +14,9 @@ namespace {
 constexpr int kFields = 10;
 constexpr int kMarkSet = 100;
 
-CTxt TrimmedField(const char* spec, int n) {
+CTxt TrimmedField(const char* filter, int n) {
     CTxt t;
-    strfldTxt(spec, '|', n, n, t);
+    strfldTxt(filter, '|', n, n, t);
     t.Trim(' ');
     return t;
 }
@@ -57,17 +57,17 @@ int Mark(const CTxt& text, bool exitMark) {
 
 }  // namespace
 
-int CPosFilterSpec::Parse(const char* spec, CTxt& error) {
-    *this = CPosFilterSpec();
-    if (!spec) spec = "";
-    if (spec[0] == '*') {
+int CPosFilterText::Parse(const char* filter, CTxt& error) {
+    *this = CPosFilterText();
+    if (!filter) filter = "";
+    if (filter[0] == '*') {
         m_indexForm = true;
-        m_indexFrom = strfldInt(spec + 1, ',', 1);
-        m_indexTo = strfldInt(spec + 1, ',', 2);
+        m_indexFrom = strfldInt(filter + 1, ',', 1);
+        m_indexTo = strfldInt(filter + 1, ',', 2);
         return 0;
     }
     CTxt f[kFields + 1];
-    for (int n = 1; n <= kFields; ++n) f[n] = TrimmedField(spec, n);
+    for (int n = 1; n <= kFields; ++n) f[n] = TrimmedField(filter, n);
 
     if (f[1].IsFilled()) {
         if (m_from.SetDTCheck(f[1]) < 0) {
@@ -109,7 +109,7 @@ int CPosFilterSpec::Parse(const char* spec, CTxt& error) {
     return 0;
 }
 
-bool CPosFilterSpec::Passes(const CPosRec& p, int index) const {
+bool CPosFilterText::Passes(const CPosRec& p, int index) const {
     if (m_indexForm) return index >= m_indexFrom && index <= m_indexTo;
     if (m_hasFrom && p.entry.Compare(&m_from, 6) < 0) return false;
     if (m_hasTo && p.exit.Compare(&m_to, 6) > 0) return false;
@@ -134,9 +134,9 @@ bool CPosFilterSpec::Passes(const CPosRec& p, int index) const {
     return true;
 }
 
-int CPosSet::Filter(const char* spec, CTxt& error) {
-    CPosFilterSpec filter;
-    const int parsed = filter.Parse(spec, error);
+int CPosSet::Filter(const char* text, CTxt& error) {
+    CPosFilterText filter;
+    const int parsed = filter.Parse(text, error);
     if (parsed < 0) return parsed;
 
     // The positions in the order of the set's statistics; those that pass are copied before the set

@@ -1,5 +1,5 @@
 #pragma once
-// The filter specification of a position set, one text in one of two forms:
+// The filter text of a position set, one text in one of two forms:
 //   "*from,to"  the positions whose index (0-based, in the set's order) lies in from..to;
 //   "f1|f2|...|f10"  up to ten '|'-fields, each trimmed; an empty field sets no condition:
 //     1 from date-time (entry not before it), 2 to date-time (exit not after it), 3 symbols to keep,
@@ -15,11 +15,11 @@
 
 class CPosRec;
 
-class CPosFilterSpec {
+class CPosFilterText {
 public:
-    // Reads a specification. 0; -1 "Invalid from date '%s", -2 "Invalid to date '%s",
+    // Reads a filter text. 0; -1 "Invalid from date '%s", -2 "Invalid to date '%s",
     // -4 "Invalid WeekDay '%s'", with the message in error.
-    int Parse(const char* spec, CTxt& error);
+    int Parse(const char* filter, CTxt& error);
     // Whether the position at index (in the set's order) meets every condition that is set.
     bool Passes(const CPosRec& p, int index) const;
 

@@ -229,8 +229,8 @@ public:
     // -2 fewer than two dates. regroup 1 builds the groups again.
     int FillDateGaps(char type, CTxt& message, int regroup);
     // Narrows the set to the positions that pass the filter (positions/PosFilter.h); their number,
-    // or -1, -2, -4 (bad specification, set unchanged), -5 groups.
-    int Filter(const char* spec, CTxt& error);
+    // or -1, -2, -4 (bad filter text, set unchanged), -5 groups.
+    int Filter(const char* filter, CTxt& error);
     // ---- end of position files, opening, grouping and filter ---------------------------------------
 
 private:

@@ -1,4 +1,4 @@
-// The position filter: every field of the specification and the index form, on one set of ten.
+// The position filter: every field of the filter text and the index form, on one set of ten.
 #include "PosFilesTestSupport.h"
 #include "positions/PosFilter.h"
 
@@ -35,7 +35,7 @@ class PosFilter : public PosFilesTest {};
 TEST_F(PosFilter, EveryConditionOnASetOfTen) {
     const std::vector<int> all = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9};
     struct Case {
-        const char* spec;
+        const char* filter;
         std::vector<int> kept;
     } cases[] = {
         {"", all},
@@ -74,22 +74,22 @@ TEST_F(PosFilter, EveryConditionOnASetOfTen) {
         set.currentFile = "C:/Data/Ten.qonl";
         set.description = "Ten";
         CTxt error;
-        EXPECT_EQ(set.Filter(c.spec, error), static_cast<int>(c.kept.size()))
-            << "'" << c.spec << "': " << error;
-        EXPECT_EQ(Kept(set), c.kept) << "'" << c.spec << "'";
+        EXPECT_EQ(set.Filter(c.filter, error), static_cast<int>(c.kept.size()))
+            << "'" << c.filter << "': " << error;
+        EXPECT_EQ(Kept(set), c.kept) << "'" << c.filter << "'";
         EXPECT_STREQ(set.filePath, "C:/Data/Ten.qonl");
         EXPECT_STREQ(set.currentFile, "C:/Data/Ten.qonl");
         EXPECT_TRUE(set.description.IsEmpty());
-        EXPECT_EQ(set.GetStats().GetVal(0, PosVal::kCntTrd), static_cast<double>(c.kept.size())) << c.spec;
+        EXPECT_EQ(set.GetStats().GetVal(0, PosVal::kCntTrd), static_cast<double>(c.kept.size())) << c.filter;
         if (!c.kept.empty()) {
-            EXPECT_GT(set.GetGroupCount(), 0) << c.spec;
+            EXPECT_GT(set.GetGroupCount(), 0) << c.filter;
         }
     }
 }
 
 TEST_F(PosFilter, BadSpecificationsLeaveTheSetUnchanged) {
     struct Case {
-        const char* spec;
+        const char* filter;
         int result;
         const char* message;
     } cases[] = {
@@ -101,9 +101,9 @@ TEST_F(PosFilter, BadSpecificationsLeaveTheSetUnchanged) {
         CPosSet set;
         FillTen(set);
         CTxt error;
-        EXPECT_EQ(set.Filter(c.spec, error), c.result) << c.spec;
+        EXPECT_EQ(set.Filter(c.filter, error), c.result) << c.filter;
         EXPECT_STREQ(error, c.message);
-        EXPECT_EQ(set.GetPosCount(), 10) << c.spec;
+        EXPECT_EQ(set.GetPosCount(), 10) << c.filter;
     }
 }
 
@@ -117,14 +117,14 @@ TEST_F(PosFilter, AppliesAgainToAFilteredSet) {
     EXPECT_TRUE(Near(set.GetStats().GetVal(0, PosVal::kPL), 100));
 }
 
-TEST(PosFilterSpec, TimeWindowsWithoutEndOrBadPartsAreMidnight) {
-    CPosFilterSpec spec;
+TEST(PosFilterText, TimeWindowsWithoutEndOrBadPartsAreMidnight) {
+    CPosFilterText filter;
     CTxt error;
-    ASSERT_EQ(0, spec.Parse("||||00:00", error));
+    ASSERT_EQ(0, filter.Parse("||||00:00", error));
     CPosRec p;
     p.entry.SetDT(20140106, 0);
     p.exit.SetDT(20140106, 100);
-    EXPECT_TRUE(spec.Passes(p, 0));
+    EXPECT_TRUE(filter.Passes(p, 0));
     p.entry.SetDT(20140106, 1);
-    EXPECT_FALSE(spec.Passes(p, 0));
+    EXPECT_FALSE(filter.Passes(p, 0));
 }
