@@ -4,6 +4,7 @@
 // of the record in memory.
 #include <bit>
 #include <cstdint>
+#include <cstring>
 
 inline void PutLE16(unsigned char* p, uint16_t v) {
     p[0] = static_cast<unsigned char>(v);
@@ -32,3 +33,9 @@ inline int32_t GetLEInt32(const unsigned char* p) { return static_cast<int32_t>(
 // IEEE 754 single precision, bit pattern kept exactly (NaN payloads included).
 inline void PutLEFloat(unsigned char* p, float v) { PutLE32(p, std::bit_cast<uint32_t>(v)); }
 inline float GetLEFloat(const unsigned char* p) { return std::bit_cast<float>(GetLE32(p)); }
+
+// Characters of a fixed-width text field: up to its first zero byte, or the whole width.
+inline int FieldLen(const char* field, int size) {
+    const void* end = std::memchr(field, 0, static_cast<size_t>(size));
+    return end ? static_cast<int>(static_cast<const char*>(end) - field) : size;
+}

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "Core/ByteOrder.h"
+#include "Core/KLXDateTimeBytes.h"
 #include "Core/CivilDays.h"
 #include "Core/Clock.h"
 #include "Core/Random.h"
@@ -11,11 +12,6 @@
 #include "Core/Txt.h"
 
 namespace {
-
-int FieldLen(const char* field, int size) {
-    const void* end = std::memchr(field, 0, static_cast<size_t>(size));
-    return end ? static_cast<int>(static_cast<const char*>(end) - field) : size;
-}
 
 void SetField(char* field, int size, const char* text) {
     std::memset(field, 0, static_cast<size_t>(size));
@@ -28,24 +24,6 @@ void GetField(const char* field, int size, CTxt& out) {
     std::memcpy(buf, field, static_cast<size_t>(n));
     buf[n] = 0;
     out = buf;
-}
-
-void PutDateTime(unsigned char* p, const CKLXDateTime& dt) {
-    p[0] = dt.year;
-    p[1] = dt.month;
-    p[2] = dt.day;
-    p[3] = dt.hour;
-    p[4] = dt.minute;
-    p[5] = dt.second;
-}
-
-void GetDateTime(const unsigned char* p, CKLXDateTime& dt) {
-    dt.year = p[0];
-    dt.month = p[1];
-    dt.day = p[2];
-    dt.hour = p[3];
-    dt.minute = p[4];
-    dt.second = p[5];
 }
 
 // Seconds since 1970 of the system clock (fixed in tests), the seed of the filler.
