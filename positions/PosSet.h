@@ -13,6 +13,8 @@
 // Members that belong to the view builder, the chart callbacks, the grouping and the dialogs are
 // declared here; those not built yet answer POSSET_NOT_AVAILABLE with a message naming them.
 #include <cstdint>
+#include <cstdio>
+#include <vector>
 
 #include "Core/Graph/KLXChartDataInterface.h"
 #include "Core/PtrArray.h"
@@ -42,6 +44,43 @@ public:
 
 // The name of a group type (1..13) into out; the grouping defines them.
 int GetGroupTypeName(int type, CTxt& out);
+
+// Results of the merge.
+namespace PosMerge {
+enum : int {
+    kEmptySet = -1,     // mode 1 with a set without positions
+    kAborted = -2,      // the open-file dialog was cancelled
+    kOwnFile = -3,      // the chosen file is the set's own
+    kUserAborted = -3,  // AskMergeName: the form was cancelled
+    kNoName = -4,       // no name for the merged file
+    kGroups = -5,       // the groups could not be built
+    kOpenFailed = -7,   // the other file could not be opened
+    kSaveFailed = -8,   // the merged file could not be saved
+};
+}  // namespace PosMerge
+
+// Results of the comparison.
+namespace PosCompare {
+enum : int {
+    kReportOpened = 1,      // CompareFile: written and handed to its program
+    kReportNotWritten = 2,  // CompareFile: the report could not be saved
+    kFailed = -1,           // CompareFile: the other file could not be opened
+    kOpenFailed = -2,       // CompareWithFile: the other file could not be opened
+};
+}  // namespace PosCompare
+
+// Results of the overlap check.
+namespace PosOverlap {
+enum : int { kOpenFailed = -1, kGroups = -5 };
+}  // namespace PosOverlap
+
+// Results of the analysis export.
+namespace PosExport {
+enum : int {
+    kMainFile = -1,   // the main file cannot be created or written, or is the set's own file
+    kCompanion = -2,  // the companion file cannot be created
+};
+}  // namespace PosExport
 
 class CPosSet : public CKLXChartDataInterface {
 public:
@@ -232,6 +271,53 @@ public:
     // or -1, -2, -4 (bad filter text, set unchanged), -5 groups.
     int Filter(const char* filter, CTxt& error);
     // ---- end of position files, opening, grouping and filter ---------------------------------------
+
+    // ---- merge, comparison, overlap check and analysis export ---------------------------------------
+    // (PosSetMerge.cpp, PosSetCompare.cpp, PosSetOverlap.cpp, PosSetAnalysisExport.cpp; dialogs, boxes
+    // and the report launch through positions/PosSetPrompts.h)
+
+    // Merges the positions of another file (path null: chosen in the open-file dialog). mode 1: into
+    // a new position file named by the user, from which the set is reopened; mode 0: appended to the
+    // set in memory. The number of positions, or a PosMerge code with the message in error.
+    int Merge(CTxt& error, const char* path, void* parent, int mode);
+    // Asks for the name of a new position file in the folder of the set's file: 0 with its path
+    // (forward slashes, extension qonl), or PosMerge::kUserAborted with "User aborted merge".
+    int AskMergeName(CTxt& path, CTxt& error);
+    // Copies this set's positions into other (null: this set is the merged set), sorts the merged
+    // set, saves it as newPath and reopens this set from that file. Open's result, or
+    // PosMerge::kSaveFailed with the save's message (the set is then as it was).
+    int SaveMerged(CPosSet* other, const char* newPath, CTxt& error);
+
+    // Compares the set with another file, writes "<current file>-Cmp.CSV" and opens it. PosCompare
+    // kReportOpened, kReportNotWritten or kFailed; failures are shown in a message box.
+    int CompareFile(const char* path, int toleranceMinutes);
+    // The report lines and the total match in percent; PosCompare::kOpenFailed with the message.
+    float CompareWithFile(const char* path, CTxt& error, CTxtArray& lines, int toleranceMinutes);
+    // Pairs every position with the nearest of other's entered within the tolerance; the report
+    // lines; the total match in percent (0..100; 0 for a set without positions). Sorts other.
+    float CompareSets(CPosSet& other, CTxtArray& lines, CTxt& error, int toleranceMinutes);
+    // The position of this set that pairs with p: same side (volume 0 fits both), the same symbol
+    // ignoring case when compareSymbols is 1, not taken (taken[i] not 0 for position i), entered at
+    // most the tolerance in whole minutes away; the nearest, the first in set order on a tie. Null
+    // when none.
+    CPosRec* FindMatch(const CPosRec* p, int toleranceMinutes, const std::vector<char>& taken) const;
+
+    // Keeps only the positions that overlap no position of the same symbol in another file (a
+    // position whose entry or exit lies within the other's entry and exit) and writes the overlaps to
+    // "<file path>-Overlap.CSV". The number kept, PosOverlap::kOpenFailed (set unchanged) or
+    // PosOverlap::kGroups. After success error holds the report's path and reportPath (when given)
+    // too; a report that could not be saved leaves reportPath empty and says so in error.
+    int CheckOverlap(const char* path, CTxt& error, CTxt* reportPath = nullptr);
+
+    // One table of the groups of every group type with their main statistics and a TOTAL row, as
+    // HTML (html 1, with an empty companion "<name>_Trd.htm" the group links point into) or CSV.
+    // path null: the file path with the extension htm or csv (never the file the set was read
+    // from). 0 with the written path in errorAndResult, or a PosExport code with the message.
+    int ExportAnalysis(CTxt& errorAndResult, const char* path, int html);
+    // The table of one group type into out: HTML when a companion file is given (companionPath is
+    // the target of the group links), else CSV. Returns 0.
+    int ExportGroupTable(std::FILE* out, std::FILE* companion, const char* companionPath, int type);
+    // ---- end of merge, comparison, overlap check and analysis export --------------------------------
 
 private:
     static int NotAvailable(const char* member, CTxt* error);
