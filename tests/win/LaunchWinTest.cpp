@@ -89,11 +89,11 @@ TEST_F(Launch, WaitsOnTheProcessNotOnItsExitCode) {
     EXPECT_EQ(259, LaunchProgram(("<!\"" + child + "\"").c_str(), 0));
     EXPECT_LT(GetTickCount() - start, 5000u);
 
-    ScopedEnv sleep("KLX_FAKE_SLEEP", "3000");
+    ScopedEnv sleep("KLX_FAKE_SLEEP", "6000");
     SetLaunchWaitLimit(300);
     start = GetTickCount();
     EXPECT_EQ(-258, LaunchProgram(("<!\"" + child + "\"").c_str(), 0));
-    EXPECT_LT(GetTickCount() - start, 2000u);
+    EXPECT_LT(GetTickCount() - start, 5000u);  // the limit, not the child's six seconds
     ChildRecord();  // it ran on and ended by itself
 }
 

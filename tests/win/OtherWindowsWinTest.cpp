@@ -104,7 +104,7 @@ TEST_F(PeerWindows, PressedButtonStopsWhenTheDialogCloses) {
     DWORD took = GetTickCount() - start;
     EXPECT_EQ(2u, LinesStarting(peer.Log(), "COMMAND 1 0 1").size());
     EXPECT_GE(took, 900u);
-    EXPECT_LT(took, 1900u);
+    EXPECT_LT(took, 3900u);  // fewer than the four presses it may make
 }
 
 TEST_F(PeerWindows, PressDlgButtonChecksTheControl) {

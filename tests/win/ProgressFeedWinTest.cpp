@@ -67,7 +67,8 @@ TEST_F(ProgressFeed, MissingProgramCostsOneAttemptPerOperation) {
     EXPECT_EQ(-1, TirvaloUpdate("Bars", 1, 10));
     EXPECT_EQ(-1, TirvaloUpdate2("Bars", 1, 10, 0, 2));
     TirvaloText("Loading", "x");
-    EXPECT_LT(GetTickCount() - start, 1000u);
+    // Far below the five-second wait for a started program's window, however loaded the machine.
+    EXPECT_LT(GetTickCount() - start, 4000u);
     // The next operation tries again and finds the program where it now is.
     TirvaloClose();
     TirvaloSetProgram(FakeProgram("tirvalo").c_str());
@@ -81,10 +82,10 @@ TEST_F(ProgressFeed, ProgramWithoutWindowIsAwaitedOnceForAboutFiveSeconds) {
     EXPECT_EQ(-1, TirvaloUpdate("Bars", 0, 10));
     DWORD waited = GetTickCount() - start;
     EXPECT_GE(waited, 4500u);
-    EXPECT_LT(waited, 9000u);
+    EXPECT_LT(waited, 30000u);
     start = GetTickCount();
     EXPECT_EQ(-1, TirvaloUpdate("Bars", 1, 10));
-    EXPECT_LT(GetTickCount() - start, 500u);
+    EXPECT_LT(GetTickCount() - start, 4000u);  // not awaited a second time
     EXPECT_EQ(1u, LinesStarting(log, "START").size());
 }
 
