@@ -10,6 +10,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "Core/Ini.h"
 #include "Core/ProgressFeed.h"
 #include "positions/PosGroupKeys.h"
 #include "positions/PosRec.h"
@@ -108,6 +109,9 @@ int CPosSet::BuildGroups(CTxt& error, int keepDateLists) {
     if (BuildLabelList(error) < 0) return -3;
 
     const int n = GetPosCount();
+    // The settings of the groups' statistics, read once for all groups.
+    const float startingEquity = IniGetFloat("Vostrel", "StartingCapital", 5000.0f);
+    const float baseRate = IniGetFloat("Vostrel", "BaseRate", 5.0f);
     const int increment = PosTimeOfDayIncrement(timeOfDayIncrement);
     const int blocks = PosTimeOfDayBlocks(timeOfDaySplit);
     const int slots = 1440 / increment;
@@ -218,14 +222,15 @@ int CPosSet::BuildGroups(CTxt& error, int keepDateLists) {
                 GetGroupValueText(type, j, m.keys.empty() ? 0 : m.keys[static_cast<size_t>(j)], blocks,
                                   increment, value);
             if (progress) TirvaloUpdate(value, type, kProgressSteps);
-            groups[static_cast<size_t>(j)] = AddGroup(type, value);
+            CPosGroup* g = AddGroup(type, value, startingEquity, baseRate);
+            g->stats.ListIndexesInto(&m_positions, counts[static_cast<size_t>(j)]);
+            groups[static_cast<size_t>(j)] = g;
         }
         for (int i = 0; i < n; ++i) {
-            CPosRec* p = GetPos(i);
             for (const std::vector<int>* list : {&m.first, &m.second}) {
                 if (list->empty()) continue;
                 const int j = (*list)[static_cast<size_t>(i)];
-                if (j >= 0 && j < m.groups) groups[static_cast<size_t>(j)]->stats.Add(p, joinRoot, 0);
+                if (j >= 0 && j < m.groups) groups[static_cast<size_t>(j)]->stats.AddIndex(i, joinRoot, 0);
             }
         }
         for (int j = 0; j < m.groups; ++j)

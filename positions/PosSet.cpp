@@ -51,16 +51,27 @@ int CPosSet::DeletePos(CPosRec* p) {
     if (i < 0) return -1;
     m_positions.RemoveAt(i);
     // Nothing may keep pointing at the deleted record; its share of the kept values goes at the
-    // next SortPos.
+    // next SortPos. The groups list the set's positions by index: those behind it move down.
     m_stats.RemovePos(p);
-    for (int g = 0; g < m_groups.GetSize(); ++g) m_groups[g]->stats.RemovePos(p);
+    for (int g = 0; g < m_groups.GetSize(); ++g) {
+        m_groups[g]->stats.RemoveIndex(i);
+        m_groups[g]->stats.RemovePos(p);  // a group filled by pointer
+    }
     m_statsInStep = false;
     delete p;
     return i;
 }
 
+CPosGroup::CPosGroup()
+    : stats(IniGetFloat("Vostrel", "StartingCapital", 5000.0f), IniGetFloat("Vostrel", "BaseRate", 5.0f)) {}
+
 CPosGroup* CPosSet::AddGroup(int type, const char* valueText) {
-    auto* g = new CPosGroup;
+    return AddGroup(type, valueText, IniGetFloat("Vostrel", "StartingCapital", 5000.0f),
+                    IniGetFloat("Vostrel", "BaseRate", 5.0f));
+}
+
+CPosGroup* CPosSet::AddGroup(int type, const char* valueText, float startingEquity, float baseRate) {
+    auto* g = new CPosGroup(startingEquity, baseRate);
     g->type = type;
     g->valueText = valueText;
     GetGroupTypeName(type, g->typeName);

@@ -32,6 +32,13 @@ constexpr int POSSET_NOT_AVAILABLE = -90;
 // and the statistics of its positions, which point at the set's positions and own nothing.
 class CPosGroup {
 public:
+    // Statistics with [Vostrel] StartingCapital and BaseRate as they are read now.
+    CPosGroup();
+    // Statistics with the settings that the caller has read once for all its groups.
+    CPosGroup(float startingEquity, float baseRate) : stats(startingEquity, baseRate) {}
+    CPosGroup(const CPosGroup&) = delete;
+    CPosGroup& operator=(const CPosGroup&) = delete;
+
     int type = 0;
     CTxt typeName;
     CTxt valueText;  // a side, symbol, label, time of day, weekday, duration, month, year or date
@@ -235,6 +242,7 @@ public:
 
 private:
     static int NotAvailable(const char* member, CTxt* error);
+    CPosGroup* AddGroup(int type, const char* valueText, float startingEquity, float baseRate);
 
     int m_priceDecimals = 4;                          // 5 once a price below 5 was added
     CTypedPtrArray<SPtrArray, CPosRec*> m_positions;  // owned

@@ -1,4 +1,8 @@
 // The three position orders of a set and the sort that brings positions and statistics into one.
+#include <algorithm>
+#include <utility>
+#include <vector>
+
 #include "positions/PosArrays.h"
 #include "positions/PosRec.h"
 #include "positions/PosSet.h"
@@ -40,7 +44,28 @@ int CPosSet::SortPos() {
         key = PosKeyBar;
     else if (sortByExit == 1)
         key = PosKeyExit;
+    // Groups list the positions by index: when there are any, they follow the new order.
+    const int count = m_positions.GetSize();
+    std::vector<std::pair<const void*, int>> before;
+    if (m_groups.GetSize() > 0) {
+        before.reserve(static_cast<size_t>(count));
+        for (int i = 0; i < count; ++i) before.emplace_back(m_positions.GetAt(i), i);
+        std::sort(before.begin(), before.end());
+    }
     SortPosListByKey(m_positions, m_positions, key);
+    if (!before.empty()) {
+        std::vector<int> newIndex(static_cast<size_t>(count));
+        std::vector<char> taken(static_cast<size_t>(count), 0);
+        for (int i = 0; i < count; ++i) {
+            const void* p = m_positions.GetAt(i);
+            auto at = std::lower_bound(before.begin(), before.end(), std::make_pair(p, -1));
+            // A pointer held in several slots: each of its old slots takes one of its new slots.
+            while (taken[static_cast<size_t>(at - before.begin())]) ++at;
+            taken[static_cast<size_t>(at - before.begin())] = 1;
+            newIndex[static_cast<size_t>(at->second)] = i;
+        }
+        for (int g = 0; g < m_groups.GetSize(); ++g) m_groups[g]->stats.RenumberIndexes(newIndex.data(), count);
+    }
 
     // The running values of the statistics depend on the order in which positions were added.
     const int n = m_positions.GetSize();

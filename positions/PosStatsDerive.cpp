@@ -9,7 +9,6 @@
 #include <cmath>
 #include <vector>
 
-#include "Core/Ini.h"
 #include "positions/PosArrays.h"
 #include "positions/PosRec.h"
 #include "positions/PosStats.h"
@@ -106,6 +105,31 @@ double Ratio(double a, double b) { return b != 0 ? a / b : 0; }
 
 }  // namespace
 
+// visit(i, p) for every position of the list in order (missing entries passed over).
+template <class Visit>
+void CPosStats::ForEachPos(Visit visit) const {
+    if (m_indexed) {
+        const int n = static_cast<int>(m_index.size());
+        const int limit = m_indexed->GetSize();
+        for (int i = 0; i < n; ++i) {
+            if (i + POS_PREFETCH_AHEAD < n) {
+                const int ahead = m_index[static_cast<size_t>(i + POS_PREFETCH_AHEAD)];
+                if (ahead < limit) __builtin_prefetch(m_indexed->GetAt(ahead));
+            }
+            const int k = m_index[static_cast<size_t>(i)];
+            const CPosRec* p = k < limit ? static_cast<const CPosRec*>(m_indexed->GetAt(k)) : nullptr;
+            if (p) visit(i, p);
+        }
+        return;
+    }
+    const int n = m_positions.GetSize();
+    for (int i = 0; i < n; ++i) {
+        PrefetchPos(m_positions, i + POS_PREFETCH_AHEAD);
+        const CPosRec* p = m_positions[i];
+        if (p) visit(i, p);
+    }
+}
+
 void CPosStats::Derive() {
     for (int c = 0; c < kColumns; ++c) DeriveColumn(c);
     bool all[kColumns][3];
@@ -151,7 +175,7 @@ void CPosStats::DeriveSpread(int column, int mode) {
 // losers, and the running distance from the straight line to the net profit (mode 0); then each
 // wanted combination is finished in mode order, so that mode 2 finds the median winner of mode 1.
 void CPosStats::Spread(const bool wanted[kColumns][3]) {
-    const int n = m_positions.GetSize();
+    const int n = GetPosCount();
     SplitResults results[kColumns];
     bool needed[kColumns];
     // The straight line and the running profit in double precision: over a million positions
@@ -169,10 +193,7 @@ void CPosStats::Spread(const bool wanted[kColumns][3]) {
 
     const double count = n;
     bool hasNaN = false;
-    for (int i = 0; i < n; ++i) {
-        PrefetchPos(m_positions, i + POS_PREFETCH_AHEAD);
-        const CPosRec* p = m_positions[i];
-        if (!p) continue;
+    ForEachPos([&](int i, const CPosRec* p) {
         const float r = p->profit;
         hasNaN |= r != r;
         const int side = p->volume > 0 ? 1 : (p->volume < 0 ? 2 : 0);  // volume 0: column 0 only
@@ -187,11 +208,11 @@ void CPosStats::Spread(const bool wanted[kColumns][3]) {
                 ++taken[c];
             }
         }
-    }
+    });
 
     bool needBase = false;
     for (int c = 0; c < kColumns; ++c) needBase |= wanted[c][0];
-    const double baseRate = needBase ? IniGetFloat("Vostrel", "BaseRate", 5.0f) : 0;
+    const double baseRate = needBase ? m_baseRate : 0;
     const double s0 = m_values[0][kEquStart];
 
     for (int m = 0; m < 3; ++m) {
