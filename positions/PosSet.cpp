@@ -46,6 +46,11 @@ int CPosSet::AddPos(CPosRec* p) {
     return index;
 }
 
+void CPosSet::ReservePositions(int positions) {
+    if (positions > m_positions.GetCapacity()) m_positions.SetSize(positions);
+    m_stats.Reserve(positions);
+}
+
 int CPosSet::DeletePos(CPosRec* p) {
     const int i = p ? m_positions.GetPtrIndex(p) : -1;
     if (i < 0) return -1;

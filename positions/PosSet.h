@@ -243,6 +243,8 @@ public:
 private:
     static int NotAvailable(const char* member, CTxt* error);
     CPosGroup* AddGroup(int type, const char* valueText, float startingEquity, float baseRate);
+    // Room for positions in all in the position list and the statistics, before a loader adds them.
+    void ReservePositions(int positions);
 
     int m_priceDecimals = 4;                          // 5 once a price below 5 was added
     CTypedPtrArray<SPtrArray, CPosRec*> m_positions;  // owned

@@ -62,6 +62,7 @@ int CPosSet::ImportText(const char* path, CTxt& error) {
     }
 
     Reset();
+    ReservePositions(count);
     filePath = path;
     CTxt progressText;
     progressText.Format("Loading File %s", static_cast<const char*>(filePath));

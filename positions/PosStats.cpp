@@ -102,6 +102,10 @@ void CPosStats::RemoveAll() {
     ClearIndexes();
 }
 
+void CPosStats::Reserve(int positions) {
+    if (!m_indexed && positions > m_positions.GetCapacity()) m_positions.SetSize(positions);
+}
+
 void CPosStats::ClearIndexes() {
     m_indexed = nullptr;
     std::vector<int32_t>().swap(m_index);

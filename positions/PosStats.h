@@ -150,6 +150,8 @@ public:
     // Fills the lists by result and by return percent (largest first); the position list keeps its order.
     void SortByResult();
     void RemoveAll();  // empties the three lists
+    // Room in the position list for positions in all, so that adding them allocates once.
+    void Reserve(int positions);
     // Takes p out of the three lists (the kept values are not recomputed); its former index, or -1.
     int RemovePos(const CPosRec* p);
 
