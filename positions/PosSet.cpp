@@ -39,8 +39,15 @@ CPosSet::~CPosSet() { Reset(); }
 int CPosSet::AddPos(CPosRec* p) {
     if (!p) return -1;
     if (p->entryPrice < kFiveDecimalsBelow || p->exitPrice < kFiveDecimalsBelow) m_priceDecimals = 5;
-    m_stats.Add(p, joinRoot, m_peakOffset);
     const int index = AddToPosList(m_positions, p);
+    // The statistics list the set's positions by index (about a byte each) while they follow the
+    // set from its first position on; else they keep a list of their own.
+    if (m_stats.GetPosCount() == 0 && index == 0 && !m_stats.ListsIndexesInto(&m_positions))
+        m_stats.ListIndexesInto(&m_positions, m_positions.GetCapacity());
+    if (m_stats.ListsIndexesInto(&m_positions))
+        m_stats.AddIndex(index, joinRoot, m_peakOffset);
+    else
+        m_stats.Add(p, joinRoot, m_peakOffset);
     // The statistics listed the positions in step until now; they stay so when p went to both ends.
     if (m_statsInStep && m_stats.GetPosCount() != m_positions.GetSize()) m_statsInStep = false;
     return index;
@@ -57,7 +64,8 @@ int CPosSet::DeletePos(CPosRec* p) {
     m_positions.RemoveAt(i);
     // Nothing may keep pointing at the deleted record; its share of the kept values goes at the
     // next SortPos. The groups list the set's positions by index: those behind it move down.
-    m_stats.RemovePos(p);
+    m_stats.RemoveIndex(i);
+    m_stats.RemovePos(p);  // statistics with a list of their own
     for (int g = 0; g < m_groups.GetSize(); ++g) {
         m_groups[g]->stats.RemoveIndex(i);
         m_groups[g]->stats.RemovePos(p);  // a group filled by pointer

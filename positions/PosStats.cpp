@@ -108,17 +108,21 @@ void CPosStats::Reserve(int positions) {
 
 void CPosStats::ClearIndexes() {
     m_indexed = nullptr;
-    std::vector<int32_t>().swap(m_index);
+    m_index = CPosIndexList();
 }
 
 int CPosStats::RemovePos(const CPosRec* p) {
     CPosRec* rec = const_cast<CPosRec*>(p);  // compared as an address only
     int i = -1;
     if (m_indexed) {
-        for (int k = 0; k < static_cast<int>(m_index.size()) && i < 0; ++k)
-            if (m_indexed->GetAt(m_index[static_cast<size_t>(k)]) == rec) i = k;
+        std::vector<int> members = m_index.ToVector();
+        for (int k = 0; k < static_cast<int>(members.size()) && i < 0; ++k)
+            if (members[static_cast<size_t>(k)] < m_indexed->GetSize() &&
+                m_indexed->GetAt(members[static_cast<size_t>(k)]) == rec)
+                i = k;
         if (i < 0) return -1;
-        m_index.erase(m_index.begin() + i);
+        members.erase(members.begin() + i);
+        m_index.FromVector(members);
     } else {
         i = m_positions.GetPtrIndex(rec);
         if (i < 0) return -1;
@@ -134,9 +138,11 @@ int CPosStats::RemovePos(const CPosRec* p) {
 void CPosStats::Add(CPosRec* p, int joinRoot, int peakSwitch) {
     if (!p) return;
     if (m_indexed) {  // from here on the statistics keep their own list
-        const int n = GetPosCount();
-        if (m_positions.GetCapacity() < n + 1) m_positions.SetSize(n + 1);
-        for (int i = 0; i < n; ++i) m_positions.Add(GetPos(i));
+        const std::vector<int> members = m_index.ToVector();
+        if (m_positions.GetCapacity() < static_cast<int>(members.size()) + 1)
+            m_positions.SetSize(static_cast<int>(members.size()) + 1);
+        for (const int k : members)
+            m_positions.Add(k >= 0 && k < m_indexed->GetSize() ? static_cast<CPosRec*>(m_indexed->GetAt(k)) : nullptr);
         ClearIndexes();
     }
     if (joinRoot == 1) JoinRoot(*p);
@@ -145,8 +151,7 @@ void CPosStats::Add(CPosRec* p, int joinRoot, int peakSwitch) {
 
 void CPosStats::ListIndexesInto(const SPtrArray* positions, int expected) {
     m_indexed = positions;
-    m_index.clear();
-    if (expected > 0) m_index.reserve(static_cast<size_t>(expected));
+    m_index.Reset(expected);
 }
 
 void CPosStats::AddIndex(int index, int joinRoot, int peakSwitch) {
@@ -154,22 +159,40 @@ void CPosStats::AddIndex(int index, int joinRoot, int peakSwitch) {
     CPosRec* p = static_cast<CPosRec*>(m_indexed->GetAt(index));
     if (!p) return;
     if (joinRoot == 1) JoinRoot(*p);
-    m_index.push_back(index);
-    Accumulate(p, static_cast<int>(m_index.size()) - 1, peakSwitch);
+    m_index.Add(index);
+    Accumulate(p, m_index.GetSize() - 1, peakSwitch);
+}
+
+bool CPosStats::ListsInOrder(const SPtrArray& positions) const {
+    const int n = positions.GetSize();
+    if (GetPosCount() != n) return false;
+    if (m_indexed == &positions) {
+        CPosIndexList::Reader reader(m_index);
+        for (int i = 0; i < n; ++i)
+            if (reader.Next() != i) return false;
+        return true;
+    }
+    for (int i = 0; i < n; ++i)
+        if (GetPos(i) != positions.GetAt(i)) return false;
+    return true;
 }
 
 void CPosStats::RemoveIndex(int index) {
     if (!m_indexed) return;
+    std::vector<int> members = m_index.ToVector();
     size_t kept = 0;
-    for (const int32_t k : m_index)
-        if (k != index) m_index[kept++] = k > index ? k - 1 : k;
-    m_index.resize(kept);
+    for (const int k : members)
+        if (k != index) members[kept++] = k > index ? k - 1 : k;
+    members.resize(kept);
+    m_index.FromVector(members);
 }
 
 void CPosStats::RenumberIndexes(const int* newIndex, int count) {
     if (!m_indexed) return;
-    for (int32_t& k : m_index)
+    std::vector<int> members = m_index.ToVector();
+    for (int& k : members)
         if (k >= 0 && k < count) k = newIndex[k];
+    m_index.FromVector(members);
 }
 
 // The kept values after the position p, added as entry e of the list.
@@ -277,15 +300,13 @@ int CPosStats::GetCount(int column) const {
     return static_cast<int>(m_values[column][kCntLoss]) + static_cast<int>(m_values[column][kCntGain]);
 }
 
-int CPosStats::GetPosCount() const {
-    return m_indexed ? static_cast<int>(m_index.size()) : m_positions.GetSize();
-}
+int CPosStats::GetPosCount() const { return m_indexed ? m_index.GetSize() : m_positions.GetSize(); }
 
 CPosRec* CPosStats::GetPos(int i) const {
     if (!m_indexed) return m_positions.GetAt(i);
-    if (i < 0 || i >= static_cast<int>(m_index.size())) return nullptr;
-    const int k = m_index[static_cast<size_t>(i)];
-    return k < m_indexed->GetSize() ? static_cast<CPosRec*>(m_indexed->GetAt(k)) : nullptr;
+    if (i < 0 || i >= m_index.GetSize()) return nullptr;
+    const int k = m_index.GetAt(i);
+    return k >= 0 && k < m_indexed->GetSize() ? static_cast<CPosRec*>(m_indexed->GetAt(k)) : nullptr;
 }
 
 CPosRec* CPosStats::GetPosByResult(int i) const { return i < GetPosCount() ? m_byResult.GetAt(i) : nullptr; }
@@ -316,7 +337,9 @@ void CPosStats::SortByResult() {
     }
     SPtrArray members;
     members.SetSizeInit(GetPosCount() > 0 ? GetPosCount() : 1);
-    for (int i = 0; i < GetPosCount(); ++i) members.Add(GetPos(i));
+    const std::vector<int> indexes = m_index.ToVector();
+    for (const int k : indexes)
+        members.Add(k >= 0 && k < m_indexed->GetSize() ? m_indexed->GetAt(k) : nullptr);
     SortPosListByKey(members, m_byResult, PosKeyResultDescending);
     SortPosListByKey(members, m_byPercent, PosKeyPercentDescending);
 }

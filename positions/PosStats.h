@@ -14,6 +14,7 @@
 
 #include "Core/KLXDateTime.h"
 #include "Core/PtrArray.h"
+#include "positions/PosIndexList.h"
 
 class CPosRec;
 class CTxt;
@@ -155,12 +156,19 @@ public:
     // Takes p out of the three lists (the kept values are not recomputed); its former index, or -1.
     int RemovePos(const CPosRec* p);
 
-    // --- members kept as indexes into another list (the groups of a set: 4 bytes a member)
+    // --- members kept as indexes into another list (a set's statistics and groups: about a byte a
+    // member, positions/PosIndexList.h)
     // From now on (until RemoveAll or Reset) the statistics list the entries of positions by their
     // indexes, room made for expected of them. Only for an empty object; positions must outlive it.
     void ListIndexesInto(const SPtrArray* positions, int expected);
     // Add of entry index of that list.
     void AddIndex(int index, int joinRoot, int peakSwitch);
+    // Whether the members are indexes into positions.
+    bool ListsIndexesInto(const SPtrArray* positions) const { return m_indexed && m_indexed == positions; }
+    // Gives back the room reserved and not used.
+    void Compact() { m_index.Compact(); }
+    // Whether the statistics list exactly the entries of positions, in their order.
+    bool ListsInOrder(const SPtrArray& positions) const;
     // The list lost its entry index: the member goes (the kept values are not recomputed) and the
     // members behind it move down by one.
     void RemoveIndex(int index);
@@ -199,7 +207,7 @@ private:
     CTypedPtrArray<SPtrArray, CPosRec*> m_byPercent;
     // Members as indexes into m_indexed, in the order added, while m_indexed is set.
     const SPtrArray* m_indexed = nullptr;
-    std::vector<int32_t> m_index;
+    CPosIndexList m_index;
 };
 
 // Orders of the lists by result, for SPtrArray::Sort / SortInto (arguments: slot addresses).

@@ -109,15 +109,19 @@ double Ratio(double a, double b) { return b != 0 ? a / b : 0; }
 template <class Visit>
 void CPosStats::ForEachPos(Visit visit) const {
     if (m_indexed) {
-        const int n = static_cast<int>(m_index.size());
+        const int n = m_index.GetSize();
         const int limit = m_indexed->GetSize();
+        // A second reader runs ahead of the first to ask for the records early.
+        CPosIndexList::Reader reader(m_index), ahead(m_index);
+        const int lead = n < POS_PREFETCH_AHEAD ? n : POS_PREFETCH_AHEAD;
+        for (int i = 0; i < lead; ++i) ahead.Next();
         for (int i = 0; i < n; ++i) {
-            if (i + POS_PREFETCH_AHEAD < n) {
-                const int ahead = m_index[static_cast<size_t>(i + POS_PREFETCH_AHEAD)];
-                if (ahead < limit) __builtin_prefetch(m_indexed->GetAt(ahead));
+            if (i + lead < n) {
+                const int next = ahead.Next();
+                if (next >= 0 && next < limit) __builtin_prefetch(m_indexed->GetAt(next));
             }
-            const int k = m_index[static_cast<size_t>(i)];
-            const CPosRec* p = k < limit ? static_cast<const CPosRec*>(m_indexed->GetAt(k)) : nullptr;
+            const int k = reader.Next();
+            const CPosRec* p = k >= 0 && k < limit ? static_cast<const CPosRec*>(m_indexed->GetAt(k)) : nullptr;
             if (p) visit(i, p);
         }
         return;
