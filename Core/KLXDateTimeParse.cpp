@@ -360,10 +360,10 @@ int SplitAt(const char* text, int length, char sep, int ends[3]) {
 bool CKLXDateTime::SetDTPlain(const char* date, int dateLen, const char* time, int timeLen, int* result) {
     int ymd = -1;
     int ends[3];
-    if (dateLen == 8) {
-        const int n = DigitsValue(date, 0, 8);
-        if (n <= 17999999 || n > 29991231) return false;
-        ymd = n;  // taken as it stands, as SetDT takes it
+    const int number = dateLen == 8 ? DigitsValue(date, 0, 8) : -1;
+    if (number >= 0) {
+        if (number <= 17999999 || number > 29991231) return false;
+        ymd = number;  // taken as it stands, as SetDT takes it
     } else if (dateLen >= 8 && dateLen <= 10 && SplitAt(date, dateLen, '/', ends) == 3) {
         const int m = DigitsValue(date, 0, ends[0]);
         const int d = DigitsValue(date, ends[0] + 1, ends[1]);
@@ -375,10 +375,9 @@ bool CKLXDateTime::SetDTPlain(const char* date, int dateLen, const char* time, i
         return false;
     }
     int hms = 0;
-    if (timeLen == 4 || timeLen == 6) {
-        const int n = DigitsValue(time, 0, timeLen);
-        if (n < 0) return false;
-        hms = timeLen == 4 ? n * 100 : n;
+    const int digits = timeLen == 4 || timeLen == 6 ? DigitsValue(time, 0, timeLen) : -1;
+    if (digits >= 0) {
+        hms = timeLen == 4 ? digits * 100 : digits;
     } else if (timeLen > 0) {
         const int parts = SplitAt(time, timeLen, ':', ends);
         if (parts < 2 || parts > 3 || ends[0] > 2) return false;

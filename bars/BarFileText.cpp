@@ -3,11 +3,14 @@
 // header is dropped that way). Fields are counted from 1 as strfld counts them; a missing field
 // reads as 0. Each line is parsed within its own zero-terminated copy, so nothing reads past it.
 #include <cerrno>
+#include <cfloat>
+#include <limits>
 #include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "Core/DecimalText.h"
 #include "Core/StrUtil.h"
 #include "bars/BarFileLoader.h"
 #include "bars/BarFileName.h"
@@ -85,7 +88,15 @@ struct LineFields {
     }
     const char* At(int k) const { return k <= count ? start[k] : ""; }
     std::string Text(int k) const { return k <= count ? std::string(start[k], length[k]) : std::string(); }
-    float Float(int k) const { return k > 0 && k <= count ? BarToFloat(start[k]) : 0.0f; }
+    float Float(int k) const { return k > 0 && k <= count ? FieldFloat(start[k]) : 0.0f; }
+
+    // BarToFloat, reading plain decimals without the C library (the same value to the last bit).
+    static float FieldFloat(const char* p) {
+        const double v = DecimalTextToDouble(p);
+        if (v > FLT_MAX) return std::numeric_limits<float>::infinity();
+        if (v < -FLT_MAX) return -std::numeric_limits<float>::infinity();
+        return static_cast<float>(v);
+    }
 };
 
 std::string TrimBlanks(const std::string& s) {
@@ -104,9 +115,15 @@ bool IsBlankLine(const char* line) {
 const char* ParseDateTime(const LineFields& f, DateForm form, CKLXDateTime& dt) {
     switch (form) {
         case kDateText: {
-            std::string text = f.Text(1);
-            if (f.count >= 2) text += ' ' + f.Text(2);
-            if (dt.SetDT(text.c_str()) < 0) return "date and time do not parse";
+            // The plain numeric forms are read in place; any other text as one "date time" text.
+            int result = 0;
+            if (!dt.SetDTPlain(f.At(1), f.count >= 1 ? f.length[1] : 0, f.At(2), f.count >= 2 ? f.length[2] : 0,
+                               &result)) {
+                std::string text = f.Text(1);
+                if (f.count >= 2) text += ' ' + f.Text(2);
+                result = dt.SetDT(text.c_str());
+            }
+            if (result < 0) return "date and time do not parse";
             break;
         }
         case kDateYmd: {
