@@ -36,7 +36,7 @@ const char* FindStop(const char* p, const char* end) {
 
 }  // namespace
 
-CTextFileLines::CTextFileLines() = default;
+CTextFileLines::CTextFileLines(int maxLine) : m_maxLine(maxLine > 0 ? maxLine : kMaxLine) {}
 
 CTextFileLines::~CTextFileLines() { Close(); }
 
@@ -47,11 +47,13 @@ int CTextFileLines::Open(const char* path, CTxt& msg) {
     int64_t size = -1;
     if (f && KlxFseek64(f, 0, SEEK_END) == 0) size = KlxFtell64(f);
     if (!f || size < 0 || size > kLargestFile || KlxFseek64(f, 0, SEEK_SET) != 0) {
-        msg.Format("Cannot open %s (%s)", path ? path : "", std::strerror(errno ? errno : EFBIG));
+        m_openError = errno ? errno : EFBIG;
+        msg.Format("Cannot open %s (%s)", path ? path : "", std::strerror(m_openError));
         if (f) std::fclose(f);
         return -1;
     }
     m_file = f;
+    m_openError = 0;
     m_block.resize(kBlock + 1);
     Rewind();
     return 0;
@@ -106,7 +108,7 @@ const char* CTextFileLines::Next(int* length) {
         char* end = m_block.data() + m_end;
         char* stop = const_cast<char*>(FindStop(m_block.data() + scanned, end));
         const size_t lineLength = static_cast<size_t>(stop - start);
-        if (lineLength > static_cast<size_t>(kMaxLine)) return SlowLine(length);
+        if (lineLength > static_cast<size_t>(m_maxLine)) return SlowLine(length);
         if (stop == end) {  // no end of line in the block yet
             if (Refill()) {
                 scanned = m_pos + lineLength;
@@ -138,9 +140,9 @@ const char* CTextFileLines::Next(int* length) {
 }
 
 // A line that cannot be handed out in place (a CR inside it, or longer than the block or than
-// kMaxLine): byte by byte into the line buffer, as the buffered line reader reads it.
+// the maximum): byte by byte into the line buffer, as the buffered line reader reads it.
 const char* CTextFileLines::SlowLine(int* length) {
-    if (m_line.empty()) m_line.resize(static_cast<size_t>(kMaxLine) + 1);
+    if (m_line.empty()) m_line.resize(static_cast<size_t>(m_maxLine) + 1);
     int kept = 0;
     bool first = true;
     for (;;) {
@@ -156,7 +158,7 @@ const char* CTextFileLines::SlowLine(int* length) {
         }
         first = false;
         if (c == '\r') continue;
-        if (kept < kMaxLine) m_line[static_cast<size_t>(kept++)] = c;
+        if (kept < m_maxLine) m_line[static_cast<size_t>(kept++)] = c;
     }
     m_line[static_cast<size_t>(kept)] = 0;
     if (length) *length = kept;

@@ -1,8 +1,8 @@
 #pragma once
 // The lines of a text file read a block at a time, by the rules of the line files and of the
 // buffered line reader (Core/LineReader.h): LF or a zero byte ends a line, CR is dropped, Ctrl-Z
-// ends a line and, as the first byte of a line, ends the data; of a line longer than kMaxLine
-// characters the rest is dropped. Memory stays at one block however large the file: a line is
+// ends a line and, as the first byte of a line, ends the data; of a line longer than its maximum
+// (kMaxLine unless the reader is given another) the rest is dropped. Memory stays at one block however large the file: a line is
 // handed out in place inside the block whenever it can be, else from a line buffer of its own.
 // Not shared between threads; any number may be open at once.
 #include <cstdio>
@@ -14,7 +14,7 @@ class CTextFileLines {
 public:
     static constexpr int kMaxLine = 99999;  // characters kept of a line
 
-    CTextFileLines();
+    explicit CTextFileLines(int maxLine = kMaxLine);
     ~CTextFileLines();
     CTextFileLines(const CTextFileLines&) = delete;
     CTextFileLines& operator=(const CTextFileLines&) = delete;
@@ -22,6 +22,7 @@ public:
     // Opens path: 0, or -1 with "Cannot open %s (%s)" in msg (a folder, a missing file, or a file
     // of 2 GB or more).
     int Open(const char* path, CTxt& msg);
+    int GetOpenError() const { return m_openError; }  // the system's error number of a failed Open
     // The number of lines from the first one on, counted by reading the file through once; the
     // reading then starts again at the first line. -1 when the file cannot be read.
     int CountLines();
@@ -42,5 +43,7 @@ private:
     size_t m_end = 0;           // end of the bytes read
     bool m_eof = false;         // the file has no more bytes
     bool m_ended = false;       // a Ctrl-Z at the start of a line ended the data
+    int m_openError = 0;
     std::vector<char> m_line;   // lines that cannot be handed out in place
+    int m_maxLine;
 };

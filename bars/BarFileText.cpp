@@ -12,6 +12,7 @@
 
 #include "Core/DecimalText.h"
 #include "Core/StrUtil.h"
+#include "Core/TextFileLines.h"
 #include "bars/BarFileLoader.h"
 #include "bars/BarFileName.h"
 #include "bars/BarFileSystem.h"
@@ -223,8 +224,9 @@ int CBarFileLoader::ReadText(int byLine) {
     m_path.GetFileTxt(2, name);
     if (m_mgr.m_barType == kBarUnset) NameFromUnderscores(name);
 
-    CTxt whole;
+    // Line by line through the process-wide line reader, or (the usual way) a block at a time.
     CBarFileLines file;
+    CTextFileLines blocks(kLineBuffer);
     int totalLines = 1000000000;  // unknown while reading line by line
     if (byLine) {
         if (BarIsFolder(path) || !file.Open(path)) {
@@ -233,25 +235,28 @@ int CBarFileLoader::ReadText(int byLine) {
             return CBarMgr::kErrOpen;
         }
     } else {
-        if (whole.LoadFromFile(path) < 0) {
-            m_msg.Format("Cannot open CSV Export File at %s\r\n(%s)", path, static_cast<const char*>(whole));
+        CTxt reason;
+        if (BarIsFolder(path) || blocks.Open(path, reason) < 0) {
+            const int error = BarIsFolder(path) ? EISDIR : blocks.GetOpenError();
+            m_msg.Format("Cannot open CSV Export File at %s\r\n(Cannot open '%s' (%s))", path, path,
+                         std::strerror(error));
             return CBarMgr::kErrOpen;
         }
-        totalLines = 1;
-        for (int i = 0; i < whole.GetLength(); ++i) totalLines += whole.GetData()[i] == '\n';
+        totalLines = blocks.CountLines() + 1;
         m_mgr.ReserveBars(totalLines);
     }
-    CBarMemLines memory(whole.GetData(), whole.GetLength());
-    auto next = [&](char* line) {
-        return byLine ? file.Next(line, kLineBuffer + 1) : memory.Next(line, kLineBuffer + 1);
-    };
 
     const std::unique_ptr<char[]> buffer(new char[kLineBuffer + 1]);
-    char* line = buffer.get();
+    const char* line = nullptr;
+    auto next = [&] {
+        if (!byLine) return (line = blocks.Next()) != nullptr;
+        line = buffer.get();
+        return file.Next(buffer.get(), kLineBuffer + 1) >= 0;
+    };
     const TextLayout* layout = &kLayoutNone;
     int lineNo = 0;
     int accepted = 0;
-    while (next(line) >= 0) {
+    while (next()) {
         ++lineNo;
         if (lineNo == 1 && !byLine) {
             layout = &LayoutOf(line);
