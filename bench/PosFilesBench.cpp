@@ -5,12 +5,15 @@
 //   - the statistics and the 13 group types of the opened positions (what every open shares, also
 //     after LoadZVM), against the same bare parse and against one plain pass over the records that
 //     adds each position's profit to its key of each of the 13 group types;
-//   - LoadZVM of the position file without its statistics and groups (the load less the shared
-//     part), against one plain read of the bytes; SaveZVM against one plain write with the same
+//   - LoadZVM of the position file without its statistics and groups (the load less the time the
+//     same set then takes to derive its statistics and build its groups again), against one plain
+//     read of the bytes; SaveZVM against one plain write with the same
 //     flush to the disk;
 //   - peak memory of an open of 1,000,000 and of 3,000,000 positions, each in a fresh process,
 //     against the 56 bytes of each record.
-// The table gives the median and the range of each time and of each ratio over the rounds.
+// The table gives the median and the range of each time and of each ratio over the rounds; the
+// ratios of the processor time (all threads) are given beside them, since a busy machine stretches
+// the wall-clock times unevenly.
 //
 //   cmake --preset bench && cmake --build --preset bench && build/bench/bench/PosFilesBench [rounds]
 #include <algorithm>
@@ -18,6 +21,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <cstring>
 #include <filesystem>
 #include <memory>
@@ -41,6 +45,8 @@ constexpr int kPositions = 1000000;
 
 using Clock = std::chrono::steady_clock;
 double Ms(Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double, std::milli>(b - a).count(); }
+// Processor time of the process (all its threads) in milliseconds.
+double CpuMs() { return 1000.0 * static_cast<double>(std::clock()) / CLOCKS_PER_SEC; }
 
 // The program's own position list of n positions over some years, entries every few minutes, held
 // from a minute to three days, long and short, six symbols and four labels.
@@ -222,7 +228,7 @@ Memory MeasureMemory(const char* self, const std::string& path) {
     FILE* pipe = popen(command.c_str(), "r");
     if (!pipe) return m;
     long before = 0, peak = 0;
-    if (std::fscanf(pipe, "%d %ld %ld", &m.positions, &before, &peak) == 3) m.mb = (peak - before) / 1024.0;
+    if (std::fscanf(pipe, "%d %ld %ld", &m.positions, &before, &peak) == 3) m.mb = (peak - before) * 1024.0 / 1e6;
     pclose(pipe);
     return m;
 }
@@ -268,13 +274,15 @@ int main(int argc, char** argv) {
     }
 
     Series bare, open, shared, groupPass, read, load, loadOnly, save, write;
-    Series rOpen, rShared, rSharedPass, rLoad, rSave;
+    Series rOpen, rShared, rSharedPass, rLoad, rSave, cOpen, cShared;
     double checkOpen = 0, checkBare = 0;
     for (int round = 0; round < rounds; ++round) {
+        double c0 = CpuMs();
         auto t0 = Clock::now();
         const std::vector<CPosRec> records = BareParse(csv);
         auto t1 = Clock::now();
         const double bareMs = Ms(t0, t1);
+        const double bareCpu = CpuMs() - c0;
         checkBare = 0;
         for (const CPosRec& r : records) checkBare += r.profit;
 
@@ -284,8 +292,9 @@ int main(int argc, char** argv) {
         const double passMs = Ms(t0, t1);
         if (passSum == 0) std::printf("(no groups)\n");
 
-        double openMs = 0, sharedMs = 0;
+        double openMs = 0, sharedMs = 0, openCpu = 0, sharedCpu = 0;
         {
+            c0 = CpuMs();
             t0 = Clock::now();
             CPosSet set;
             CTxt error;
@@ -295,11 +304,13 @@ int main(int argc, char** argv) {
             }
             t1 = Clock::now();
             openMs = Ms(t0, t1);
+            openCpu = CpuMs() - c0;
             checkOpen = set.GetStats().GetVal(0, PosVal::kPL);
 
             // The shared part again on the same positions: statistics from the first position on,
             // derived, and the 13 group types.
             set.ClearGroups();
+            c0 = CpuMs();
             t0 = Clock::now();
             CPosStats& st = set.GetStats();
             st.Reset(static_cast<float>(st.GetVal(0, PosVal::kEquStart)));
@@ -308,6 +319,7 @@ int main(int argc, char** argv) {
             set.BuildGroups(error, 0);
             t1 = Clock::now();
             sharedMs = Ms(t0, t1);
+            sharedCpu = CpuMs() - c0;
         }
 
         t0 = Clock::now();
@@ -315,7 +327,7 @@ int main(int argc, char** argv) {
         t1 = Clock::now();
         const double readMs = Ms(t0, t1);
 
-        double loadMs = 0, saveMs = 0;
+        double loadMs = 0, saveMs = 0, regroupMs = 0;
         {
             t0 = Clock::now();
             CPosSet set;
@@ -326,6 +338,13 @@ int main(int argc, char** argv) {
             }
             t1 = Clock::now();
             loadMs = Ms(t0, t1);
+            // What the load spent on statistics and groups: the same again on the loaded set.
+            t0 = Clock::now();
+            set.GetStats().Derive();
+            set.ClearGroups();
+            set.BuildGroups(error, 0);
+            t1 = Clock::now();
+            regroupMs = Ms(t0, t1);
             set.filePath = copy.c_str();
             CTxt message;
             t0 = Clock::now();
@@ -349,13 +368,15 @@ int main(int argc, char** argv) {
         groupPass.Add(passMs);
         read.Add(readMs);
         load.Add(loadMs);
-        loadOnly.Add(loadMs - sharedMs);
+        loadOnly.Add(loadMs - regroupMs);
         save.Add(saveMs);
         write.Add(writeMs);
         rOpen.Add(openMs / bareMs);
         rShared.Add(sharedMs / bareMs);
         rSharedPass.Add(sharedMs / passMs);
-        rLoad.Add((loadMs - sharedMs) / readMs);
+        rLoad.Add((loadMs - regroupMs) / readMs);
+        cOpen.Add(openCpu / bareCpu);
+        cShared.Add(sharedCpu / bareCpu);
         rSave.Add(saveMs / writeMs);
         std::fprintf(stderr, "round %d: open %.0f ms, bare parse %.0f ms\n", round + 1, openMs, bareMs);
     }
@@ -365,12 +386,14 @@ int main(int argc, char** argv) {
     Row("bare from_chars parse into 56-byte records", bare, "ms");
     Row("open position list (import, statistics, 13 group types)", open, "ms");
     Row("  ratio to the bare parse (goal <= 3)", rOpen, "x");
+    Row("  ratio of the processor times", cOpen, "x");
     Row("statistics and 13 group types (shared by every open)", shared, "ms");
     Row("  ratio to the bare parse (goal <= 1)", rShared, "x");
+    Row("  ratio of the processor times (all threads)", cShared, "x");
     Row("plain pass adding each profit to its 13 group keys", groupPass, "ms");
     Row("  shared part's ratio to that pass", rSharedPass, "x");
     Row("load position file (LoadZVM with statistics and groups)", load, "ms");
-    Row("LoadZVM without statistics and groups (less the shared)", loadOnly, "ms");
+    Row("LoadZVM less deriving and grouping the loaded set again", loadOnly, "ms");
     Row("plain read of the same bytes", read, "ms");
     Row("  ratio of LoadZVM without statistics (goal <= 3)", rLoad, "x");
     Row("save position file (SaveZVM, committed to the disk)", save, "ms");
@@ -378,7 +401,7 @@ int main(int argc, char** argv) {
     Row("  ratio (goal <= 3)", rSave, "x");
     std::printf("profit sums: open %.2f, bare parse %.2f\n", checkOpen, checkBare);
 
-    const double records = kPositions * 56.0 / (1024 * 1024);
+    const double records = kPositions * 56.0 / 1e6;  // MB of 10^6 bytes
     const Memory m1 = MeasureMemory(argv[0], csv);
     std::printf("peak memory of an open of %d positions: %.1f MB, %.2f x the %.1f MB of records (goal <= 3)\n",
                 m1.positions, m1.mb, m1.mb / records, records);

@@ -173,14 +173,25 @@ std::vector<CPosGroup*> BuildTypeGroups(const GroupSource& src, int type) {
         case PosGroupType::kDaily: {
             m.keys = ToVector(*src.calendar[type - PosGroupType::kYear]);
             m.groups = static_cast<int>(m.keys.size());
+            // Positions come mostly in date order: a position entered on the day of the one
+            // before, or with its key, falls in its group.
+            int lastKey = -1, lastGroup = -1;
+            const CKLXDateTime* lastDay = nullptr;  // a date-time whose time of day is valid
             for (int i = 0; i < n; ++i) {
-                const PosDateKeys k = GetPosDateKeys(set.GetPos(i)->entry);
-                const int key = type == PosGroupType::kYear        ? k.year
-                                : type == PosGroupType::kQuarterly ? k.quarter
-                                : type == PosGroupType::kMonthly   ? k.month
-                                : type == PosGroupType::kWeekly    ? k.week
-                                                                   : k.day;
-                m.first[static_cast<size_t>(i)] = FindSorted(m.keys, key);
+                const CKLXDateTime& entry = set.GetPos(i)->entry;
+                const bool timeValid = entry.hour <= 23 && entry.minute < 60 && entry.second < 60;
+                if (timeValid && lastDay && entry.year == lastDay->year && entry.month == lastDay->month &&
+                    entry.day == lastDay->day) {
+                    m.first[static_cast<size_t>(i)] = lastGroup;
+                    continue;
+                }
+                const int key = GetPosCalendarKey(entry, type);
+                if (key != lastKey) {
+                    lastKey = key;
+                    lastGroup = FindSorted(m.keys, key);
+                }
+                lastDay = timeValid ? &entry : nullptr;
+                m.first[static_cast<size_t>(i)] = lastGroup;
             }
             break;
         }
