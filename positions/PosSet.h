@@ -4,8 +4,9 @@
 // view, and the settings that steer analysis and display. The document holds one set for its whole
 // life; comparison, merge, overlap detection and the converters build scratch sets.
 //
-// The set owns its positions and groups; a group's statistics only point at the set's positions.
-// It never owns the chart, the current group or the price track.
+// The set owns its positions and groups; a group's statistics only point at the set's positions
+// (they keep them as compact indexes into the set's list, which the set keeps in step when it
+// deletes or reorders positions). It never owns the chart, the current group or the price track.
 //
 // Every operation that changes the positions sorts them (SortPos, which also brings the statistics
 // into that order), derives the statistics and rebuilds the groups before it returns.
