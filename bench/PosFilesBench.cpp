@@ -274,7 +274,7 @@ int main(int argc, char** argv) {
     }
 
     Series bare, open, shared, groupPass, read, load, loadOnly, save, write;
-    Series rOpen, rShared, rSharedPass, rLoad, rSave, cOpen, cShared;
+    Series rOpen, rShared, rSharedPass, rLoad, rSave, cOpen, cShared, cLoad;
     double checkOpen = 0, checkBare = 0;
     for (int round = 0; round < rounds; ++round) {
         double c0 = CpuMs();
@@ -322,13 +322,16 @@ int main(int argc, char** argv) {
             sharedCpu = CpuMs() - c0;
         }
 
+        c0 = CpuMs();
         t0 = Clock::now();
         const std::vector<char> bytes = ReadFile(qonl);
         t1 = Clock::now();
         const double readMs = Ms(t0, t1);
+        const double readCpu = CpuMs() - c0;
 
-        double loadMs = 0, saveMs = 0, regroupMs = 0;
+        double loadMs = 0, saveMs = 0, regroupMs = 0, loadCpu = 0, regroupCpu = 0;
         {
+            c0 = CpuMs();
             t0 = Clock::now();
             CPosSet set;
             CTxt error;
@@ -338,13 +341,16 @@ int main(int argc, char** argv) {
             }
             t1 = Clock::now();
             loadMs = Ms(t0, t1);
+            loadCpu = CpuMs() - c0;
             // What the load spent on statistics and groups: the same again on the loaded set.
+            c0 = CpuMs();
             t0 = Clock::now();
             set.GetStats().Derive();
             set.ClearGroups();
             set.BuildGroups(error, 0);
             t1 = Clock::now();
             regroupMs = Ms(t0, t1);
+            regroupCpu = CpuMs() - c0;
             set.filePath = copy.c_str();
             CTxt message;
             t0 = Clock::now();
@@ -377,6 +383,7 @@ int main(int argc, char** argv) {
         rLoad.Add((loadMs - regroupMs) / readMs);
         cOpen.Add(openCpu / bareCpu);
         cShared.Add(sharedCpu / bareCpu);
+        cLoad.Add((loadCpu - regroupCpu) / readCpu);
         rSave.Add(saveMs / writeMs);
         std::fprintf(stderr, "round %d: open %.0f ms, bare parse %.0f ms\n", round + 1, openMs, bareMs);
     }
@@ -396,6 +403,7 @@ int main(int argc, char** argv) {
     Row("LoadZVM less deriving and grouping the loaded set again", loadOnly, "ms");
     Row("plain read of the same bytes", read, "ms");
     Row("  ratio of LoadZVM without statistics (goal <= 3)", rLoad, "x");
+    Row("  ratio of the processor times", cLoad, "x");
     Row("save position file (SaveZVM, committed to the disk)", save, "ms");
     Row("plain write of the same bytes (committed to the disk)", write, "ms");
     Row("  ratio (goal <= 3)", rSave, "x");
