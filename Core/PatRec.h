@@ -23,6 +23,7 @@
 // of the point at the cursor; their result point is that point.
 //
 // Log lines: category "PatRec", level 0.
+#include <cstdio>
 #include <vector>
 
 #include "Core/KLXDateTime.h"
@@ -218,7 +219,7 @@ private:
     bool ScanTest(const CPatRecStep* step, int pivotLow, int i, int left, int right) const;
     int TimeDifference(CPatRecStep* step);
     void SetCursor(int i);
-    int ReadDefinition(const char* path, CTxt& error);
+    int ReadDefinition(FILE* f, const char* path, CTxt& error);  // closes f
 
     int m_verbose = 0;
     int m_lastPoint = -1;

@@ -49,17 +49,17 @@ int CPatRec::Init(CTxt& error, int scope1, int scope2) {
         GetDefFolder(folder);
         path.Format("%s/%s", static_cast<const char*>(folder), static_cast<const char*>(m_fnDef));
     }
-    m_scope1 = scope1;
-    m_scope2 = scope2;
-    return ReadDefinition(path, error);
-}
-
-int CPatRec::ReadDefinition(const char* path, CTxt& error) {
     FILE* f = std::fopen(path, "rb");
     if (!f) {
-        error.Format("PatRecInit: Cannot open %s (%s)", path, std::strerror(errno));
+        error.Format("PatRecInit: Cannot open %s (%s)", static_cast<const char*>(path), std::strerror(errno));
         return -1;
     }
+    m_scope1 = scope1;
+    m_scope2 = scope2;
+    return ReadDefinition(f, path, error);
+}
+
+int CPatRec::ReadDefinition(FILE* f, const char* path, CTxt& error) {
     std::string text;
     char block[4096];
     size_t got = 0;

@@ -45,6 +45,16 @@ void AddLines(CPatRec& rec, const std::vector<const char*>& lines) {
     }
 }
 
+// A recogniser read from a definition file with these lines, on minute bars.
+void Load(CPatRec& rec, const TempFolder& folder, const std::vector<const char*>& lines) {
+    std::string text;
+    for (const char* line : lines) text += std::string(line) + "\n";
+    WriteWholeFile(folder.File("def.pat"), text);
+    rec.SetFnDef(folder.File("def.pat").c_str());
+    CTxt error;
+    EXPECT_EQ(rec.Init(error, 60, 0), 0) << static_cast<const char*>(error);
+}
+
 std::vector<float> Operands(const CPatRecStep* step) {
     std::vector<float> values;
     for (int k = 0; k < step->GetNumObj(); ++k) values.push_back(step->GetFloatVal(k));
@@ -317,9 +327,10 @@ TEST(PatRec, PivotsOfTheSeries) {
 const std::vector<float> kBreakout = {10, 11, 13, 12, 11, 12, 14};
 
 TEST(PatRec, BreakoutAboveTheLastHigh) {
+    TempFolder folder;
     CPatRec rec;
-    AddLines(rec, {"; breakout above the last pivot high", "$Hi Scan PivotMax 2 2", "Check ValueNow GT $Hi",
-                   "$Dist Calc ValueNow - $Hi", "$Age TimeDifferenceNow $Hi", "Check $Age GE 180"});
+    Load(rec, folder, {"; breakout above the last pivot high", "$Hi Scan PivotMax 2 2", "Check ValueNow GT $Hi",
+                       "$Dist Calc ValueNow - $Hi", "$Age TimeDifferenceNow $Hi", "Check $Age GE 180"});
     EXPECT_EQ(Feed(rec, kBreakout), (std::vector<float>{0, 0, 0, 2, 2, 2, 6}));
     EXPECT_EQ(rec.FindStepName("$Hi")->GetResult(), 13);
     EXPECT_EQ(rec.FindStepName("$Hi")->GetResultPoint(), 2);
@@ -331,18 +342,20 @@ TEST(PatRec, BreakoutAboveTheLastHigh) {
 }
 
 TEST(PatRec, OutputLevelsFromSetOutput) {
+    TempFolder folder;
     CPatRec rec;
-    AddLines(rec, {"Check Time Range 9:31 9:35", "SetOutput 10", "$Low Scan Value LT 11", "SetOutput 20",
-                   "Check ValueNow NoRange 11 13", "SetOutput 30"});
+    Load(rec, folder, {"Check Time Range 9:31 9:35", "SetOutput 10", "$Low Scan Value LT 11", "SetOutput 20",
+                       "Check ValueNow NoRange 11 13", "SetOutput 30"});
     EXPECT_EQ(Feed(rec, {12, 11, 13, 12, 10.5f, 14, 14}), (std::vector<float>{0, 10, 10, 10, 30, 30, 0}));
     EXPECT_EQ(rec.HasSetOutput(), 1);
     EXPECT_EQ(rec.FindStepName("$Low")->GetResultPoint(), 4);
 }
 
 TEST(PatRec, TimeDifferencesAndReservedNames) {
+    TempFolder folder;
     CPatRec rec;
-    AddLines(rec, {"$A Scan Value GT 12", "$B Scan Value LT 11", "$D TimeDifference $A", "Check $TimeCur EQ 93000",
-                   "$E TimeDifferenceNow $TimeCur", "Check $TimeNow EQ 93400"});
+    Load(rec, folder, {"$A Scan Value GT 12", "$B Scan Value LT 11", "$D TimeDifference $A", "Check $TimeCur EQ 93000",
+                       "$E TimeDifferenceNow $TimeCur", "Check $TimeNow EQ 93400"});
     EXPECT_EQ(Feed(rec, {10, 11, 13, 12, 11}), (std::vector<float>{0, 0, 5, 5, 6}));
     EXPECT_EQ(rec.FindStepName("$D")->GetResult(), 120);  // 09:32 to the cursor at 09:30
     EXPECT_EQ(rec.FindStepName("$E")->GetResult(), 240);  // 09:30 to 09:34
@@ -480,11 +493,23 @@ TEST_F(PatRecFile, FirstFaultyLineStopsTheReading) {
     EXPECT_STREQ(error, "Line#4: Unknown Step Reference '$B' in Check $B GT 1");
     EXPECT_EQ(rec.GetNumStep(), 1);  // the lines before it stay
     EXPECT_EQ(rec.GetPatRecStep(0)->GetLineNo(), 3);
-    for (const char* text : {"Check Value = 5\n", "Bogus\n", "Check Thing GT 1\n", "Check Time GT 25:00\n",
-                             "$A Calc Value + 1\n$a Calc Value + 2\n", "Check Value GT $Z\n"}) {
+    struct Case {
+        const char* text;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"Bogus 1\n", "Line#1: Unknown Operation 'Bogus' in Bogus 1"},
+        {"Check Thing GT 1\n", "Line#1: Unknown Object 'Thing' in Check Thing GT 1"},
+        {"; the = is a filler\nCheck Value = 5\n", "Line#2: Unknown Condition '5' in Check Value = 5"},
+        {"Check Time GT 25:00\n", "Line#1: Invalid Time Value in '25:00' in Check Time GT 25:00"},
+        {"Calc $Z + 1\n", "Line#1: Unknown Step Reference '$Z' in Calc $Z + 1"},
+        {"$A Calc Value + 1\n$a Calc Value + 2\n", "Line#2: Name '$a' already used in $a Calc Value + 2"},
+        {"Check Value GT $Z\n", "Line#1: Name '$Z' not defined in Check Value GT $Z"},
+    };
+    for (const Case& c : cases) {
         CPatRec other;
-        EXPECT_EQ(Load(other, "bad.pat", text, error), -1) << text;
-        EXPECT_EQ(std::string(error).rfind("Line#", 0), 0u) << static_cast<const char*>(error);
+        EXPECT_EQ(Load(other, "bad.pat", c.text, error), -1) << c.text;
+        EXPECT_STREQ(error, c.error);
     }
 }
 
