@@ -159,22 +159,20 @@ int SessionClose(int session) {
     }
 }
 
-// The Friday of date's week (Monday-first weeks).
+// The Friday of date's week (Monday-first weeks: a Saturday or Sunday looks back to its Friday).
 CKLXDateTime FridayOfWeek(const CKLXDateTime& date) {
     CKLXDateTime d = date;
-    const int week = d.GetJulianWeek(1);
-    for (int i = 0; i < 7 && d.GetJulianWeek(1) == week; ++i) d.ShiftDate(1, 0);
-    d.ShiftDate(-3, 0);
+    d.ShiftDate(4 - d.GetWeekDay(1), 0);
     return d;
 }
 
 // The last Monday-to-Friday day of date's month.
 CKLXDateTime LastWeekdayOfMonth(const CKLXDateTime& date) {
     CKLXDateTime d = date;
-    const int month = d.month;
-    for (int i = 0; i < 32 && d.month == month; ++i) d.ShiftDate(1, 0);
+    d.day = static_cast<uint8_t>(CKLXDateTime::DayMonth(d.GetYear(), d.month));
     const int weekday = d.GetWeekDay(0);
-    d.ShiftDate(weekday == 0 ? -2 : weekday == 1 ? -3 : -1, 0);
+    if (weekday == 6) d.ShiftDate(-1, 0);
+    if (weekday == 0) d.ShiftDate(-2, 0);
     return d;
 }
 }  // namespace
