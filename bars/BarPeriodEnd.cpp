@@ -36,11 +36,11 @@ void ClampTo(CKLXDateTime& end, const CKLXDateTime& limit) {
     if (end.Compare(&limit, 6) > 0) end = limit;
 }
 
-int Capped(int64_t length, int cap) { return length > cap ? cap : static_cast<int>(length); }
+int Capped(int64_t barSec, int cap) { return barSec > cap ? cap : static_cast<int>(barSec); }
 
 // Template 1 (and the unknown templates): a grid of L seconds from midnight.
-Period WholeDay(const CKLXDateTime& t, int s, int64_t length) {
-    const int L = Capped(length, kDaySec);
+Period WholeDay(const CKLXDateTime& t, int s, int64_t barSec) {
+    const int L = Capped(barSec, kDaySec);
     Period p;
     p.slot = s / L;
     p.end = MovedBy(t, (p.slot + 1) * L - s);
@@ -49,11 +49,11 @@ Period WholeDay(const CKLXDateTime& t, int s, int64_t length) {
 
 // Template 2: overnight 18:00 to 06:00 on one grid from 18:00, dated by the morning it ends in;
 // regular session 09:30 to 13:15; the hours between are one slot each.
-Period OvernightAndDay(const CKLXDateTime& t, int s, int64_t length) {
+Period OvernightAndDay(const CKLXDateTime& t, int s, int64_t barSec) {
     constexpr int kEvening = 64800, kMorning = 21600, kOpen = 34200, kClose = 47700;
     Period p;
     if (s >= kEvening || s <= kMorning) {
-        const int L = Capped(length, 43200);
+        const int L = Capped(barSec, 43200);
         p.phase = kPhaseOvernight;
         if (s >= kEvening) {
             p.slot = (s - kEvening) / L;
@@ -69,7 +69,7 @@ Period OvernightAndDay(const CKLXDateTime& t, int s, int64_t length) {
         p.end = AtTime(t, 9 * 3600 + 29 * 60);
         p.phase = kPhaseOutside;
     } else if (s <= kClose) {
-        const int L = Capped(length, kClose - kOpen);
+        const int L = Capped(barSec, kClose - kOpen);
         // The closing tick belongs to the last bar of the session, also when the close is a bar
         // boundary (else it would make a bar of its own with the same end).
         const int since = s == kClose ? s - kOpen - 1 : s - kOpen;
@@ -91,8 +91,8 @@ Period OvernightAndDay(const CKLXDateTime& t, int s, int64_t length) {
 // The morning hours count their slots from `open` seconds before midnight and are dated by the
 // evening before. The evening hours use the same grid and date, so that a bar running across
 // midnight is one bar: ticks before and after midnight get the same key and the same end.
-Period EveningAndDay(const CKLXDateTime& t, int s, int64_t length, int evening, int open, int close) {
-    const int L = Capped(length, 85500);
+Period EveningAndDay(const CKLXDateTime& t, int s, int64_t barSec, int evening, int open, int close) {
+    const int L = Capped(barSec, 85500);
     Period p;
     if (s >= evening) {
         const int x = s + open - kDaySec;  // seconds on the morning's grid
@@ -123,9 +123,9 @@ Period EveningAndDay(const CKLXDateTime& t, int s, int64_t length, int evening, 
 
 // Template 5: one grid of L seconds from 17:00; the bar that holds the 16:00 close ends at it.
 // wholeDays: bars of a day, whose evening hours open the next day's session.
-Period From1700(const CKLXDateTime& tick, int s, int64_t length, bool wholeDays) {
+Period From1700(const CKLXDateTime& tick, int s, int64_t barSec, bool wholeDays) {
     constexpr int kStart = 61200, kClose = 57600;
-    const int L = Capped(length, kDaySec);
+    const int L = Capped(barSec, kDaySec);
     CKLXDateTime t = tick;
     if (s == kClose) {  // the closing tick belongs to the bar before the close
         s = kClose - 1;
@@ -184,15 +184,15 @@ int64_t GetBarPeriodEnd(const CKLXDateTime* t, CKLXDateTime* end, int* phase, in
     if (!tick.IsValid()) return -1;
 
     const bool wholeDays = length < 0;
-    const int64_t L = length > 0 ? int64_t(length) * 60 : 3600;
+    const int64_t barSec = length > 0 ? int64_t(length) * 60 : 3600;
     const int s = tick.GetTimeSec();
     Period p;
     switch (session) {
-        case kSessionOvernightAndDay: p = OvernightAndDay(tick, s, L); break;
-        case kSessionFrom0830: p = EveningAndDay(tick, s, L, 55800, 30600, 54900); break;
-        case kSessionFrom0930: p = EveningAndDay(tick, s, L, 59400, 34200, 58500); break;
-        case kSessionFrom1700: p = From1700(tick, s, L, wholeDays); break;
-        default: p = WholeDay(tick, s, L); break;
+        case kSessionOvernightAndDay: p = OvernightAndDay(tick, s, barSec); break;
+        case kSessionFrom0830: p = EveningAndDay(tick, s, barSec, 55800, 30600, 54900); break;
+        case kSessionFrom0930: p = EveningAndDay(tick, s, barSec, 59400, 34200, 58500); break;
+        case kSessionFrom1700: p = From1700(tick, s, barSec, wholeDays); break;
+        default: p = WholeDay(tick, s, barSec); break;
     }
 
     CKLXDateTime keyDate = tick;
