@@ -11,6 +11,10 @@ import sys
 import threading
 import time
 
+# Answers of the daily-quote tests: /quotes/<fixture>/<service path>?<query> answers with the file
+# <fixture> of this folder; /quotes-log lists the quote requests received so far, one a line.
+QUOTES = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "data", "bars", "quotes")
+
 
 class Handler(http.server.BaseHTTPRequestHandler):
     protocol_version = "HTTP/1.1"
@@ -73,6 +77,15 @@ class Handler(http.server.BaseHTTPRequestHandler):
             self.wfile.flush()
             self.close_connection = True
             self.connection.shutdown(2)
+        elif path == "/quotes-log":
+            self.answer(200, "".join(p + "\n" for p in self.server.quote_requests).encode())
+        elif path.startswith("/quotes/"):
+            self.server.quote_requests.append(path)
+            try:
+                with open(os.path.join(QUOTES, os.path.basename(path.split("/")[2])), "rb") as f:
+                    self.answer(200, f.read())
+            except OSError:
+                self.answer(404, b"no such fixture")
         elif path == "/ping":
             self.answer(200, b"pong")
         elif path == "/quit":
@@ -87,6 +100,7 @@ def main():
     lifetime = float(sys.argv[2]) if len(sys.argv) > 2 else 60.0
     server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), Handler)
     server.daemon_threads = True
+    server.quote_requests = []
     timer = threading.Timer(lifetime, server.shutdown)
     timer.daemon = True
     timer.start()
