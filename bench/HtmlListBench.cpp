@@ -1,0 +1,75 @@
+// Reading a 50 MB broker statement page into the flat node list (RootPlainNode::LoadHTM) against a
+// plain scan of the same bytes that counts the tags, in one run; the ratio is printed at the end.
+//
+//   cmake --preset bench && cmake --build --preset bench && build/bench/bench/HtmlListBench
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <string>
+
+#include "Core/PlainNode.h"
+#include "RatioReporter.h"
+
+namespace {
+
+constexpr size_t kPageBytes = size_t{50} << 20;
+
+// Rows of a statement table as a broker writes them: cells with blanks and line breaks, closing
+// tags in either case, a line break tag now and then and an inch sign in a security name.
+const std::string& Page() {
+    static const std::string page = [] {
+        std::string p = "<html><body><p>TRANSACTIONS</p>\r\n<table border=1 class=\"stmt\">\r\n";
+        char row[512];
+        for (int i = 0; p.size() < kPageBytes; ++i) {
+            snprintf(row, sizeof row,
+                     "<tr class=\"row%d\"><td>SYM%05d%s</td><td>2024-%02d-%02d,<br> %02d:%02d:00</td>"
+                     "<td class=\"num\">%d</td><td>\r\n  %d.%02d </TD><td>-1.00</td></TR>\r\n",
+                     i % 2, i % 100000, i % 97 == 0 ? " 12\" SCREEN" : "", 1 + i % 12, 1 + i % 28, 9 + i % 7,
+                     i % 60, (i % 2001) - 1000, 100 + i % 900, i % 100);
+            p += row;
+        }
+        p += "</table></body></html>\r\n";
+        return p;
+    }();
+    return page;
+}
+
+void BM_LoadHTM(benchmark::State& state) {
+    const std::string& page = Page();
+    int nodes = 0;
+    for (auto _ : state) {
+        RootPlainNode root;
+        CTxt err;
+        nodes = root.LoadHTM(page.c_str(), err);
+        benchmark::DoNotOptimize(nodes);
+    }
+    state.counters["nodes"] = nodes;
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * page.size()));
+}
+
+// Every byte looked at once: the tags counted, their starts remembered.
+void BM_PlainScan(benchmark::State& state) {
+    const std::string& page = Page();
+    for (auto _ : state) {
+        size_t tags = 0, lastTag = 0;
+        for (size_t i = 0; i < page.size(); ++i) {
+            if (page[i] == '<') {
+                ++tags;
+                lastTag = i;
+            }
+        }
+        benchmark::DoNotOptimize(tags);
+        benchmark::DoNotOptimize(lastTag);
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * page.size()));
+}
+
+BENCHMARK(BM_LoadHTM)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_PlainScan)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    RatioReporter reporter("BM_LoadHTM", "BM_PlainScan", "50 MB statement page");
+    return reporter.Run(argc, argv);
+}
