@@ -21,7 +21,6 @@ bool IsTagNameChar(char c) {
 bool IsAttrNameChar(char c) {
     return AsciiIsAlpha(c) || AsciiIsDigit(c) || (c != 0 && std::strchr("-._:", c) != nullptr);
 }
-
 }  // namespace
 
 // One parse of one text. The cursor only ever moves onto a character that is not the terminating

@@ -36,7 +36,8 @@ std::string Cells(PlainNode* row) {
     for (int i = 0; i < row->GetNumChildren(); ++i) {
         CTxt text = static_cast<const char*>(row->GetChild(i)->GetContent());
         text.RemoveCharList("\r\n\t ");
-        cells += (i ? "|" : "") + std::string(text);
+        if (i) cells += '|';
+        cells += static_cast<const char*>(text);
     }
     return cells;
 }

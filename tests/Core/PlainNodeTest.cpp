@@ -26,7 +26,8 @@ public:
         std::string tags;
         for (int i = 0; i < node->GetNumChildren(); ++i) {
             const PlainNode* child = node->GetChild(i);
-            tags += (i ? " " : "") + std::string(child ? static_cast<const char*>(child->GetTag()) : "-");
+            if (i) tags += ' ';
+            tags += child ? static_cast<const char*>(child->GetTag()) : "-";
         }
         return tags;
     }
@@ -41,7 +42,8 @@ struct Visits {
     static int Visit(PlainNode* node, void* self, void*) {
         auto* v = static_cast<Visits*>(self);
         const std::string tag = static_cast<const char*>(node->GetTag());
-        v->order += (v->order.empty() ? "" : " ") + tag;
+        if (!v->order.empty()) v->order += ' ';
+        v->order += tag;
         if (tag == v->failTag) return -1;
         return tag == v->hitTag ? 1 : 0;
     }
