@@ -1,11 +1,14 @@
 // Reading a 50 MB broker statement page into the flat node list (RootPlainNode::LoadHTM) against a
-// plain scan of the same bytes that counts the tags, in one run; the ratio is printed at the end.
+// plain scan of the same bytes that counts the tags, in one run; the ratios are printed at the end.
 //
 //   cmake --preset bench && cmake --build --preset bench && build/bench/bench/HtmlListBench
 #include <benchmark/benchmark.h>
 
+#include <climits>
 #include <cstdio>
 #include <string>
+
+#include <malloc.h>
 
 #include "Core/PlainNode.h"
 #include "RatioReporter.h"
@@ -47,6 +50,25 @@ void BM_LoadHTM(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * page.size()));
 }
 
+// The same in memory the process already holds: the list of the last load is released and its
+// memory, kept by the allocator, is used again. The difference to BM_LoadHTM is the cost of touching
+// fresh memory pages, which differs much between machines (and is high under some virtual machines).
+void BM_LoadHTMReusedMemory(benchmark::State& state) {
+    const std::string& page = Page();
+    mallopt(M_TRIM_THRESHOLD, INT_MAX);  // freed memory stays with the process
+    mallopt(M_MMAP_THRESHOLD, INT_MAX);
+    RootPlainNode root;
+    CTxt err;
+    root.LoadHTM(page.c_str(), err);
+    int nodes = 0;
+    for (auto _ : state) {
+        nodes = root.LoadHTM(page.c_str(), err);
+        benchmark::DoNotOptimize(nodes);
+    }
+    state.counters["nodes"] = nodes;
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * page.size()));
+}
+
 // Every byte looked at once: the tags counted, their starts remembered.
 void BM_PlainScan(benchmark::State& state) {
     const std::string& page = Page();
@@ -65,11 +87,13 @@ void BM_PlainScan(benchmark::State& state) {
 }
 
 BENCHMARK(BM_LoadHTM)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_LoadHTMReusedMemory)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 BENCHMARK(BM_PlainScan)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    RatioReporter reporter("BM_LoadHTM", "BM_PlainScan", "50 MB statement page");
-    return reporter.Run(argc, argv);
+    RatioReporter reporter("BM_PlainScan", "50 MB statement page",
+                           {"BM_LoadHTM", "BM_LoadHTMReusedMemory"});
+    return reporter.RunAll(argc, argv);
 }

@@ -1,6 +1,6 @@
 #pragma once
-// The console report of a benchmark program, then one line that gives the time of the measured
-// benchmark over the time of its plain loop in the same run.
+// The console report of a benchmark program, then one line per measured benchmark that gives its
+// time over the time of the plain loop in the same run.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -13,12 +13,12 @@
 
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
-    // measured, plain: benchmark function names; what: the line's opening words.
-    RatioReporter(std::string measured, std::string plain, std::string what)
+    // plain and measured: benchmark function names; what: the lines' opening words.
+    RatioReporter(std::string plain, std::string what, std::vector<std::string> measured)
         : ConsoleReporter(isatty(fileno(stdout)) ? OO_Defaults : OO_Tabular),
-          m_measured(std::move(measured)),
           m_plain(std::move(plain)),
-          m_what(std::move(what)) {}
+          m_what(std::move(what)),
+          m_measured(std::move(measured)) {}
     void ReportRuns(const std::vector<Run>& runs) override {
         ConsoleReporter::ReportRuns(runs);
         for (const Run& run : runs)
@@ -27,14 +27,18 @@ public:
     }
     void Finalize() override {
         ConsoleReporter::Finalize();
-        const auto measured = m_ms.find(m_measured), plain = m_ms.find(m_plain);
-        if (measured == m_ms.end() || plain == m_ms.end() || plain->second <= 0) return;
-        std::printf("%s: %s %.1f ms, %s %.1f ms, ratio %.2f\n", m_what.c_str(), m_measured.c_str(), measured->second,
-                    m_plain.c_str(), plain->second, measured->second / plain->second);
+        const auto plain = m_ms.find(m_plain);
+        if (plain == m_ms.end() || plain->second <= 0) return;
+        for (const std::string& name : m_measured) {
+            const auto measured = m_ms.find(name);
+            if (measured == m_ms.end()) continue;
+            std::printf("%s: %s %.1f ms, %s %.1f ms, ratio %.2f\n", m_what.c_str(), name.c_str(), measured->second,
+                        m_plain.c_str(), plain->second, measured->second / plain->second);
+        }
     }
 
     // The body of a benchmark program's main with this reporter.
-    int Run(int argc, char** argv) {
+    int RunAll(int argc, char** argv) {
         benchmark::Initialize(&argc, argv);
         if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
         benchmark::RunSpecifiedBenchmarks(this);
@@ -43,6 +47,7 @@ public:
     }
 
 private:
-    std::string m_measured, m_plain, m_what;
+    std::string m_plain, m_what;
+    std::vector<std::string> m_measured;
     std::map<std::string, double> m_ms;
 };
