@@ -152,6 +152,7 @@ TEST(XmlReader, TruncatedTextsEndWithAnErrorAtTheEnd) {
 
 TEST(XmlReader, FixedBuffersRefuseWhatDoesNotFit) {
     const std::string name65(65, 'n');
+    const std::string name64(64, 'n');
     const std::string attr64(64, 'v');
     std::string nested;
     for (int i = 0; i < 21; ++i) nested += "<t>";
@@ -160,8 +161,7 @@ TEST(XmlReader, FixedBuffersRefuseWhatDoesNotFit) {
     const ParseCase cases[] = {
         {"65-character tag name", "<" + name65 + ">", "", XML_ERR_SYNTAX,
          {{"Tagname '" + name65 + "' is too long (max 64)", 1, 66}}},
-        {"64-character tag name", "<" + name65.substr(1) + "/>", "open " + name65.substr(1) + "; close " + name65.substr(1),
-         0, {}},
+        {"64-character tag name", "<" + name64 + "/>", "open " + name64 + "; close " + name64, 0, {}},
         {"64-character attribute name", "<a " + attr64 + "='1'>", "open a", XML_ERR_SYNTAX,
          {{"Attribute name is too long (max 63) in ' " + attr64.substr(0, 49) + "'", 1, 67}, {"Tag not closed: a", 1, 67}}},
         {"21st nested tag", nested, "*", XML_ERR_SYNTAX,
