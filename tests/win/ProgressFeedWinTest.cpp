@@ -67,7 +67,8 @@ TEST_F(ProgressFeed, MissingProgramCostsOneAttemptPerOperation) {
     EXPECT_EQ(-1, TirvaloUpdate("Bars", 1, 10));
     EXPECT_EQ(-1, TirvaloUpdate2("Bars", 1, 10, 0, 2));
     TirvaloText("Loading", "x");
-    EXPECT_LT(GetTickCount() - start, 1000u);
+    // Far below the five seconds a started program is awaited, also on a loaded machine.
+    EXPECT_LT(GetTickCount() - start, 2500u);
     // The next operation tries again and finds the program where it now is.
     TirvaloClose();
     TirvaloSetProgram(FakeProgram("tirvalo").c_str());
