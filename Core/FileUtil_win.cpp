@@ -1,4 +1,4 @@
-#include "Core/WinPrelude.h"
+#include "Core/ScopedWin.h"
 #include <fcntl.h>
 #include <io.h>
 #include <cstring>
@@ -46,13 +46,11 @@ int64_t OsModifiedSeconds(const char* path) {
 }
 
 FILE* OsCreateNewFile(const char* path) {
-    HANDLE h = CreateFileA(path, GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (h == INVALID_HANDLE_VALUE) return nullptr;
-    int fd = _open_osfhandle(reinterpret_cast<intptr_t>(h), 0);  // no _O_TEXT: binary
-    if (fd < 0) {
-        CloseHandle(h);
-        return nullptr;
-    }
+    CScopedHandle h(CreateFileA(path, GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!h.IsValid()) return nullptr;
+    int fd = _open_osfhandle(reinterpret_cast<intptr_t>(h.Get()), 0);  // no _O_TEXT: binary
+    if (fd < 0) return nullptr;
+    h.Detach();  // the descriptor owns the handle now
     FILE* f = _fdopen(fd, "wb");
     if (!f) _close(fd);
     return f;
@@ -71,13 +69,12 @@ int OsRemoveFile(const char* path) { return DeleteFileA(path) ? 0 : static_cast<
 unsigned OsProcessId() { return static_cast<unsigned>(GetCurrentProcessId()); }
 
 int OsComputerName(char* out, int size) {
-    HKEY key;
+    CScopedRegKey key;
     if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, "SYSTEM\\CurrentControlSet\\Control\\ComputerName\\ComputerName", 0,
-                      KEY_READ | KEY_WOW64_32KEY, &key) != ERROR_SUCCESS)
+                      KEY_READ | KEY_WOW64_32KEY, key.Receive()) != ERROR_SUCCESS)
         return -1;
     DWORD type = 0, bytes = static_cast<DWORD>(size - 1);
     LONG rc = RegQueryValueExA(key, "ComputerName", nullptr, &type, reinterpret_cast<BYTE*>(out), &bytes);
-    RegCloseKey(key);
     if (rc != ERROR_SUCCESS || (type != REG_SZ && type != REG_EXPAND_SZ)) return -2;
     out[bytes < static_cast<DWORD>(size) ? bytes : size - 1] = 0;
     return static_cast<int>(strlen(out));
@@ -92,13 +89,11 @@ int ReadBytes(int fd, void* buf, int size) {
 int64_t FileSize64(const char* path) {
     WIN32_FILE_ATTRIBUTE_DATA d;
     if (!Attributes(path, d)) return -1;
-    HANDLE h = CreateFileA(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                           nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (h == INVALID_HANDLE_VALUE) return 0;
+    CScopedHandle h(CreateFileA(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!h.IsValid()) return 0;
     LARGE_INTEGER size;
-    int64_t result = GetFileSizeEx(h, &size) ? static_cast<int64_t>(size.QuadPart) : 0;
-    CloseHandle(h);
-    return result;
+    return GetFileSizeEx(h, &size) ? static_cast<int64_t>(size.QuadPart) : 0;
 }
 
 int FileDelete(const char* path, int force) {
