@@ -5,6 +5,7 @@
 #include "Core/StrUtil.h"
 #include "Core/Txt.h"
 #include "Core/TxtArray.h"
+#include "Core/WideText.h"
 #include "Core/WinPrelude.h"
 #include <commctrl.h>
 #include <cstdlib>
@@ -124,24 +125,6 @@ private:
     std::vector<void*> m_blocks;
 };
 
-std::string ToAnsi(const std::wstring& text) {
-    if (text.empty()) return std::string();
-    int n = WideCharToMultiByte(CP_ACP, 0, text.data(), static_cast<int>(text.size()), nullptr, 0, nullptr,
-                                nullptr);
-    std::string out(static_cast<size_t>(n > 0 ? n : 0), '\0');
-    if (n > 0)
-        WideCharToMultiByte(CP_ACP, 0, text.data(), static_cast<int>(text.size()), &out[0], n, nullptr,
-                            nullptr);
-    return out;
-}
-
-std::wstring ToWide(const char* text) {
-    int n = MultiByteToWideChar(CP_ACP, 0, text, -1, nullptr, 0);
-    std::wstring out(static_cast<size_t>(n > 1 ? n - 1 : 0), L'\0');
-    if (n > 1) MultiByteToWideChar(CP_ACP, 0, text, -1, &out[0], n);
-    return out;
-}
-
 bool Send(HWND window, UINT message, WPARAM wParam, LPARAM lParam, LRESULT& answer) {
     DWORD_PTR result = 0;
     bool ok = SendMessageTimeoutW(window, message, wParam, lParam, SMTO_NORMAL | SMTO_ABORTIFHUNG,
@@ -204,7 +187,7 @@ int ReadListViewRowsPID(CTxtArray& rows, uint32_t processId, void* listView, CTx
             if (process.Write(record, item.bytes.data(), layout.size) == layout.size &&
                 Send(window, LVM_GETITEMTEXTW, static_cast<WPARAM>(row), Remote(record), length) &&
                 length > 0)
-                line += ToAnsi(process.ReadText(text, textMax - 1));
+                line += AnsiFromWide(process.ReadText(text, textMax - 1));
             if (columns > 1) line += '|';
         }
         if (select > 0) {
@@ -248,7 +231,7 @@ int ReadListViewRowsMem(CTxtArray& rows, uint32_t processId, void* listView, CTx
             !process.Read(block, item.bytes.data(), layout.size))
             return std::string();
         uint64_t at = item.GetPointer(layout.text);
-        return at ? ToAnsi(process.ReadText(at, textMax - 1)) : std::string();
+        return at ? AnsiFromWide(process.ReadText(at, textMax - 1)) : std::string();
     };
 
     int rewritten = 0;
@@ -261,7 +244,7 @@ int ReadListViewRowsMem(CTxtArray& rows, uint32_t processId, void* listView, CTx
             CTxt value;
             if (column == 0 && updates && updates->FindValue(line.c_str(), value, 0) >= 0) {
                 std::string previous = readCell(row, 1);
-                std::wstring wide = ToWide(value);
+                std::wstring wide = WideFromAnsi(value);
                 if (wide.size() > static_cast<size_t>(textMax - 1)) wide.resize(textMax - 1);
                 wide += L'\0';
                 size_t written = process.Write(text, wide.data(), wide.size() * 2);
