@@ -32,6 +32,7 @@
 // Every line executed is recorded as "RUN <line>"; further records: "READY <role> <pid>",
 // "HWND <name> <hex>", "COMMAND <id>", "TITLE <text>", "SETNAME <text>", "SAVE <path>|type=<i>|sheet=<0/1>",
 // "SAVED <path> <bytes>", "NOTWRITTEN <path>", "ACTIVATE <name>", "CLOSE <title>", "CLICK <id>", ...
+#include "../FakeText.h"
 #include <windows.h>
 #include <functional>
 #include <string>
@@ -43,7 +44,6 @@ enum class Role { kMain, kChart, kOther };
 
 std::wstring Wide(const std::string& text);
 std::string Narrow(const std::wstring& text);
-std::vector<std::string> Split(const std::string& text, char delim);
 std::string Hex(HWND window);
 void Record(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
 
@@ -60,6 +60,8 @@ struct FakeDialog {
 };
 HWND CreateFakeDialog(HWND owner, const std::wstring& title, const std::wstring& cls, DWORD style, int width,
                       int height, FakeDialog handler);
+// Paints the window's client area white, then lets draw add to it.
+void PaintOnWhite(HWND window, const std::function<void(HDC dc, const RECT& client)>& draw);
 HWND AddControl(HWND parent, const wchar_t* cls, const std::wstring& text, int id, DWORD style, int x, int y,
                 int width, int height);
 void RegisterDialogClass(const std::wstring& cls);  // a dialog class of another name

@@ -167,18 +167,6 @@ std::string Narrow(const std::wstring& text) {
     return out;
 }
 
-std::vector<std::string> Split(const std::string& text, char delim) {
-    std::vector<std::string> parts;
-    if (text.empty()) return parts;
-    size_t start = 0;
-    for (;;) {
-        size_t end = text.find(delim, start);
-        parts.push_back(text.substr(start, end == std::string::npos ? std::string::npos : end - start));
-        if (end == std::string::npos) return parts;
-        start = end + 1;
-    }
-}
-
 std::string Hex(HWND window) {
     char text[32];
     std::snprintf(text, sizeof text, "%p", static_cast<void*>(window));
@@ -257,6 +245,16 @@ HWND CreateFakeDialog(HWND owner, const std::wstring& title, const std::wstring&
                                              owner, DialogProc, 0);
     if (dialog) g_dialogs[dialog] = std::move(handler);
     return dialog;
+}
+
+void PaintOnWhite(HWND window, const std::function<void(HDC dc, const RECT& client)>& draw) {
+    PAINTSTRUCT ps;
+    HDC dc = BeginPaint(window, &ps);
+    RECT client;
+    GetClientRect(window, &client);
+    FillRect(dc, &client, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+    draw(dc, client);
+    EndPaint(window, &ps);
 }
 
 HWND AddControl(HWND parent, const wchar_t* cls, const std::wstring& text, int id, DWORD style, int x, int y,

@@ -196,23 +196,18 @@ LRESULT CALLBACK BaseProc(HWND window, UINT message, WPARAM wParam, LPARAM lPara
             Record("COMMAND %d base", static_cast<int>(LOWORD(wParam)));
             if (LOWORD(wParam) == 17556) Later(EventDelay("format"), [window] { OpenFormatSymbol(window); });
             return 0;
-        case WM_PAINT: {
+        case WM_PAINT:
             // A small bar chart: several colours, as a drawn chart has.
-            PAINTSTRUCT ps;
-            HDC dc = BeginPaint(window, &ps);
-            RECT r;
-            GetClientRect(window, &r);
-            FillRect(dc, &r, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
-            const COLORREF colours[] = {RGB(0, 128, 0), RGB(200, 0, 0), RGB(0, 0, 200)};
-            for (int i = 0; i < 30; ++i) {
-                HBRUSH brush = CreateSolidBrush(colours[i % 3]);
-                RECT bar = {20 + i * 25, r.bottom - 40 - (i * 37 % 200), 35 + i * 25, r.bottom - 20};
-                FillRect(dc, &bar, brush);
-                DeleteObject(brush);
-            }
-            EndPaint(window, &ps);
+            PaintOnWhite(window, [](HDC dc, const RECT& r) {
+                const COLORREF colours[] = {RGB(0, 128, 0), RGB(200, 0, 0), RGB(0, 0, 200)};
+                for (int i = 0; i < 30; ++i) {
+                    HBRUSH brush = CreateSolidBrush(colours[i % 3]);
+                    RECT bar = {20 + i * 25, r.bottom - 40 - (i * 37 % 200), 35 + i * 25, r.bottom - 20};
+                    FillRect(dc, &bar, brush);
+                    DeleteObject(brush);
+                }
+            });
             return 0;
-        }
     }
     return DefWindowProcW(window, message, wParam, lParam);
 }

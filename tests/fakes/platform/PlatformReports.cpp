@@ -133,16 +133,9 @@ LRESULT CALLBACK ReportProc(HWND window, UINT message, WPARAM wParam, LPARAM lPa
             });
             return 0;
         }
-        case WM_PAINT: {
-            PAINTSTRUCT ps;
-            HDC dc = BeginPaint(window, &ps);
-            RECT r;
-            GetClientRect(window, &r);
-            FillRect(dc, &r, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
-            TextOutW(dc, 10, 10, L"Total Net Profit  1234.50", 25);
-            EndPaint(window, &ps);
+        case WM_PAINT:
+            PaintOnWhite(window, [](HDC dc, const RECT&) { TextOutW(dc, 10, 10, L"Total Net Profit  1234.50", 25); });
             return 0;
-        }
         case WM_CLOSE: {
             Report* r = ReportOf(window);
             Record("CLOSE %s", r ? r->title.c_str() : "report");
@@ -173,7 +166,7 @@ void AddReport(const std::vector<std::string>& a) {
         registered = true;
     }
     auto report = std::make_unique<Report>();
-    report->title = a.empty() ? "TradeStation Strategy Performance Report" : a[0];
+    report->title = a.empty() || a[0].empty() ? "TradeStation Strategy Performance Report" : a[0];
     report->owned = MainWindow() != nullptr;
     for (size_t i = 1; i < a.size(); ++i) {
         const std::string& o = a[i];
