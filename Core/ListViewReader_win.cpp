@@ -7,6 +7,8 @@
 #include "Core/TxtArray.h"
 #include "Core/ScopedWin.h"
 #include "Core/TxtUtf16.h"
+#include "Core/WideText.h"
+#include "Core/WinPrelude.h"
 #include <commctrl.h>
 #include <cstdlib>
 #include <cstring>
@@ -124,17 +126,6 @@ private:
     std::vector<void*> m_blocks;
 };
 
-std::string ToAnsi(const std::wstring& text) {
-    if (text.empty()) return std::string();
-    int n = WideCharToMultiByte(CP_ACP, 0, text.data(), static_cast<int>(text.size()), nullptr, 0, nullptr,
-                                nullptr);
-    std::string out(static_cast<size_t>(n > 0 ? n : 0), '\0');
-    if (n > 0)
-        WideCharToMultiByte(CP_ACP, 0, text.data(), static_cast<int>(text.size()), &out[0], n, nullptr,
-                            nullptr);
-    return out;
-}
-
 bool Send(HWND window, UINT message, WPARAM wParam, LPARAM lParam, LRESULT& answer) {
     DWORD_PTR result = 0;
     bool ok = SendMessageTimeoutW(window, message, wParam, lParam, SMTO_NORMAL | SMTO_ABORTIFHUNG,
@@ -197,7 +188,7 @@ int ReadListViewRowsPID(CTxtArray& rows, uint32_t processId, void* listView, CTx
             if (process.Write(record, item.bytes.data(), layout.size) == layout.size &&
                 Send(window, LVM_GETITEMTEXTW, static_cast<WPARAM>(row), Remote(record), length) &&
                 length > 0)
-                line += ToAnsi(process.ReadText(text, textMax - 1));
+                line += AnsiFromWide(process.ReadText(text, textMax - 1));
             if (columns > 1) line += '|';
         }
         if (select > 0) {
@@ -241,7 +232,7 @@ int ReadListViewRowsMem(CTxtArray& rows, uint32_t processId, void* listView, CTx
             !process.Read(block, item.bytes.data(), layout.size))
             return std::string();
         uint64_t at = item.GetPointer(layout.text);
-        return at ? ToAnsi(process.ReadText(at, textMax - 1)) : std::string();
+        return at ? AnsiFromWide(process.ReadText(at, textMax - 1)) : std::string();
     };
 
     int rewritten = 0;
