@@ -244,7 +244,7 @@ int CBarMgr::SaveBars(CTxt& msg, int stamp) {
         // The old file stays until the new one is complete: a failed save keeps the symbol's history.
         CReplaceFile file;
         if (file.Open(path) != 0) {
-            msg.Format("Cannot open %s (%s)", static_cast<const char*>(path), std::strerror(errno));
+            msg.Format("Cannot open %s (%s)", static_cast<const char*>(path), file.Reason().c_str());
             return kErrOpen;
         }
         std::vector<unsigned char> block(static_cast<size_t>(kWriteRecords) * CBarMgrData::kRecordSize);
@@ -269,8 +269,8 @@ int CBarMgr::SaveBars(CTxt& msg, int stamp) {
         BarMakeWritable(path);  // a read-only bar file is replaced all the same
         const int committed = file.Commit();
         if (committed != 0) {
-            msg.Format(committed == -2 ? "Cannot replace %s" : "Cannot write %s",
-                       static_cast<const char*>(path));
+            msg.Format(committed == -2 ? "Cannot replace %s (%s)" : "Cannot write %s (%s)",
+                       static_cast<const char*>(path), file.Reason().c_str());
             return kErrOpen;
         }
         for (int i = 0; i < n; ++i) GetBar(i)->barNo = i + 1;

@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
+#include "Core/FileSys.h"
 #include "Core/ReplaceFile.h"
 #include "SettingsTestSupport.h"
 #include "TempFolder.h"
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace {
 size_t FilesIn(const TempFolder& folder) {
@@ -41,4 +43,33 @@ TEST(ReplaceFile, FailuresLeaveTheTargetAsItWas) {
     EXPECT_EQ(ReplaceFileWith(folder.File("sub").c_str(), "x", 1), -2);
     EXPECT_TRUE(std::filesystem::is_directory(folder.File("sub")));
     EXPECT_EQ(FilesIn(folder), 0u);
+}
+
+// A save killed before its end leaves its temporary beside the target: the next save removes every
+// temporary of that target whose writer is gone, and nothing else.
+TEST(ReplaceFile, TheNextSaveRemovesStaleTemporariesOfItsTarget) {
+    TempFolder folder;
+    const std::string target = folder.File("Stock.qonl");
+    const std::string self = std::to_string(OsProcessId());
+    const std::string gone = "4000000000";  // no process has this id
+    ASSERT_EQ(OsProcessRunning(OsProcessId()), 1);
+    ASSERT_EQ(OsProcessRunning(4000000000u), 0);
+    const std::vector<std::string> stale = {"Stock.qonl." + gone + "-3.tmp~", "Stock.qonl." + self + "-999999.tmp~"};
+    const std::vector<std::string> others = {"Stock.qonl.x-1.tmp~",          "Stock.qonl." + gone + "-.tmp~",
+                                             "Stock.qonl." + gone + "-1.tmp", "Stock.qonl." + gone + "-1.tmp~x",
+                                             "Other.qonl." + gone + "-1.tmp~", "Stock.qonl"};
+    for (const auto& name : stale) WriteWholeFile(folder.File(name), std::string(1000, 'x'));
+    for (const auto& name : others) WriteWholeFile(folder.File(name), "keep");
+
+    // A save in progress in this process keeps its temporary while another save runs.
+    CReplaceFile running;
+    ASSERT_EQ(running.Open(target.c_str()), 0);
+    ASSERT_TRUE(running.Write("first", 5));
+    EXPECT_EQ(ReplaceFileWith(target.c_str(), "second", 6), 0);
+    for (const auto& name : stale) EXPECT_FALSE(FileExists(folder.File(name))) << name;
+    for (const auto& name : others) EXPECT_TRUE(FileExists(folder.File(name))) << name;
+    EXPECT_TRUE(FileExists(running.TempPath()));
+    EXPECT_EQ(running.Commit(), 0);
+    EXPECT_EQ(ReadWholeFile(target), "first");
+    EXPECT_EQ(FilesIn(folder), others.size());
 }

@@ -175,7 +175,11 @@ TEST_F(BarFiles, AFailedReplaceIsReportedAndLeavesNoTemporaryFile) {
     WriteBytes(data + "/ES/ES_Daily.bmd/keep.txt", "a folder where the file should be");
     CTxt msg;
     EXPECT_EQ(-1, mgr.SaveBars(msg, 0));
-    EXPECT_EQ("Cannot replace " + data + "/ES/ES_Daily.bmd", std::string(msg));
+    // The system's own reason follows the path.
+    const std::string text(msg);
+    EXPECT_EQ(0u, text.rfind("Cannot replace " + data + "/ES/ES_Daily.bmd (", 0)) << text;
+    EXPECT_EQ(std::string::npos, text.find("Success")) << text;
+    EXPECT_GT(text.size(), ("Cannot replace " + data + "/ES/ES_Daily.bmd ()").size()) << text;
     EXPECT_EQ(std::vector<std::string>{"ES/ES_Daily.bmd/keep.txt"}, FilesUnder(data));
     EXPECT_STREQ("", mgr.GetFileName());
 }
@@ -198,7 +202,7 @@ TEST_F(BarFiles, AReadOnlyBarFileIsReplaced) {
 TEST_F(BarFiles, SymbolsThatWouldLeaveTheirFolderAreRefused) {
     AddDailyBars({1});
     mgr.SetBarTypeValue(kBarDaily);
-    for (const char* symbol : {"..", "EUR/USD", "..\\..\\x", "C:x", "ES:stream"}) {
+    for (const char* symbol : {"..", "EUR/USD", "..\\..\\x", "C:x", "ES:stream", "CON", "nul.x", "COM1", "ES*", "A?B"}) {
         CTxt msg;
         mgr.SetSymbol(symbol);
         EXPECT_EQ(-5, mgr.SaveBars(msg, 0)) << symbol;
