@@ -14,10 +14,11 @@ int OsLockFileOpen(const char* path, bool create, intptr_t& handle) {
     return 0;
 }
 
-int OsLockFileTry(intptr_t handle, bool exclusive) {
-    if (flock(static_cast<int>(handle), (exclusive ? LOCK_EX : LOCK_SH) | LOCK_NB) == 0) return 0;
-    if (errno == EWOULDBLOCK || errno == EINTR) return 1;
-    return -errno;
+int OsLockFileWait(intptr_t handle, bool exclusive) {
+    for (;;) {
+        if (flock(static_cast<int>(handle), exclusive ? LOCK_EX : LOCK_SH) == 0) return 0;
+        if (errno != EINTR) return errno;
+    }
 }
 
 void OsLockFileClose(intptr_t handle) { close(static_cast<int>(handle)); }  // closing releases the lock

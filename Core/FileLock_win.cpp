@@ -15,13 +15,11 @@ int OsLockFileOpen(const char* path, bool create, intptr_t& handle) {
     return 0;
 }
 
-int OsLockFileTry(intptr_t handle, bool exclusive) {
-    OVERLAPPED at = {};
-    const DWORD flags = LOCKFILE_FAIL_IMMEDIATELY | (exclusive ? LOCKFILE_EXCLUSIVE_LOCK : 0);
-    if (LockFileEx(reinterpret_cast<HANDLE>(handle), flags, 0, 1, 0, &at)) return 0;
-    const DWORD error = GetLastError();
-    if (error == ERROR_LOCK_VIOLATION || error == ERROR_IO_PENDING) return 1;
-    return -static_cast<int>(error);
+int OsLockFileWait(intptr_t handle, bool exclusive) {
+    OVERLAPPED at = {};  // the first byte of the lock file
+    if (LockFileEx(reinterpret_cast<HANDLE>(handle), exclusive ? LOCKFILE_EXCLUSIVE_LOCK : 0, 0, 1, 0, &at))
+        return 0;
+    return static_cast<int>(GetLastError());
 }
 
 void OsLockFileClose(intptr_t handle) { CloseHandle(reinterpret_cast<HANDLE>(handle)); }  // releases the lock
