@@ -35,12 +35,7 @@ int BtPrepareCall(CBTBarCall& call, const char* category, const char* symbol, co
     call.flagged = runKind == 1 || runKind == 3;
     call.kind3 = runKind == 3;
     call.writeRecords = nInputs != 0 && !call.inputNames.empty();
-    const int date = BtToInt(call.rec[BT_DATE]);
-    const int time = BtToInt(call.rec[BT_TIME]);
-    call.bar.Reset();
-    if (call.bar.SetDT(static_cast<uint32_t>(date + 19000000), static_cast<uint32_t>(time) * 100) != 0) {
-        call.bar.Reset();  // logged by the date-time; the bar keeps an empty date-time
-    }
+    BtSetBarDateTime(call.bar, BtToInt(call.rec[BT_DATE]), BtToInt(call.rec[BT_TIME]));
     BtBarTypeText(BtToInt(call.rec[BT_BAR_TYPE]), BtToInt(call.rec[BT_BAR_INTERVAL]), call.barType);
     call.checkWord = BtCheckWord(BtToInt(call.rec[BT_PLATFORM_NUMBER]), call.bar.GetTime());
     return 0;
@@ -99,7 +94,7 @@ CBTEventRec RecordBase(const CBTBarCall& call, float kind) {
     r.high = call.rec[BT_HIGH];
     r.low = call.rec[BT_LOW];
     r.checkWord = call.checkWord;
-    r.inputField = call.nInputs + 100 * call.BarNumber();
+    r.inputField = BtInputField(call.nInputs, call.BarNumber());
     return r;
 }
 
