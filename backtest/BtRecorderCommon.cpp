@@ -8,6 +8,10 @@
 #include "backtest/BtLaunch.h"
 #include "backtest/BtPaths.h"
 
+namespace {
+constexpr int kMaxFolderName = 255;  // characters of one name, on Windows and natively
+}  // namespace
+
 const char* BtBuildDate() { return __DATE__; }
 const char* BtBuildTime() { return __TIME__; }
 
@@ -30,6 +34,13 @@ int BtPrepareCall(CBTBarCall& call, const char* category, const char* symbol, co
     }
     call.hasStrategy = strategy != nullptr;
     BtStrategyFolder(strategy, call.strategy);
+    // Longer names no file system takes as a folder name: refused before any path is built of them.
+    if (call.symbol.GetLength() > kMaxFolderName || call.strategy.GetLength() > kMaxFolderName) {
+        LOGTRACE(category, 0, "Symbol '%.40s' (%d characters) or strategy '%.40s' (%d) longer than a folder name "
+                 "(%d): bar not recorded", static_cast<const char*>(call.symbol), call.symbol.GetLength(),
+                 static_cast<const char*>(call.strategy), call.strategy.GetLength(), kMaxFolderName);
+        return BT_ERR_ARGUMENT;
+    }
     call.inputNames = inputNames ? inputNames : "";
     call.runKind = runKind;
     call.flagged = runKind == 1 || runKind == 3;

@@ -51,24 +51,25 @@ class RecorderLimits : public bttest::LibraryTest {};
 
 }  // namespace
 
-// A symbol whose folder cannot be made (a file stands in its place, or the name is longer than any
-// the system takes): every bar of the pass gets the error result, nothing is recorded, and the
-// walk-forward manager is not started on files that do not exist. The next pass of a good symbol runs.
+// A symbol whose folder cannot be made (a file stands in its place) or that no folder name can hold
+// (longer than 255 characters): every bar of the pass gets the error result, nothing is recorded,
+// and the walk-forward manager is not started on files that do not exist. The next pass of a good
+// symbol runs.
 TEST_F(RecorderLimits, RunFilesThatCannotBeMadeRecordNothingAndStartNoManager) {
     std::filesystem::create_directories(root + "/S");
     std::ofstream(root + "/S/BLOCKED") << "a file where the symbol's folder belongs";
-    const std::string longName(100000, 'X');
+    const std::string longName(256, 'X');
     for (Recorder which : {Recorder::MultiCharts, Recorder::TradeStation95, Recorder::TradeStation}) {
-        for (const char* symbol : {"BLOCKED", longName.c_str()}) {
-            SCOPED_TRACE(static_cast<int>(which));
-            SCOPED_TRACE(std::string(symbol).substr(0, 10));
-            for (const auto& bar : bttest::FourBars())
-                EXPECT_EQ(Record(which, symbol, bar, {10.0f}), BT_ERR_RUN_FILES);
+        SCOPED_TRACE(static_cast<int>(which));
+        for (const auto& bar : bttest::FourBars()) {
+            EXPECT_EQ(Record(which, "BLOCKED", bar, {10.0f}), BT_ERR_RUN_FILES);
+            EXPECT_EQ(Record(which, longName.c_str(), bar, {10.0f}), BT_ERR_ARGUMENT);
         }
         EXPECT_TRUE(RunFiles(root).empty());
         EXPECT_TRUE(bttest::Launched().empty());
     }
     EXPECT_TRUE(LogHas("cannot be made"));
+    EXPECT_TRUE(LogHas("longer than a folder name (255)"));
     for (Recorder which : {Recorder::MultiCharts, Recorder::TradeStation95, Recorder::TradeStation}) {
         for (const auto& bar : bttest::FourBars()) EXPECT_EQ(Record(which, "ES", bar, {10.0f}), 0);
     }

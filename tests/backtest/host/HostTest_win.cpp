@@ -345,6 +345,28 @@ TEST_F(Host, BadPointersEndInTheCrashLineNotInACrash) {
     EXPECT_TRUE(fs::exists(kRoot + "/S/ES/005Min/000001/MC000001.vntr2"));
 }
 
+// Symbols that Windows takes for devices get a folder of their own name with a '_' in front; a
+// symbol no folder name can hold (10 MB of it) is refused, and no manager is started for it.
+TEST_F(Host, DeviceNamesAndSymbolsNoFolderCanHold) {
+    const float inputs[1] = {10.0f};
+    const std::string huge(10 * 1024 * 1024, 'X');
+    for (const auto& bar : bttest::FourBars()) {
+        const std::vector<float> r = bar.Record();
+        EXPECT_EQ(evtMC(huge.c_str(), "S", "Len", 0, 1, inputs, r.data()), -2);
+        EXPECT_EQ(evtTS(huge.c_str(), "S", "Len", 0, 1, inputs, r.data()), -2);
+    }
+    for (const char* symbol : {"CON", "nul", "COM1", "LPT1.X"}) {
+        for (const auto& bar : bttest::FourBars()) {
+            const std::vector<float> r = bar.Record();
+            ASSERT_EQ(evtMC(symbol, "S", "Len", 0, 1, inputs, r.data()), 0) << symbol;
+        }
+        EXPECT_TRUE(fs::exists(kRoot + "/S/_" + symbol + "/005Min/000001/MC000001.vntr2")) << symbol;
+    }
+    const auto starts = ManagerStarts(4);
+    ASSERT_EQ(starts.size(), 4u);  // one per device-named symbol, none for the huge one
+    EXPECT_EQ(starts[0].at("ARG2").rfind(kRoot + "/S/_CON/005Min/", 0), 0u) << starts[0].at("ARG2");
+}
+
 // Platform objects that point nowhere, or whose function table is null or points nowhere: every
 // call on the platform's objects is guarded as reading the caller's memory is.
 TEST_F(Host, BrokenPlatformObjectsEndInTheCrashLineNotInACrash) {
