@@ -81,6 +81,20 @@ int Temporaries(const TempFolder& folder) {
     return n;
 }
 
+// How many of the keys <letter><w>_<i> (w < writers, i < keys) hold their first round's value.
+int KeysKept(const std::string& ini, const char* letter, int writers, int keys) {
+    int kept = 0;
+    for (int w = 0; w < writers; ++w) {
+        for (int i = 0; i < keys; ++i) {
+            const std::string key = Name(letter, w, i);
+            char value[200];
+            IniEngineRead(ini.c_str(), "W", key.c_str(), "(lost)", value, sizeof value);
+            kept += value == IniWriterValue(key, 0);
+        }
+    }
+    return kept;
+}
+
 bool WaitForFile(const std::string& path, int timeoutMs) {
     for (int waited = 0; waited < timeoutMs; waited += 5) {
         if (FileExists(path)) return true;
@@ -136,16 +150,7 @@ TEST(IniWriters, EightWritersAtOnceLoseNoKey) {
                                      {ini, "W", prefix, std::to_string(kKeys)}));
     }
     for (int w = 0; w < kWriters; ++w) EXPECT_EQ(writers[w].Wait(), 0) << "writer " << w << " saw failures";
-    int found = 0;
-    for (int w = 0; w < kWriters; ++w) {
-        for (int i = 0; i < kKeys; ++i) {
-            const std::string key = Name("p", w, i);
-            char value[200];
-            IniEngineRead(ini.c_str(), "W", key.c_str(), "(lost)", value, sizeof value);
-            found += value == IniWriterValue(key, 0);
-        }
-    }
-    EXPECT_EQ(found, kWriters * kKeys);
+    EXPECT_EQ(KeysKept(ini, "p", kWriters, kKeys), kWriters * kKeys);
 }
 
 // Threads of one program (the libraries are called from several of the platform's threads).
@@ -169,14 +174,5 @@ TEST(IniWritersThreads, WritersOnSeveralThreadsLoseNoKey) {
     for (auto& t : threads) t.join();
     EXPECT_EQ(failures, std::vector<int>(kThreads, 0));
     EXPECT_EQ(WholeSettingsFile(ini, "W", 0), "");
-    int found = 0;
-    for (int t = 0; t < kThreads; ++t) {
-        for (int i = 0; i < kKeys; ++i) {
-            const std::string key = Name("t", t, i);
-            char value[200];
-            IniEngineRead(ini.c_str(), "W", key.c_str(), "", value, sizeof value);
-            found += value == IniWriterValue(key, 0);
-        }
-    }
-    EXPECT_EQ(found, kThreads * kKeys);
+    EXPECT_EQ(KeysKept(ini, "t", kThreads, kKeys), kThreads * kKeys);
 }

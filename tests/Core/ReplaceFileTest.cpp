@@ -37,6 +37,16 @@ TEST(ReplaceFile, OnlyACompleteWriteReplacesTheTarget) {
 TEST(ReplaceFile, FailuresLeaveTheTargetAsItWas) {
     TempFolder folder;
     EXPECT_EQ(ReplaceFileWith(folder.File("missing/x.ini").c_str(), "x", 1), -1);
+    // The system's own reason, in both builds (Windows sets no C library error here).
+    for (const std::string& target : {folder.File("missing/x.ini"), folder.File("x.ini/y")}) {
+        CReplaceFile out;
+        if (target.find("x.ini/") != std::string::npos) WriteWholeFile(folder.File("x.ini"), "a file, no folder");
+        EXPECT_EQ(out.Open(target.c_str()), -1);
+        EXPECT_NE(out.Reason(), "") << target;
+        EXPECT_EQ(out.Reason().find("Success"), std::string::npos) << out.Reason();
+        EXPECT_NE(out.Reason(), "unknown error");
+        std::filesystem::remove(folder.File("x.ini"));
+    }
     EXPECT_EQ(ReplaceFileWith("", "x", 1), -1);
     // A target that is a folder cannot be replaced by a file.
     std::filesystem::create_directory(folder.File("sub"));
