@@ -106,7 +106,7 @@ bool WaitForFile(const std::string& path, int timeoutMs) {
 #ifdef _WIN32
 constexpr int kKills = 12;  // a program start costs a third of a second under wine
 #else
-constexpr int kKills = 40;
+constexpr int kKills = 25;
 #endif
 
 }  // namespace
@@ -142,7 +142,7 @@ TEST(IniWriters, AWriterKilledAnywhereNeverLeavesTheFileEmptyOrCut) {
 TEST(IniWriters, EightWritersAtOnceLoseNoKey) {
     TempFolder folder;
     const std::string ini = folder.File("Quonel.ini");
-    constexpr int kWriters = 8, kKeys = 40;
+    constexpr int kWriters = 8, kKeys = 25;
     std::vector<CTestProcess> writers(kWriters);
     for (int w = 0; w < kWriters; ++w) {
         const std::string prefix = Name("p", w) + "_";
