@@ -27,5 +27,3 @@ private:
     std::unique_ptr<wintest::Process> m_process;
 };
 
-// A screenshot of the whole display as a PNG under the build folder (an artefact of the run).
-void SaveScreenshot(const char* name);

@@ -49,16 +49,3 @@ HWND CFakePlatformSession::Handle(const std::string& name) const {
     }
     return nullptr;
 }
-
-void SaveScreenshot(const char* name) {
-    std::string folder = HostPath(KLX_SHOTS_DIR);
-    CreateDirectoryA(folder.c_str(), nullptr);
-    std::string linuxFile = std::string(KLX_SHOTS_DIR) + "/" + name;
-    std::string file = HostPath(linuxFile.c_str());
-    DeleteFileA(file.c_str());
-    // A program of the host system: started, but no handle comes back to wait on.
-    Process shot("Z:\\usr\\bin\\import -window root " + linuxFile);
-    for (int waited = 0; waited < 10000 && GetFileAttributesA(file.c_str()) == INVALID_FILE_ATTRIBUTES; waited += 100)
-        Sleep(100);
-    Sleep(300);  // the last bytes
-}

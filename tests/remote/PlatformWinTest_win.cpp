@@ -158,7 +158,7 @@ TEST_F(PlatformRemote, EventsLogAndStrayDialogs) {
                                    "box Chart Analysis|Incorrect symbol: XYZ|1:OK", "eventslog Data feed stopped|10:15:00"});
     ASSERT_TRUE(platform.Ready());
     ASSERT_TRUE(platform.WaitFor("HWND EVENTS"));
-    SaveScreenshot("remote_platform.png");
+    SaveScreenshot("remote_platform");  // the whole display, under build/<preset>/screenshots
     CHarnix remote;
     CTxt msg;
     EXPECT_EQ(1, remote.CheckEventsLog(msg, 1));
