@@ -99,24 +99,21 @@ int CBCM::AddBar(const CKLXDateTime* dt, float open, float high, float low, floa
                  int barNo, int sort) {
     CKLXDateTime when;
     if (dt) when = *dt;
+    CBarMgrData data;
+    data.dt = when;
+    data.barNo = barNo;
+    data.open = open;
+    data.high = high;
+    data.low = low;
+    data.close = close;
+    data.volume = volume;
     int index = FindBarIdx(barNo, 0);
     CBCMBar* b = index >= 0 ? m_bars[index] : nullptr;
     if (b) {
-        b->bar.dt = when;
-        b->bar.open = open;
-        b->bar.high = high;
-        b->bar.low = low;
-        b->bar.close = close;
-        b->bar.volume = volume;
+        b->bar = data;  // the number is the same: overwritten as given
     } else {
         b = new CBCMBar;
-        b->bar.dt = when;
-        b->bar.barNo = barNo;
-        b->bar.open = open;
-        b->bar.high = high;
-        b->bar.low = low;
-        b->bar.close = close;
-        b->bar.volume = volume;
+        b->bar = data;
         CorrectBar(b->bar);
         index = m_bars.Add(b);
     }

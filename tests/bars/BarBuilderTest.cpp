@@ -156,7 +156,16 @@ TEST(BarBuilder, InvalidTicksChangeNothing) {
     }
 }
 
-class StopOnSecondBar : public CBarEventIF {
+// An event interface that hears only completed bars.
+class BarDoneEvents : public CBarEventIF {
+public:
+    void OnSetupBar(CSetup*, float*) override {}
+    void OnUnused() override {}
+    void OnSetupExitReached(CSetup*) override {}
+    int OnBarFeedDone(int) override { return 0; }
+};
+
+class StopOnSecondBar : public BarDoneEvents {
 public:
     explicit StopOnSecondBar(CBCM* mgr) : m_mgr(mgr) {}
     int OnBarDone(int dataNo, CBCMBar* bar, int isNew) override {
@@ -169,10 +178,6 @@ public:
         }
         return 0;
     }
-    void OnSetupBar(CSetup*, float*) override {}
-    void OnUnused() override {}
-    void OnSetupExitReached(CSetup*) override {}
-    int OnBarFeedDone(int) override { return 0; }
 
     std::vector<std::array<int, 3>> calls;
     std::vector<float> slotsSeen;
@@ -214,7 +219,7 @@ TEST(BarBuilder, EventInterfaceHearsCompletedBarsAndCanStopTheTick) {
 }
 
 // The supplier's side: advances every track on each completed bar, as a session does.
-class AdvanceTracks : public CBarEventIF {
+class AdvanceTracks : public BarDoneEvents {
 public:
     explicit AdvanceTracks(CBCM* mgr) : m_mgr(mgr) {}
     int OnBarDone(int, CBCMBar* bar, int) override {
@@ -222,10 +227,6 @@ public:
         for (int i = 0; i < m_mgr->GetTrackCount(); ++i) m_mgr->GetTrack(i)->CalcBar(bar, nullptr, nullptr);
         return 0;
     }
-    void OnSetupBar(CSetup*, float*) override {}
-    void OnUnused() override {}
-    void OnSetupExitReached(CSetup*) override {}
-    int OnBarFeedDone(int) override { return 0; }
     std::vector<float> slotBefore;
 
 private:
