@@ -1,0 +1,3 @@
+#include "bars/BTSession.h"
+
+CBTSession::~CBTSession() = default;

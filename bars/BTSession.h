@@ -1,0 +1,15 @@
+#pragma once
+// CBTSession: the base of a strategy that trades on bar calculation managers. Managers own and
+// delete their sessions through this base, so its destructor is virtual.
+#include <cstdint>
+
+class CBTSession {
+public:
+    CBTSession() = default;
+    virtual ~CBTSession();
+    CBTSession(const CBTSession&) = delete;
+    CBTSession& operator=(const CBTSession&) = delete;
+
+    // 1: the session is fed ticks and its managers build the bars; the managers then do not own it.
+    int32_t m_tickMode = 0;
+};
