@@ -5,6 +5,11 @@
 #include "Core/LogRecorder.h"
 #include "Core/SettingsTestSupport.h"
 #include <gtest/gtest.h>
+#include <type_traits>
+
+// Entries own their drawing objects: a copy would delete an object the table still hands out.
+static_assert(!std::is_copy_constructible_v<CKLX_Font> && !std::is_copy_assignable_v<CKLX_Font>);
+static_assert(!std::is_copy_constructible_v<CKLX_Pen> && !std::is_copy_constructible_v<CKLX_Color>);
 
 namespace {
 class GraphTables : public ProgramInTempFolder {
