@@ -16,6 +16,7 @@ bool UiInitCommonControls();
 
 class CWinApp : public CCmdTarget {
 public:
+    // The first object is the process's application object: it initialises OLE for its thread.
     CWinApp();
     ~CWinApp() override;
     CWinApp(const CWinApp&) = delete;
@@ -23,6 +24,7 @@ public:
 
     static CWinApp* Get();  // the process's application object, null when none exists
 
+    bool IsOleInitialized() const { return m_oleInitialized; }
     CWnd* GetMainWnd() const { return m_mainWnd; }
     HWND GetMainHwnd() const;
     void SetMainWnd(CWnd* window) { m_mainWnd = window; }
@@ -48,4 +50,5 @@ protected:
 private:
     CWnd* m_mainWnd = nullptr;
     CScopedAccelerators m_accelerators;
+    bool m_oleInitialized = false;
 };

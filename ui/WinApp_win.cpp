@@ -1,6 +1,8 @@
 #include "ui/WinApp.h"
+#include "Core/Log.h"
 #include "ui/Wnd.h"
 #include <commctrl.h>
+#include <ole2.h>
 
 namespace {
 CWinApp* g_app = nullptr;  // set and read on the interface thread only
@@ -17,11 +19,19 @@ bool UiInitCommonControls() {
 }
 
 CWinApp::CWinApp() {
-    if (!g_app) g_app = this;
+    if (g_app) return;
+    g_app = this;
+    // OLE once for the interface thread (the picture control loads pictures through it). Without
+    // it the program still runs: pictures are not shown, and the log says why.
+    HRESULT result = OleInitialize(nullptr);
+    m_oleInitialized = SUCCEEDED(result);
+    if (!m_oleInitialized) LOGTRACE("WinApp", 0, "OLE initialization failed (0x%08lx)", static_cast<unsigned long>(result));
 }
 
 CWinApp::~CWinApp() {
-    if (g_app == this) g_app = nullptr;
+    if (g_app != this) return;
+    if (m_oleInitialized) OleUninitialize();
+    g_app = nullptr;
 }
 
 CWinApp* CWinApp::Get() { return g_app; }

@@ -1,0 +1,62 @@
+// Paint time of a chart with a 1,000,000-value equity track, per frame, against a plain Polyline
+// of the same points into the same bitmap in the same run. A repaint while the mouse moves maps
+// no value again; a repaint after a resize maps them all. Run under wine:
+//   wine ChartPaintBench.exe [frames]
+#include "Core/Graph/KLXGraph.h"
+#include "ui/KLXChartWnd.h"
+#include "ui/MemoryBitmap.h"
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+
+namespace {
+constexpr int kValues = 1000000;
+constexpr int kWidth = 1200, kHeight = 800;
+
+double MillisecondsPerFrame(int frames, const std::function<void(int)>& frame) {
+    LARGE_INTEGER frequency, start, end;
+    QueryPerformanceFrequency(&frequency);
+    frame(-1);  // warm-up
+    QueryPerformanceCounter(&start);
+    for (int i = 0; i < frames; ++i) frame(i);
+    QueryPerformanceCounter(&end);
+    return 1000.0 * static_cast<double>(end.QuadPart - start.QuadPart) / static_cast<double>(frequency.QuadPart) / frames;
+}
+}  // namespace
+
+int main(int argc, char** argv) {
+    const int frames = argc > 1 ? atoi(argv[1]) : 20;
+    CMemoryBitmap bitmap(kWidth, kHeight);
+    if (!bitmap.IsValid() || frames < 1) return 1;
+    CKLXChartWnd chart;
+    chart.AddTrack("Equity", RGB(0, 0, 200), 0, 1);
+    CKLXChartTrack* track = chart.GetTrack(0);
+    float equity = 0;
+    for (int i = 0; i < kValues; ++i) {
+        equity += static_cast<float>(std::sin(i * 0.001) * 10 + 1);
+        chart.AddValueToTrack(track, static_cast<float>(i), equity, nullptr);
+    }
+    const RECT client = {0, 0, kWidth, kHeight};
+    chart.SetChartRect({-1, -1, kWidth, kHeight});
+    chart.CalcScale(10);  // ten X ticks, as a caller sets them for a long axis
+    chart.Paint(bitmap.GetHdc(), client, POINT{600, 400});
+
+    const double polyline = MillisecondsPerFrame(frames, [&](int) {
+        Polyline(bitmap.GetHdc(), reinterpret_cast<const POINT*>(track->GetPoints()), track->GetPointCount());
+    });
+    const double mouseMove = MillisecondsPerFrame(frames, [&](int i) {
+        chart.Paint(bitmap.GetHdc(), client, POINT{100 + 7 * (i + 1), 400});
+    });
+    const double resized = MillisecondsPerFrame(frames, [&](int i) {
+        chart.SetMargins({80, 50, 70 + (i & 1), 40});  // the plot changes: every value mapped again
+        chart.Paint(bitmap.GetHdc(), client, POINT{600, 400});
+    });
+    printf("chart paint of %d values: Polyline %.1f ms per frame\n", kValues, polyline);
+    printf("chart paint of %d values: repaint on mouse move %.1f ms per frame, ratio %.2f\n", kValues, mouseMove,
+           mouseMove / polyline);
+    printf("chart paint of %d values: repaint after resize %.1f ms per frame, ratio %.2f\n", kValues, resized,
+           resized / polyline);
+    CKLXGraph::Release(1);
+    return 0;
+}

@@ -1,0 +1,443 @@
+// The chart model without a window: tracks and values, ranges, both axis scales, the mapping
+// between values and pixels, screen points, hit tests and triangle corners.
+#include "Core/Graph/KLXChart.h"
+#include <gtest/gtest.h>
+#include <cmath>
+#include <limits>
+
+namespace {
+// A chart with a plot rectangle of the given width and the axis line height injected.
+struct ScaledChart : CKLXChart {
+    ScaledChart(int plotWidth, int lineHeight) {
+        SetMargins({0, 0, 0, 0});
+        SetChartRect({0, 0, plotWidth, 300});
+        SetAxisLineHeight(lineHeight);
+    }
+};
+}  // namespace
+
+TEST(ChartTracks, NamesAreUniqueIgnoringCase) {
+    CKLXChart chart;
+    EXPECT_EQ(0, chart.AddTrack("Equity", 0xFF, 0, 2));
+    EXPECT_EQ(-1, chart.AddTrack("EQUITY", 0, 0, 1));
+    EXPECT_EQ(-1, chart.AddTrack("", 0, 0, 1));
+    EXPECT_EQ(-1, chart.AddTrack(nullptr, 0, 0, 1));
+    EXPECT_EQ(1, chart.AddTrack("Drawdown", 0, 0, 1));
+    CKLXChartTrack* t = chart.GetTrack(0);
+    ASSERT_NE(nullptr, t);
+    EXPECT_EQ(&chart, t->owner);
+    EXPECT_EQ(0xFFu, t->colour);
+    EXPECT_EQ(2, t->width);
+    EXPECT_EQ(nullptr, chart.GetTrack(2));
+    EXPECT_EQ(nullptr, chart.GetTrack(-1));
+}
+
+TEST(ChartTracks, AddValueResults) {
+    CKLXChart chart;
+    chart.AddTrack("T", 0, 0, 1);
+    EXPECT_EQ(-1, chart.AddValue(nullptr, 1, 1, "a"));
+    EXPECT_EQ(-2, chart.AddValue("", 1, 1, "a"));
+    EXPECT_EQ(-3, chart.AddValue("none", 1, 1, "a"));
+    EXPECT_EQ(0, chart.GetLabelCount()) << "a refused value adds no label";
+    EXPECT_EQ(0, chart.AddValue("t", 1, 1, "a"));
+    EXPECT_EQ(1, chart.AddValue("T", 2, 1, nullptr));
+    EXPECT_EQ(2, chart.AddValue("T", 3, 1, ""));
+    EXPECT_EQ(2, chart.GetLabelCount());
+    EXPECT_STREQ("a", chart.GetLabel(0));
+    EXPECT_EQ(nullptr, chart.GetLabel(1)) << "an empty label";
+    EXPECT_EQ(nullptr, chart.GetLabel(-1));
+    EXPECT_EQ(nullptr, chart.GetLabel(2));
+    EXPECT_EQ(-3, chart.AddValueToTrack(nullptr, 1, 1, nullptr));
+    EXPECT_EQ(-1, chart.InsertValue(nullptr, 1, 1));
+}
+
+TEST(ChartTracks, ValuesStayInXOrder) {
+    CKLXChart chart;
+    chart.AddTrack("T", 0, 0, 1);
+    CKLXChartTrack* t = chart.GetTrack(0);
+    chart.AddValue("T", 3, 30, nullptr);
+    chart.AddValue("T", 1, 10, nullptr);
+    chart.AddValue("T", 2, 20, nullptr);
+    chart.AddValue("T", 2, 21, nullptr);  // before the first X 2
+    const float xs[] = {1, 2, 2, 3}, ys[] = {10, 21, 20, 30};
+    ASSERT_EQ(4, t->GetCount());
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(xs[i], t->GetX(i));
+        EXPECT_EQ(ys[i], t->GetY(i));
+        EXPECT_EQ(ys[i], t->GetValue(i));
+    }
+    EXPECT_EQ(2, t->FindX(2));
+    EXPECT_EQ(-1, t->FindX(2.5f));
+    EXPECT_EQ(EMPTY_VALUE, t->GetX(-1));
+    EXPECT_EQ(EMPTY_VALUE, t->GetY(4));
+    EXPECT_EQ(nullptr, t->GetPointPtr(4));
+    CKLXChartPoint p{7, 7};
+    EXPECT_EQ(-1, t->GetPoint(-1, &p));
+    EXPECT_EQ(3, t->GetPoint(3, &p));
+    EXPECT_EQ(10.0f, t->yMin);
+    EXPECT_EQ(30.0f, t->yMax);
+}
+
+TEST(ChartTracks, DateTimesAreBorrowedPointersAtAnyIndex) {
+    CKLXChartTrack t;
+    auto* record = reinterpret_cast<CKLXDateTime*>(&t);  // any address: the track never reads it
+    t.SetTime(5, record);
+    EXPECT_EQ(record, t.GetTime(5));
+    EXPECT_EQ(nullptr, t.GetTime(4));
+    EXPECT_EQ(nullptr, t.GetTime(6));
+    EXPECT_EQ(nullptr, t.GetTime(-1));
+    t.SetTime(-1, record);
+    EXPECT_EQ(nullptr, t.GetTime(-1));
+}
+
+TEST(ChartRanges, CountedTracksOnly) {
+    CKLXChart chart;
+    EXPECT_EQ(EMPTY_VALUE, chart.GetRange('X', 1));
+    chart.AddTrack("A", 0, 0, 1);
+    chart.AddTrack("Self", 0, 0, 1);
+    chart.AddTrack("Ref", 0, 0, 1);
+    chart.AddTrack("Off", 0, 0, 1);
+    chart.GetTrack(1)->flags = KLX_TRACK_SELF_SCALED;
+    chart.GetTrack(2)->flags = KLX_TRACK_REF_SCALED;
+    chart.GetTrack(3)->active = 0;
+    chart.AddValue("A", 2, -5, nullptr);
+    chart.AddValue("A", 4, 7, nullptr);
+    for (const char* other : {"Self", "Ref", "Off"}) {
+        chart.AddValue(other, -100, 1000, nullptr);
+        chart.AddValue(other, 100, -1000, nullptr);
+    }
+    EXPECT_EQ(4.0f, chart.GetRange('X', 1));
+    EXPECT_EQ(2.0f, chart.GetRange('X', 0));
+    EXPECT_EQ(7.0f, chart.GetRange('Y', 1));
+    EXPECT_EQ(-5.0f, chart.GetRange('y', 0));
+    EXPECT_EQ(7.0f, chart.GetMaxY(1));
+    EXPECT_EQ(-1000.0f, chart.GetTrack(1)->yMin) << "each track keeps its own range";
+    chart.RemoveTracks();
+    EXPECT_EQ(EMPTY_VALUE, chart.GetRange('Y', 0));
+    EXPECT_EQ(0, chart.GetTrackCount());
+    EXPECT_EQ(0.0f, chart.GetYAxisMax());
+}
+
+TEST(ChartRanges, NonFiniteValuesWidenNoRange) {
+    CKLXChart chart;
+    chart.AddTrack("A", 0, 0, 1);
+    const float inf = std::numeric_limits<float>::infinity(), nan = std::numeric_limits<float>::quiet_NaN();
+    chart.AddValue("A", 1, 5, nullptr);
+    chart.AddValue("A", 2, inf, nullptr);
+    chart.AddValue("A", 3, nan, nullptr);
+    chart.AddValue("A", 4, -3, nullptr);
+    EXPECT_EQ(4, chart.GetTrack(0)->GetCount()) << "kept as given";
+    EXPECT_EQ(5.0f, chart.GetRange('Y', 1));
+    EXPECT_EQ(-3.0f, chart.GetRange('Y', 0));
+    EXPECT_EQ(5.0f, chart.GetTrack(0)->yMax);
+    chart.SetMargins({0, 0, 0, 0});
+    chart.SetChartRect({0, 0, 200, 100});
+    chart.SetAxisLineHeight(15);
+    chart.CalcScale(0);
+    chart.UpdatePoints();
+    for (int i = 0; i < 4; ++i) {  // every point inside the plot
+        const CKLXChartPoint* p = chart.GetTrack(0)->GetPointPtr(i);
+        EXPECT_GE(p->y, -1) << i;
+        EXPECT_LE(p->y, 100) << i;
+    }
+}
+
+TEST(ChartScale, XTicks) {
+    struct Case {
+        float from, to;
+        int xTicks, expected;
+    } cases[] = {{1, 10, 0, 9}, {1, 10, 5, 5}, {1, 10, 20, 9}, {4, 4, 0, 1}, {0, 0.5f, 0, 1}, {-3, 2, 0, 5}};
+    for (const Case& c : cases) {
+        CKLXChart chart;
+        chart.AddTrack("T", 0, 0, 1);
+        chart.AddValue("T", c.from, 0, nullptr);
+        chart.AddValue("T", c.to, 0, nullptr);
+        chart.CalcScaleX(c.xTicks);
+        EXPECT_EQ(c.expected, chart.GetXTickCount()) << c.from << ".." << c.to << " / " << c.xTicks;
+        EXPECT_EQ(c.from, chart.GetXAxisMin());
+        EXPECT_EQ(c.to, chart.GetXAxisMax());
+    }
+}
+
+TEST(ChartScale, YAxis) {
+    struct Case {
+        float lo, hi;
+        int plotWidth, lineHeight;
+        float margin, unit;
+        float step, axisMin, axisMax;
+        int ticks;
+        const char* format;
+    } cases[] = {
+        {0, 95, 300, 15, 0, 0, 5, 0, 105, 21, "%.1f"},
+        {-37, 12, 200, 16, 0, 0, 5, -40, 20, 12, "%.1f"},
+        {-8, -3, 70, 15, 0, 0, 2, -10, 2, 6, "%.1f"},
+        {0, 0.75f, 20, 9, 0, 0, 1, 0, 1, 1, "%.2f"},        // one step: mantissa 7.5 becomes 10
+        {0, 1.5f, 20, 9, 0, 0, 2, 0, 2, 1, "%.1f"},         // mantissa 1.5 becomes 2
+        {100, 2000, 300, 15, 0, 0, 100, 100, 2200, 21, "%.0f"},
+        {0, 95, 300, 15, 10, 0, 10, -20, 120, 14, "%.1f"},  // margin below and above
+        {0, 95, 300, 15, 0, 3, 6, 0, 102, 17, "%.1f"},      // step unit 3 makes step 5 into 6
+        {5, 5, 300, 15, 0, 0, 1, 5, 6, 1, "%.1f"},          // equal minimum and maximum
+        {0, 10, 200, 16, -1, 0, 1, 1, 12, 11, "%.2f"},      // first maximum equal to the data maximum
+    };
+    for (const Case& c : cases) {
+        ScaledChart chart(c.plotWidth, c.lineHeight);
+        chart.yMargin = c.margin;
+        chart.yStepUnit = c.unit;
+        chart.AddTrack("T", 0, 0, 1);
+        chart.AddValue("T", 0, c.lo, nullptr);
+        chart.AddValue("T", 1, c.hi, nullptr);
+        EXPECT_EQ(0, chart.CalcScale(0));
+        SCOPED_TRACE(testing::Message() << c.lo << ".." << c.hi << " width " << c.plotWidth);
+        EXPECT_FLOAT_EQ(c.step, chart.GetYStep());
+        EXPECT_FLOAT_EQ(c.axisMin, chart.GetYAxisMin());
+        EXPECT_FLOAT_EQ(c.axisMax, chart.GetYAxisMax());
+        EXPECT_EQ(c.ticks, chart.GetYTickCount());
+        EXPECT_STREQ(c.format, chart.GetYLabelFormat());
+    }
+}
+
+TEST(ChartScale, StepCountFromThePlotWidthAtMostTwenty) {
+    // 2000 / 18 - 1 is far above 20: 20 steps over 0..95 give a raw step of 4.75, so 5.
+    ScaledChart wide(2000, 15);
+    wide.AddTrack("T", 0, 0, 1);
+    wide.AddValue("T", 0, 0, nullptr);
+    wide.AddValue("T", 1, 95, nullptr);
+    wide.CalcScale(0);
+    EXPECT_FLOAT_EQ(5, wide.GetYStep());
+    // A single step (width 30 / 18 - 1 = 0): the raw step is the whole range.
+    ScaledChart narrow(30, 15);
+    narrow.AddTrack("T", 0, 0, 1);
+    narrow.AddValue("T", 0, 0, nullptr);
+    narrow.AddValue("T", 1, 95, nullptr);
+    narrow.CalcScale(0);
+    EXPECT_FLOAT_EQ(100, narrow.GetYStep());
+}
+
+TEST(ChartScale, NoPlotOrNoAxisFontChangesNothingOrUsesTheDefaultHeight) {
+    CKLXChart empty;
+    empty.SetChartRect({0, 0, 100, 100});  // margins 80 + 70: less than a pixel wide
+    EXPECT_EQ(1, empty.CalcScaleY());
+    EXPECT_EQ(0.0f, empty.GetYStep());
+    // No drawing tables at all: the axis font's height counts as 9, no division by zero.
+    CKLXChart chart;
+    chart.SetMargins({0, 0, 0, 0});
+    chart.SetChartRect({0, 0, 300, 300});
+    chart.AddTrack("T", 0, 0, 1);
+    chart.AddValue("T", 0, 0, nullptr);
+    chart.AddValue("T", 1, 95, nullptr);
+    EXPECT_EQ(9, chart.GetAxisLineHeight());
+    EXPECT_EQ(0, chart.CalcScaleY());
+    EXPECT_FLOAT_EQ(5, chart.GetYStep());  // 300 / 10 - 1 = 29, at most 20: raw 4.75
+}
+
+TEST(ChartScale, WithoutValuesTheAxisHasNoTicks) {
+    ScaledChart chart(300, 15);
+    chart.CalcScale(0);
+    EXPECT_EQ(0, chart.GetYTickCount());
+    EXPECT_EQ(1, chart.GetXTickCount());
+    EXPECT_EQ(nullptr, chart.GetFirstDrawableTrack());
+}
+
+namespace {
+// Plot 80,50 - 480,350, axes 0..10 and 0..100.
+struct MappedChart : CKLXChart {
+    MappedChart() {
+        SetMargins({80, 50, 20, 50});
+        SetChartRect({0, 0, 500, 400});
+        SetAxisLineHeight(15);
+        AddTrack("T", 0, 0, 1);
+        AddValue("T", 0, 0, nullptr);
+        AddValue("T", 10, 95, nullptr);
+        CalcScaleX(0);
+        // The Y axis of the example: 0 .. 100.
+        AddTrack("Top", 0, 0, 1);
+    }
+};
+}  // namespace
+
+TEST(ChartMapping, ValueToPoint) {
+    CKLXChart chart;
+    chart.SetMargins({80, 50, 20, 50});
+    chart.SetChartRect({0, 0, 500, 400});
+    EXPECT_EQ((KlxChartRect{80, 50, 480, 350}), chart.GetPlotRect());
+    chart.AddTrack("T", 0, 0, 1);
+    chart.AddValue("T", 0, 0, nullptr);
+    chart.AddValue("T", 10, 100, nullptr);
+    chart.CalcScaleX(0);
+    // A step of 10 over 0..100 ends the axis at 100 + 2 steps; set it to the example's 0..100 by
+    // a plot width of one step.
+    chart.SetAxisLineHeight(200);  // 400 / 240 - 1 = 0 steps: raw step 100
+    chart.CalcScaleY();
+    ASSERT_FLOAT_EQ(0, chart.GetYAxisMin());
+    ASSERT_FLOAT_EQ(200, chart.GetYAxisMax());
+    struct Case {
+        float x, y;
+        int px, py;
+    } cases[] = {{0, 0, 80, 349}, {5, 100, 280, 199}, {10, 200, 480, 49}, {20, 400, 480, 49}, {-5, -50, 80, 349},
+                 {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(), 80, 49}};
+    for (const Case& c : cases) {
+        CKLXChartPoint p;
+        EXPECT_EQ(1, chart.ValueToPoint(c.x, c.y, &p));
+        EXPECT_EQ(c.px, p.x) << c.x << "," << c.y;
+        EXPECT_EQ(c.py, p.y) << c.x << "," << c.y;
+    }
+    EXPECT_EQ(0, chart.ValueToPoint(1, 1, nullptr));
+}
+
+TEST(ChartMapping, PointToValue) {
+    MappedChart chart;
+    chart.CalcScaleY();
+    const float yMax = chart.GetYAxisMax(), yMin = chart.GetYAxisMin();
+    struct Case {
+        int px, py, inside;
+        float x, y;
+    } cases[] = {
+        {80, 50, 1, 0, yMax},
+        {280, 200, 1, 5, yMax - 0.5f * (yMax - yMin)},
+        {479, 349, 1, 399.0f / 400 * 10, yMax - 299.0f / 300 * (yMax - yMin)},
+        {480, 200, 0, -7, 0},  // right edge excluded: x unchanged
+        {200, 350, 0, -7, 0},  // bottom edge excluded
+        {79, 200, 0, -7, 0},
+    };
+    for (const Case& c : cases) {
+        float x = -7, y = -7;
+        CKLXChartPoint p{c.px, c.py};
+        EXPECT_EQ(c.inside, chart.PointToValue(&p, &x, &y)) << c.px << "," << c.py;
+        EXPECT_FLOAT_EQ(c.x, x) << c.px << "," << c.py;
+        EXPECT_FLOAT_EQ(c.y, y) << c.px << "," << c.py;
+    }
+}
+
+TEST(ChartPoints, MappedAgainOnlyWhenSomethingChanged) {
+    MappedChart chart;
+    chart.CalcScaleY();
+    CKLXChartTrack* t = chart.GetTrack(0);
+    EXPECT_EQ(1, chart.UpdatePoints()) << "the empty track has no points";
+    EXPECT_EQ(0, chart.UpdatePoints());
+    CKLXChartPoint first = *t->GetPointPtr(0), last = *t->GetPointPtr(1);
+    EXPECT_EQ(80, first.x);
+    EXPECT_EQ(480, last.x);
+    chart.CalcScale(0);  // the same scale again
+    EXPECT_EQ(0, chart.UpdatePoints());
+    chart.SetChartRect({0, 0, 600, 400});  // size
+    EXPECT_EQ(1, chart.UpdatePoints());
+    EXPECT_EQ(580, t->GetPointPtr(1)->x);
+    chart.AddValue("T", 5, 50, nullptr);  // values
+    EXPECT_EQ(1, chart.UpdatePoints());
+    t->flags = KLX_TRACK_SELF_SCALED;  // flags that change the mapping
+    EXPECT_EQ(1, chart.UpdatePoints());
+    t->flags |= KLX_TRACK_SQUARES;  // a drawing flag does not
+    EXPECT_EQ(0, chart.UpdatePoints());
+    chart.overlayPercent = 50;
+    EXPECT_EQ(1, chart.UpdatePoints());
+    t->active = 0;  // an inactive track is not mapped ...
+    EXPECT_EQ(0, chart.UpdatePoints());
+    chart.overlayPercent = 100;
+    EXPECT_EQ(0, chart.UpdatePoints());
+    t->active = 1;  // ... until it is active again
+    EXPECT_EQ(1, chart.UpdatePoints());
+    EXPECT_EQ(0, chart.UpdatePoints());
+    chart.AddValue("Top", 0, 1, nullptr);
+    chart.AddValue("Top", 1, 3, nullptr);
+    EXPECT_EQ(1, chart.UpdatePoints()) << "only the changed track";
+    t->flags = KLX_TRACK_REF_SCALED;
+    t->referenceTrack = chart.GetTrack(1);
+    EXPECT_EQ(1, chart.UpdatePoints());
+    chart.AddValue("Top", 2, 9, nullptr);  // the reference's range
+    EXPECT_EQ(2, chart.UpdatePoints());
+}
+
+TEST(ChartPoints, ScaledTracks) {
+    MappedChart chart;
+    chart.CalcScaleY();
+    const float lo = chart.GetYAxisMin(), hi = chart.GetYAxisMax();
+    CKLXChartTrack* ref = chart.GetTrack(1);
+    chart.AddValue("Top", 0, 10, nullptr);
+    chart.AddValue("Top", 1, 20, nullptr);
+    EXPECT_FLOAT_EQ(lo, ref->ScaleToAxis(10));
+    EXPECT_FLOAT_EQ(hi, ref->ScaleToAxis(20));
+    EXPECT_FLOAT_EQ(lo + (hi - lo) * 0.5f, ref->ScaleToAxis(15));
+    chart.overlayPercent = 50;
+    EXPECT_FLOAT_EQ(lo + (hi - lo) * 0.5f, ref->ScaleToAxis(20));
+    // All values equal: no span, the axis minimum (no division by zero).
+    chart.AddTrack("Flat", 0, 0, 1);
+    CKLXChartTrack* flat = chart.GetTrack(2);
+    chart.AddValue("Flat", 0, 4, nullptr);
+    chart.AddValue("Flat", 1, 4, nullptr);
+    EXPECT_FLOAT_EQ(lo, flat->ScaleToAxis(4));
+    flat->flags = KLX_TRACK_SELF_SCALED;
+    chart.UpdatePoints();
+    EXPECT_EQ(chart.GetPlotRect().bottom - 1, flat->GetPointPtr(1)->y);
+    CKLXChartTrack orphan;
+    EXPECT_EQ(EMPTY_VALUE, orphan.ScaleToAxis(1));
+}
+
+TEST(ChartHitTest, FirstPointRightOfTheMouse) {
+    CKLXChartTrack t;
+    CKLXChartPoint mouse{50, 50};
+    int index = 7;
+    EXPECT_EQ(0, t.HitTest(&mouse, &index, 0)) << "no points";
+    EXPECT_EQ(-1, index);
+    t.InsertValue(0, 0);
+    EXPECT_EQ(1, t.HitTest(&mouse, &index, 1)) << "a single point is always hit";
+    EXPECT_EQ(0, index);
+    for (int i = 1; i < 4; ++i) t.InsertValue(static_cast<float>(i), 0);
+    const int xs[] = {10, 20, 30, 40};
+    for (int i = 0; i < 4; ++i) *t.GetPointPtr(i) = {xs[i], 50};
+    struct Case {
+        int mouseX, mouseY, near, hit, index;
+    } cases[] = {{5, 50, 0, 1, 0},  {10, 50, 0, 1, 1}, {19, 90, 0, 1, 1}, {39, 50, 0, 1, 3}, {40, 50, 0, 0, -1},
+                 {90, 50, 0, 0, -1}, {17, 50, 1, 1, 1}, {16, 50, 1, 0, -1}, {19, 53, 1, 1, 1}, {19, 54, 1, 0, -1}};
+    for (const Case& c : cases) {
+        CKLXChartPoint m{c.mouseX, c.mouseY};
+        EXPECT_EQ(c.hit, t.HitTest(&m, &index, c.near)) << c.mouseX << "," << c.mouseY << " near " << c.near;
+        EXPECT_EQ(c.index, index) << c.mouseX << "," << c.mouseY << " near " << c.near;
+    }
+}
+
+TEST(ChartDrawable, TwoValuesOfAnActiveTrack) {
+    CKLXChart chart;
+    chart.AddTrack("One", 0, 0, 1);
+    chart.AddTrack("Two", 0, 0, 1);
+    chart.AddValue("One", 1, 1, nullptr);
+    EXPECT_EQ(nullptr, chart.GetFirstDrawableTrack()) << "a single value is not drawable";
+    chart.AddValue("Two", 1, 1, nullptr);
+    chart.AddValue("Two", 2, 1, nullptr);
+    EXPECT_EQ(chart.GetTrack(1), chart.GetFirstDrawableTrack());
+    chart.GetTrack(1)->active = 0;
+    EXPECT_EQ(nullptr, chart.GetFirstDrawableTrack());
+}
+
+TEST(ChartShapes, TriangleCorners) {
+    struct Case {
+        int x, y, horizontal, vertical, length, width, result;
+        CKLXChartPoint corners[3];
+    } cases[] = {
+        {100, 50, 0, 0, 2, 3, 102, {{100, 50}, {98, 54}, {102, 54}}},
+        {100, 50, 0, 1, 10, 8, 104, {{100, 50}, {96, 40}, {104, 40}}},
+        {100, 50, 1, 0, 10, 8, 54, {{100, 50}, {110, 54}, {100, 58}}},
+        {100, 50, -1, 0, 10, 8, 55, {{108, 50}, {100, 55}, {108, 60}}},
+    };
+    for (const Case& c : cases) {
+        CKLXChartTriangle tri;
+        EXPECT_EQ(c.result, tri.SetTriangle(c.x, c.y, c.horizontal, c.vertical, c.length, c.width));
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_EQ(c.corners[i].x, tri.corners[i].x) << c.horizontal << "/" << c.vertical << " corner " << i;
+            EXPECT_EQ(c.corners[i].y, tri.corners[i].y) << c.horizontal << "/" << c.vertical << " corner " << i;
+        }
+    }
+}
+
+TEST(ChartShapes, OwnedListsAndDistance) {
+    CKLXChart chart;
+    EXPECT_EQ(0, chart.AddTriangle(new CKLXChartTriangle, 2));
+    EXPECT_EQ(2, chart.GetTriangle(0)->layer);
+    EXPECT_EQ(nullptr, chart.GetTriangle(1));
+    EXPECT_EQ(0, chart.AddLine(new CKLXChartLine));
+    chart.RemoveTriangles();
+    EXPECT_EQ(0, chart.GetTriangleCount());
+    EXPECT_EQ(1, chart.GetLineCount());
+    CKLXChartPoint a{0, 0}, b{3, 4};
+    EXPECT_FLOAT_EQ(5, PointDistance(&a, &b));
+    EXPECT_FLOAT_EQ(0, PointDistance(&a, nullptr));
+}
