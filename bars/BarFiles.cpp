@@ -52,7 +52,15 @@ int CBarMgr::LoadSymbol(const char* symbol, int type, int interval, CTxt& msg) {
             pattern.Format("%s_%s*.%s", base, static_cast<const char*>(typeName), "bmd");
             if (BarFindFirstFile(symbolFolder, pattern, found)) path = found;
         }
-        return LoadFile(path, msg, 0);
+        const int loaded = LoadFile(path, msg, 0);
+        if (std::strcmp(base, symbol) != 0) {
+            // The file's name holds the symbol masked: the manager keeps the symbol as given.
+            m_symbol = symbol;
+            CTxt typeText;
+            GetBarTypeName(m_barType, m_interval, typeText, 1);
+            m_id.Format("%s_%s", symbol, static_cast<const char*>(typeText));
+        }
+        return loaded;
     } catch (const std::exception& e) {
         msg.Format("Cannot load Sym=%s (%s)", symbol ? symbol : "", e.what());
         return kErrMemory;

@@ -102,13 +102,17 @@ int IsBarTypeWord(const char* word, int* type, int* interval) {
     if (!e) return 0;
     size_t letters = 0;
     while (std::isalpha(static_cast<unsigned char>(word[letters]))) ++letters;
-    size_t nameLength = 0;
-    while (e->letters[nameLength]) ++nameLength;
-    if (letters == 0 || letters > nameLength) return 0;
-    for (size_t i = 0; i < letters; ++i)
-        if (std::tolower(static_cast<unsigned char>(word[i])) !=
-            std::tolower(static_cast<unsigned char>(e->letters[i])))
-            return 0;
+    // The letters begin the type's name, or for daily bars the word "Days" ("D", "Day", "Days").
+    auto begins = [&](const char* name) {
+        size_t length = 0;
+        while (name[length]) ++length;
+        if (letters == 0 || letters > length) return false;
+        for (size_t i = 0; i < letters; ++i)
+            if (std::tolower(static_cast<unsigned char>(word[i])) != std::tolower(static_cast<unsigned char>(name[i])))
+                return false;
+        return true;
+    };
+    if (!begins(e->letters) && !(t == kBarDaily && begins("Days"))) return 0;
     long value = 0;
     const char* p = word + letters;
     for (; std::isdigit(static_cast<unsigned char>(*p)); ++p) {

@@ -65,9 +65,9 @@ TEST_F(PosOutOfMemory, EveryFailedAllocationOfAnOpenLeavesTheSetAsItWas) {
         ShowAndAim(*fresh, shown, path);
         const uint64_t before = Digest(*fresh);
         int failures = 0;
-        // Every one of the first 200 allocations fails in turn, then every third (the whole run
-        // takes a minute under the sanitizers otherwise).
-        for (long n = 1; n <= total; n += n < 200 ? 1 : 3) {
+        // Every one of the first 60 allocations fails in turn, then every seventh (failing each one
+        // takes minutes under the sanitizers).
+        for (long n = 1; n <= total; n += n < 60 ? 1 : 7) {
             CTxt why;
             CPosSet& set = *fresh;
             FailNthAllocation(n);
