@@ -18,10 +18,10 @@ const char* const kKlxWeekDayName[7] = {"Sunday",   "Monday", "Tuesday", "Wednsd
                                         "Thursday", "Friday", "Saturday"};
 
 namespace {
-// The system's 12-hour clock: hours 0..12 are AM as they stand, 13..24 PM less 12 (so noon is
-// written 12:00AM and midnight 00:00AM).
-int Hour12(int hour) { return hour <= 12 ? hour : hour - 12; }
-const char* AmPm(int hour) { return hour <= 12 ? "AM" : "PM"; }
+// The common 12-hour clock, which the readers take back: midnight is 12:xxAM, 1..11 AM as they
+// stand, noon 12:xxPM, 13..23 less 12 with PM. The end of a day (24:00:00) is midnight, 12:00AM.
+int Hour12(int hour) { return hour % 12 == 0 ? 12 : hour % 12; }
+const char* AmPm(int hour) { return hour >= 12 && hour < 24 ? "PM" : "AM"; }
 }  // namespace
 
 int CKLXDateTime::GetTxt(CTxt& out, int format) const {

@@ -28,7 +28,16 @@ CTxt* NewEntry(const char* text) { return new CTxt(text); }
 
 CTxtArray::~CTxtArray() { RemoveAll(); }
 
-int CTxtArray::Add(const char* text) { return m_entries.Add(NewEntry(text)); }
+int CTxtArray::Add(const char* text) {
+    CTxt* entry = NewEntry(text);
+    const int n = m_entries.GetSize();
+    const int i = m_entries.Add(entry);
+    if (m_entries.GetSize() != n + 1) {  // the array could not grow: the entry is not kept
+        delete entry;
+        return -1;
+    }
+    return i;
+}
 
 int CTxtArray::Insert(int i, const char* text) {
     if (i < 0) return -1;
@@ -128,10 +137,24 @@ int CTxtArray::Compare(const CTxtArray* other) const {
 }
 
 void CTxtArray::ReplaceEntries(const char* const* texts, int n) {
-    // The new entries are built before the old ones (which own the texts) are deleted.
+    // The new entries are built before the old ones (which own the texts) are deleted; when memory
+    // runs out on the way, the new ones go and the array stays as it was.
     std::vector<CTxt*> fresh;
-    fresh.reserve(n);
-    for (int i = 0; i < n; ++i) fresh.push_back(NewEntry(texts[i]));
+    try {
+        fresh.reserve(n);
+        for (int i = 0; i < n; ++i) fresh.push_back(NewEntry(texts[i]));
+    } catch (...) {
+        for (CTxt* p : fresh) delete p;
+        throw;
+    }
+    if (n == GetSize()) {  // a new order: the slots are there, nothing can fail
+        for (int i = 0; i < n; ++i) {
+            CTxt* old = m_entries.GetAt(i);
+            m_entries.SetAtGrow(i, fresh[static_cast<size_t>(i)]);
+            if (old && !IsFreedFill(old)) delete old;
+        }
+        return;
+    }
     RemoveAll();
     for (CTxt* p : fresh) m_entries.Add(p);
 }

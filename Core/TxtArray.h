@@ -28,7 +28,7 @@ public:
 
     // --- entries
     int GetSize() const { return m_entries.GetSize(); }
-    int Add(const char* text);  // returns the new entry's index
+    int Add(const char* text);  // returns the new entry's index, -1 when the array cannot grow
     int Insert(int i,
                const char* text);  // before index i (beyond the end: gap of empty slots); i, or -1 for i < 0
     int SetAt(int i, const char* text);  // replaces or creates entry i; -1 for i < 0, else 0

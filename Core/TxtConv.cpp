@@ -107,10 +107,9 @@ int CTxt::ConvHTM2TXT() {
         } else if (*p == '%' && left >= 2 && p[1] == '%') {
             out += '%';
             i += 2;
-        } else if (*p == '%') {
-            int digits = left - 1 < 2 ? left - 1 : 2;  // decoding stops at the end of the text
-            if (digits > 0) out += HexNumber(p + 1, digits);
-            i += 1 + digits;
+        } else if (*p == '%' && left >= 3 && HexDigitValue(p[1]) >= 0 && HexDigitValue(p[2]) >= 0) {
+            out += HexNumber(p + 1, 2);
+            i += 3;
         } else if (*p == '\\') {
             if (left >= 2) out += p[1];
             i += 2;

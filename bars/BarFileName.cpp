@@ -27,7 +27,11 @@ int ParseBarFileName(const char* name, BarFileNameParts& parts) {
     // Date and time stamps of dated copies follow the bar-type name.
     while (split.size() > 1 && AllDigits(split.back())) split.pop_back();
     int type = kBarUnset, interval = 0;
-    if (!IsBarTypeName(split.back().c_str(), &type, &interval)) return 0;
+    if (!IsBarTypeName(split.back().c_str(), &type, &interval)) {
+        // The short form: the symbol, then a short type word ("ES_Day", "ES_I5").
+        if (split.size() != 2 || split[0].empty() || !IsBarTypeWord(split[1].c_str(), &type, &interval))
+            return 0;
+    }
     std::string symbol;
     for (size_t i = 0; i + 1 < split.size(); ++i) {
         if (i) symbol += '_';
@@ -40,4 +44,13 @@ int ParseBarFileName(const char* name, BarFileNameParts& parts) {
     return 1;
 }
 
-int CheckBarSymbol(const char* symbol, CTxt& why) { return CheckPathComponent(symbol, why) == 0 ? 0 : -1; }
+int GetBarSymbolName(const char* symbol, CTxt& name, CTxt& why) {
+    std::string masked;
+    if (MaskPathComponent(symbol, masked) < 0) {
+        why = "no symbol";
+        name.Empty();
+        return -1;
+    }
+    name = masked.c_str();
+    return 0;
+}

@@ -32,8 +32,8 @@ int CBarMgr::LoadSymbol(const char* symbol, int type, int interval, CTxt& msg) {
             msg.Format("Sym=%s, %s", symbol, static_cast<const char*>(typeName));
             return kErrNoTypeName;
         }
-        CTxt why;
-        if (CheckBarSymbol(symbol, why) < 0) {
+        CTxt why, name;
+        if (GetBarSymbolName(symbol, name, why) < 0) {
             msg.Format("Sym=%s cannot be a folder or file name (%s)", symbol, static_cast<const char*>(why));
             return kErrBadSymbol;
         }
@@ -41,17 +41,26 @@ int CBarMgr::LoadSymbol(const char* symbol, int type, int interval, CTxt& msg) {
         m_barType = type;
         m_interval = interval;
         const char* folder = m_dataFolder;
+        const char* base = name;  // the symbol as folder and file names can hold it
         CTxt path;
-        path.Format("%s/%s/%s_%s.%s", folder, symbol, symbol, static_cast<const char*>(typeName), "bmd");
+        path.Format("%s/%s/%s_%s.%s", folder, base, base, static_cast<const char*>(typeName), "bmd");
         BarMakeDirs(path, 1);
         if (!BarFileExists(path)) {
             // A dated copy, or a file in a subfolder, stands in for the plain name.
             CTxt symbolFolder, pattern, found;
-            symbolFolder.Format("%s/%s", folder, symbol);
-            pattern.Format("%s_%s*.%s", symbol, static_cast<const char*>(typeName), "bmd");
+            symbolFolder.Format("%s/%s", folder, base);
+            pattern.Format("%s_%s*.%s", base, static_cast<const char*>(typeName), "bmd");
             if (BarFindFirstFile(symbolFolder, pattern, found)) path = found;
         }
-        return LoadFile(path, msg, 0);
+        const int loaded = LoadFile(path, msg, 0);
+        if (std::strcmp(base, symbol) != 0) {
+            // The file's name holds the symbol masked: the manager keeps the symbol as given.
+            m_symbol = symbol;
+            CTxt typeText;
+            GetBarTypeName(m_barType, m_interval, typeText, 1);
+            m_id.Format("%s_%s", symbol, static_cast<const char*>(typeText));
+        }
+        return loaded;
     } catch (const std::exception& e) {
         msg.Format("Cannot load Sym=%s (%s)", symbol ? symbol : "", e.what());
         return kErrMemory;
@@ -207,19 +216,20 @@ int CBarMgr::GetBarFilePath(CTxt& path, int stampDate, CTxt& msg) const {
         msg.Format("Missing Bar Details Sym=%s, %s", sym, static_cast<const char*>(typeName));
         return kErrNoBarDetails;
     }
-    CTxt why;
-    if (CheckBarSymbol(sym, why) < 0) {
+    CTxt why, name;
+    if (GetBarSymbolName(sym, name, why) < 0) {
         msg.Format("Sym=%s cannot be a folder or file name (%s)", sym, static_cast<const char*>(why));
         return kErrBadSymbol;
     }
     const char* folder = m_dataFolder;
+    const char* base = name;
     if (stampDate > 0) {
         CTxt stamp;
         stamp.Format("%08d", stampDate);
-        path.Format("%s/%s/%s_%s_%s.%s", folder, sym, sym, static_cast<const char*>(typeName),
+        path.Format("%s/%s/%s_%s_%s.%s", folder, base, base, static_cast<const char*>(typeName),
                     static_cast<const char*>(stamp), "bmd");
     } else {
-        path.Format("%s/%s/%s_%s.%s", folder, sym, sym, static_cast<const char*>(typeName), "bmd");
+        path.Format("%s/%s/%s_%s.%s", folder, base, base, static_cast<const char*>(typeName), "bmd");
     }
     return 0;
 }

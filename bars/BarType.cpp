@@ -95,3 +95,33 @@ int IsBarTypeName(const char* word, int* type, int* interval) {
     }
     return 0;
 }
+
+int IsBarTypeWord(const char* word, int* type, int* interval) {
+    const int t = ParseBarType(word);
+    const BarTypeNameEntry* e = FindEntry(t);
+    if (!e) return 0;
+    size_t letters = 0;
+    while (std::isalpha(static_cast<unsigned char>(word[letters]))) ++letters;
+    // The letters begin the type's name, or for daily bars the word "Days" ("D", "Day", "Days").
+    auto begins = [&](const char* name) {
+        size_t length = 0;
+        while (name[length]) ++length;
+        if (letters == 0 || letters > length) return false;
+        for (size_t i = 0; i < letters; ++i)
+            if (std::tolower(static_cast<unsigned char>(word[i])) != std::tolower(static_cast<unsigned char>(name[i])))
+                return false;
+        return true;
+    };
+    if (!begins(e->letters) && !(t == kBarDaily && begins("Days"))) return 0;
+    long value = 0;
+    const char* p = word + letters;
+    for (; std::isdigit(static_cast<unsigned char>(*p)); ++p) {
+        value = value * 10 + (*p - '0');
+        if (value > 999999999) return 0;
+    }
+    if (*p) return 0;
+    if (!e->interval && p != word + letters) return 0;
+    if (type) *type = t;
+    if (interval) *interval = static_cast<int>(value);
+    return 1;
+}

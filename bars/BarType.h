@@ -35,3 +35,11 @@ int BarTypeHasInterval(int type);
 // "intra0005", "PF0010"): the name's letters, then nothing (daily, weekly, monthly) or one or more
 // digits. The type goes to *type and the digits' value to *interval (0 without digits).
 int IsBarTypeName(const char* word, int* type, int* interval);
+
+// 1 when word names a bar type in short, as the names of text bar files do ("Day", "D", "I5",
+// "Int15", "Week", "Mom3"): the type is the one ParseBarType gives, its leading letters begin that
+// type's name (any case; for daily bars also "Day"), and only the interval's digits follow (none
+// for daily, weekly and monthly bars). Words that only share a first letter with a name ("Test",
+// "Wk", "USD") are not bar types. The type goes to *type and the digits' value to *interval (0
+// without digits).
+int IsBarTypeWord(const char* word, int* type, int* interval);

@@ -67,9 +67,9 @@ int CBarMgrSet::LoadDaily(const QuoteService& service, CSymInfo* sym, CTxt& msg,
 
 int CBarMgrSet::LoadDailyOnce(const QuoteService& service, CSymInfo* sym, CTxt& msg, int skipLocal) {
     const CTxt symbol(sym->m_symbol);
-    // The symbol names the folder of the download and of the bar file.
-    CTxt why;
-    if (CheckBarSymbol(symbol, why) < 0) {
+    // The symbol names the folder of the download and of the bar file (masked where it cannot).
+    CTxt why, folderName;
+    if (GetBarSymbolName(symbol, folderName, why) < 0) {
         msg.Format("Sym=%s cannot be a folder or file name (%s)", static_cast<const char*>(symbol),
                    static_cast<const char*>(why));
         return CBarMgr::kErrBadSymbol;
@@ -112,7 +112,8 @@ int CBarMgrSet::LoadDailyOnce(const QuoteService& service, CSymInfo* sym, CTxt& 
     CTxt address, url, path;
     GetQuoteServiceAddress(service, address);
     FormatQuoteRequest(service, address, *sym, firstDay, lastDay, url);
-    path.Format("%s/%s/%s", static_cast<const char*>(folder), static_cast<const char*>(symbol), service.fileName);
+    path.Format("%s/%s/%s", static_cast<const char*>(folder), static_cast<const char*>(folderName),
+                service.fileName);
     BarMakeDirs(path, 1);
     CTxt reason;
     int fetched;

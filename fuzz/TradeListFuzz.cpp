@@ -13,7 +13,6 @@
 
 #include "Core/ProgramFolder.h"
 #include "Core/ProgressFeed.h"
-#include "Core/SafePath.h"
 #include "positions/PosRec.h"
 #include "positions/PosSet.h"
 
@@ -69,10 +68,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (int i = 0; i < count; ++i) {
         const CPosRec* p = set.GetPos(i);
         if (p->entry.IsValid() != 1 || p->exit.IsValid() != 1) __builtin_trap();
-        char symbol[CPosRec::kSymbolSize + 1] = {};
-        for (int k = 0; k < p->SymbolLen(); ++k) symbol[k] = p->symbol[k];
-        CTxt why;
-        if (symbol[0] && CheckPathComponent(symbol, why) != 0) __builtin_trap();
     }
     set.ApplyLoadOptions();
     CTxt message((g_folder + "/Imported.qonl").c_str());

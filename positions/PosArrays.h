@@ -1,6 +1,8 @@
 #pragma once
 // Position lists: their growth (presized for 10000 positions, doubling beyond, so loading a million
 // positions copies the list about seven times instead of a hundred) and their passes.
+#include <new>
+
 #include "Core/KLXDateTime.h"
 #include "Core/PtrArray.h"
 
@@ -9,11 +11,15 @@ constexpr int POS_LIST_PRESIZE = 10000;
 // Gives a list its first allocation of POS_LIST_PRESIZE slots on its first append.
 inline void PresizePosList(SPtrArray& list) { list.SetSizeInit(POS_LIST_PRESIZE, POS_LIST_PRESIZE); }
 
-// Appends p, doubling the capacity when the list is full; returns p's index.
+// Appends p, doubling the capacity when the list is full; returns p's index. The array leaves an
+// entry out when it cannot grow: that is memory running out, thrown as std::bad_alloc so that the
+// loaders give the set back as it was instead of losing the entry (p is then not in the list).
 inline int AddToPosList(SPtrArray& list, void* p) {
     const int n = list.GetSize();
     if (n > 0 && n == list.GetCapacity()) list.SetSize(n <= 0x3FFFFFFF ? 2 * n : 0x7FFFFFFF);
-    return list.Add(p);
+    const int index = list.Add(p);
+    if (list.GetSize() != n + 1) throw std::bad_alloc();
+    return index;
 }
 
 // Passes over a position list in list order read records that lie anywhere in memory: asking for

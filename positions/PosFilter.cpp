@@ -154,7 +154,7 @@ int CPosSet::Filter(const char* text, CTxt& error) {
     GetStats().Derive();
     if (BuildGroups(error, 0) < 0) {
         filePath = path;
-        return -5;
+        return POSSET_GROUPS_FAILED;
     }
     filePath = path;
     return GetPosCount();

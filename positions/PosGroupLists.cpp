@@ -2,6 +2,7 @@
 // filling of gaps in a date list.
 #include <algorithm>
 #include <cstring>
+#include <new>
 #include <string>
 #include <unordered_set>
 #include <vector>
@@ -21,7 +22,7 @@ void BuildNameList(const CPosSet& set, CTxtArray& names, bool labels) {
         const CPosRec* p = set.GetPos(i);
         const char* field = labels ? p->label : p->symbol;
         if (!seen.insert(PosLowerKey(field, width)).second) continue;
-        names.Add(std::string(field, strnlen(field, width)).c_str());
+        if (names.Add(std::string(field, strnlen(field, width)).c_str()) < 0) throw std::bad_alloc();
     }
     names.Sort();
 }

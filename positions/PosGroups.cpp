@@ -212,6 +212,12 @@ std::vector<CPosGroup*> BuildTypeGroups(const GroupSource& src, int type) {
             if (j >= 0 && j < m.groups) ++counts[static_cast<size_t>(j)];
 
     std::vector<CPosGroup*> groups(static_cast<size_t>(m.groups), nullptr);
+    struct Owner {  // the groups go when memory runs out before they are handed over
+        std::vector<CPosGroup*>& list;
+        ~Owner() {
+            for (CPosGroup* g : list) delete g;
+        }
+    } owner{groups};
     for (int j = 0; j < m.groups; ++j) {
         if (counts[static_cast<size_t>(j)] == 0 && !KeepsEmptyGroups(type)) continue;
         auto* g = new CPosGroup(src.startingEquity, src.baseRate);
@@ -243,8 +249,11 @@ std::vector<CPosGroup*> BuildTypeGroups(const GroupSource& src, int type) {
         if (counts[static_cast<size_t>(j)] > 0) g->stats.Derive();
     }
     std::vector<CPosGroup*> kept;
-    for (CPosGroup* g : groups)
+    kept.reserve(groups.size());
+    for (CPosGroup*& g : groups) {
         if (g) kept.push_back(g);
+        g = nullptr;
+    }
     return kept;
 }
 
@@ -324,16 +333,25 @@ int CPosSet::BuildGroups(CTxt& error, int keepDateLists) {
     // The groups join the set in the order of their types and lists.
     const bool progress = n > kProgressFromPositions;
     std::exception_ptr first;
-    for (int t = 0; t < kTypes; ++t) {
-        if (failed[static_cast<size_t>(t)] && !first) first = failed[static_cast<size_t>(t)];
-        for (CPosGroup* g : built[static_cast<size_t>(t)]) {
-            if (first) {
-                delete g;
-                continue;
+    try {
+        for (int t = 0; t < kTypes; ++t) {
+            if (failed[static_cast<size_t>(t)] && !first) first = failed[static_cast<size_t>(t)];
+            for (CPosGroup*& g : built[static_cast<size_t>(t)]) {
+                if (first) {
+                    delete g;
+                    g = nullptr;
+                    continue;
+                }
+                if (progress) TirvaloUpdate(g->valueText, g->type, kProgressSteps);
+                AddToPosList(m_groups, g);
+                g = nullptr;
             }
-            if (progress) TirvaloUpdate(g->valueText, g->type, kProgressSteps);
-            AddToPosList(m_groups, g);
         }
+    } catch (...) {
+        // Memory ran out while the set took them: the groups it has not taken go.
+        for (std::vector<CPosGroup*>& list : built)
+            for (CPosGroup* g : list) delete g;
+        throw;
     }
     TirvaloClose();
     if (first) std::rethrow_exception(first);

@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <memory>
+#include <new>
 
 #include "Core/Ini.h"
 #include "Core/KlxDefs.h"
@@ -55,6 +57,7 @@ int CPosSet::AddPos(CPosRec* p) {
 
 void CPosSet::ReservePositions(int positions) {
     if (positions > m_positions.GetCapacity()) m_positions.SetSize(positions);
+    if (m_positions.GetCapacity() < positions) throw std::bad_alloc();  // the list could not grow
     m_stats.Reserve(positions);
 }
 
@@ -84,12 +87,12 @@ CPosGroup* CPosSet::AddGroup(int type, const char* valueText) {
 }
 
 CPosGroup* CPosSet::AddGroup(int type, const char* valueText, float startingEquity, float baseRate) {
-    auto* g = new CPosGroup(startingEquity, baseRate);
+    auto g = std::make_unique<CPosGroup>(startingEquity, baseRate);
     g->type = type;
     g->valueText = valueText;
     GetGroupTypeName(type, g->typeName);
-    AddToPosList(m_groups, g);
-    return g;
+    AddToPosList(m_groups, g.get());
+    return g.release();
 }
 
 int CPosSet::RemoveGroup(CPosGroup* g) {

@@ -15,6 +15,9 @@
 // declared here; those not built yet answer POSSET_NOT_AVAILABLE with a message naming them.
 #include <cstdint>
 #include <cstdio>
+#include <exception>
+#include <new>
+#include <stdexcept>
 #include <vector>
 
 #include "Core/Graph/KLXChartDataInterface.h"
@@ -30,6 +33,20 @@ class CKLXChartTrack;
 
 // Result of a member whose part of the program is not in this build.
 constexpr int POSSET_NOT_AVAILABLE = -90;
+
+// Results of opening, loading and saving (Open, LoadZVM, ImportText, SaveZVM, SavePosCSV); the
+// numbers are fixed, several members give one number its own meaning.
+constexpr int POSSET_CANNOT_OPEN = -1;         // a file cannot be opened, read or created
+constexpr int POSSET_FILE_DAMAGED = -2;        // LoadZVM: a position file short or damaged
+constexpr int POSSET_FILE_EMPTY = -2;          // ImportText: a text file without lines
+constexpr int POSSET_HEADER_NOT_WRITTEN = -2;  // SaveZVM: the header could not be written
+constexpr int POSSET_IMPORT_FAILED = -3;       // Open: the text import failed (its message kept)
+constexpr int POSSET_RECORD_NOT_WRITTEN = -3;  // SaveZVM: a position could not be written
+constexpr int POSSET_NO_POSITIONS = -4;        // ImportText: no line of the file is a position
+constexpr int POSSET_CANNOT_REPLACE = -4;      // SaveZVM: the old file could not be replaced
+constexpr int POSSET_GROUPS_FAILED = -5;       // the groups could not be built
+constexpr int POSSET_OUT_OF_MEMORY = -6;       // Open, LoadZVM, ImportText: memory ran out (set as it was)
+constexpr int POSSET_ALREADY_OPEN = -9;        // Open with refuseOpen 1: the file is the one shown
 
 // One group of positions (group types 1 to 13 of the grouping): its type, type name, value text
 // and the statistics of its positions, which point at the set's positions and own nothing.
@@ -328,6 +345,45 @@ public:
     // ---- end of merge, comparison, overlap check and analysis export --------------------------------
 
 private:
+    // What a load replaces, kept aside from the moment the load empties the set until the load has
+    // succeeded, so that a failure part way (memory that runs out) gives the set back as it was
+    // (PosSetParked.cpp).
+    struct ParkedContent {
+        bool active = false;
+        std::vector<CPosRec*> positions;  // owned while parked
+        CTxt filePath, currentFile, description, defaultSymbol, setName;
+        unsigned char fileHeader[CZVMHeader::kSize] = {};
+        float startingCapital = 0, pointValue = 0;
+        int priceDecimals = 4;
+        ParkedContent() = default;
+        ParkedContent(const ParkedContent&) = delete;
+        ParkedContent& operator=(const ParkedContent&) = delete;
+        ~ParkedContent();  // deletes the positions still parked: the load that replaced them succeeded
+    };
+    // Empties the set as Reset does and keeps its positions and file texts in parked.
+    void Park(ParkedContent& parked);
+    // After a failed load: the positions and texts of parked back in the set, sorted, derived and
+    // grouped as they were.
+    void Unpark(ParkedContent& parked);
+    // Runs load; when it throws (memory that runs out, or another failure of the run-time library),
+    // the set is given back as it was and error says what happened. load's result, or
+    // POSSET_OUT_OF_MEMORY. (A template: wrapping load in a std::function could itself need memory.)
+    template <class Load>
+    int RunRestoring(ParkedContent& parked, CTxt& error, const char* path, const Load& load) {
+        try {
+            return load();
+        } catch (const std::bad_alloc&) {
+            return Restore(parked, error, path, "out of memory");
+        } catch (const std::length_error&) {
+            return Restore(parked, error, path, "out of memory");
+        } catch (const std::exception& e) {
+            return Restore(parked, error, path, e.what());
+        }
+    }
+    // Unpark after a failed load, with the message; POSSET_OUT_OF_MEMORY.
+    int Restore(ParkedContent& parked, CTxt& error, const char* path, const char* reason);
+    int LoadZVMParked(const char* path, CTxt& error, int keepProgress, int verbose, ParkedContent& parked);
+    int ImportTextParked(const char* path, CTxt& error, ParkedContent& parked);
     static int NotAvailable(const char* member, CTxt* error);
     CPosGroup* AddGroup(int type, const char* valueText, float startingEquity, float baseRate);
     // Room for positions in all in the position list and the statistics, before a loader adds them.

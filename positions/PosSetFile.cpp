@@ -1,10 +1,13 @@
 // The binary position file (qonl): reading it into a set, writing a set into it, and the position
 // list (CSV) of a set.
 //
-// A read is checked completely before it touches the set: a file that is short, damaged or holds a
-// record that is no position leaves the set as it was. A write goes to a temporary file that
-// replaces the old file only when it is complete.
+// A read is checked completely before it touches the set: a file whose structure is damaged (short,
+// wrong marker or magic, a count its bytes cannot hold) leaves the set as it was. The values of a
+// record are the user's data: every record is kept as stored, whatever its dates hold. A write goes
+// to a temporary file that replaces the old file only when it is complete, and writes every record
+// of the set.
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <new>
@@ -16,8 +19,8 @@
 #include "Core/ReplaceFile.h"
 #include "Core/Ini.h"
 #include "positions/PosRec.h"
+#include "positions/PosRecList.h"
 #include "positions/PosSet.h"
-#include "positions/PosSymbolSafe.h"
 #include "positions/ZVMHeader.h"
 
 namespace {
@@ -41,9 +44,15 @@ CTxt SystemError() {
     return t;
 }
 
-// Whether a record can be a position of a file: valid entry and exit date-times. The writer keeps
-// to the same rule as the reader, so that every file written can be read back.
-bool IsStorable(const CPosRec& p) { return p.entry.IsValid() == 1 && p.exit.IsValid() == 1; }
+// A date-time a position usually holds: a valid one, or the end of a day (24:00:00 of a valid date),
+// which the setters accept.
+bool IsUsualDate(const CKLXDateTime& dt) {
+    if (dt.IsValid() == 1) return true;
+    if (dt.hour != 24 || dt.minute != 0 || dt.second != 0) return false;
+    CKLXDateTime day = dt;
+    day.hour = 0;
+    return day.IsValid() == 1;
+}
 
 }  // namespace
 
@@ -55,6 +64,12 @@ int CPosRec::WriteZVM(FILE* f, CTxt&) const {
 }
 
 int CPosSet::LoadZVM(const char* path, CTxt& error, int keepProgress, int verbose) {
+    ParkedContent parked;
+    return RunRestoring(parked, error, path ? path : static_cast<const char*>(currentFile),
+                        [&] { return LoadZVMParked(path, error, keepProgress, verbose, parked); });
+}
+
+int CPosSet::LoadZVMParked(const char* path, CTxt& error, int keepProgress, int verbose, ParkedContent& parked) {
     const CTxt name = PositionFileName(path ? path : static_cast<const char*>(currentFile));
     if (verbose == 1) LOGTRACE("LoadZVM", 0, "Loading %s", static_cast<const char*>(name));
 
@@ -63,7 +78,7 @@ int CPosSet::LoadZVM(const char* path, CTxt& error, int keepProgress, int verbos
     if (!file) {
         error.Format("Cannot open %s (%s)", static_cast<const char*>(name),
                      static_cast<const char*>(SystemError()));
-        return -1;
+        return POSSET_CANNOT_OPEN;
     }
     CTxt progressText;
     progressText.Format("Loading File %s", static_cast<const char*>(name));
@@ -77,59 +92,56 @@ int CPosSet::LoadZVM(const char* path, CTxt& error, int keepProgress, int verbos
     unsigned char block[CZVMHeader::kSize];
     if (std::fread(block, 1, sizeof block, file.get()) != sizeof block) {
         error = "ReadError";
-        return fail(-2);
+        return fail(POSSET_FILE_DAMAGED);
     }
     ZVMScramble(block, CZVMHeader::kSize, 0, ZVM_SCRAMBLE_KEY);
     CZVMHeader header;
     header.FromBytes(block);
     if (header.marker != CZVMHeader::kMarker) {
         error.Format("ZVM File corrupt1 %s", static_cast<const char*>(name));
-        return fail(-2);
+        return fail(POSSET_FILE_DAMAGED);
     }
     if (std::memcmp(header.magic, CZVMHeader::kMagic, sizeof header.magic) != 0) {
         error.Format("ZVM File corrupt2 %s", static_cast<const char*>(name));
-        return fail(-2);
+        return fail(POSSET_FILE_DAMAGED);
     }
-    const int count = header.count;
-    if (count < 0) {
-        error.Format("ZVM File corrupt3 %s (count %d)", static_cast<const char*>(name), count);
-        return fail(-2);
-    }
-    // The count must fit in the bytes the file holds, before any memory is taken for it.
+    // The records are what the file holds after its header, whatever the header counts: a count
+    // that does not match them is reported, and every whole record is read.
     int64_t fileSize = -1;
     if (KlxFseek64(file.get(), 0, SEEK_END) == 0) fileSize = KlxFtell64(file.get());
     if (fileSize < 0 || KlxFseek64(file.get(), CZVMHeader::kSize, SEEK_SET) != 0) {
         error.Format("Cannot read %s (%s)", static_cast<const char*>(name),
                      static_cast<const char*>(SystemError()));
-        return fail(-2);
+        return fail(POSSET_FILE_DAMAGED);
     }
     const int64_t available = fileSize - CZVMHeader::kSize;
-    if (static_cast<int64_t>(count) * kRecordSize > available) {
-        const int64_t whole = available / kRecordSize;
-        error.Format("ZVM Pos read error(%d,%d) %s", static_cast<int>(available - whole * kRecordSize),
-                     kRecordSize, static_cast<const char*>(name));
-        return fail(-2);
+    const int64_t held = available / kRecordSize;
+    const int tail = static_cast<int>(available % kRecordSize);
+    if (held > INT32_MAX) {
+        error.Format("ZVM Pos count error(%lld) %s", static_cast<long long>(held), static_cast<const char*>(name));
+        return fail(POSSET_FILE_DAMAGED);
+    }
+    const int count = static_cast<int>(held);
+    CTxt oddity;  // what did not match, for the message of a load that succeeds
+    if (header.count != count) {
+        oddity.Format("%s: the header counts %d positions, the file holds %d; %d loaded",
+                      static_cast<const char*>(name), header.count, count, count);
+    }
+    if (tail > 0) {
+        CTxt note;
+        note.Format("%s%s: its last %d bytes are no whole position and are ignored", oddity.IsFilled() ? "\r\n" : "",
+                    static_cast<const char*>(name), tail);
+        oddity += note;
     }
     if (header.hasDescription == 0) std::memset(header.description, 0, sizeof header.description);
     const bool wideVolume = header.HasWideVolume();
 
     // The records become the positions themselves; they join the set only when all are sound.
-    std::vector<CPosRec*> records;
+    PosRecList records;
     std::vector<unsigned char> buffer;
-    struct Owner {  // deletes what has not joined the set
-        std::vector<CPosRec*>& list;
-        ~Owner() {
-            for (CPosRec* p : list) delete p;
-        }
-    } owner{records};
-    try {
-        records.reserve(static_cast<size_t>(count));
-        buffer.resize(static_cast<size_t>(kRecordsPerRead) * kRecordSize);
-    } catch (const std::bad_alloc&) {
-        error.Format("ZVM Out of memory (%d positions) %s", count, static_cast<const char*>(name));
-        return fail(-2);
-    }
-    int masked = 0;
+    records.Reserve(static_cast<size_t>(count));
+    buffer.resize(static_cast<size_t>(kRecordsPerRead) * kRecordSize);
+    int unusual = 0, firstUnusual = 0;  // records whose entry or exit is no usual date-time
     for (int done = 0; done < count;) {
         const int want = count - done < kRecordsPerRead ? count - done : kRecordsPerRead;
         const size_t got = std::fread(buffer.data(), 1, static_cast<size_t>(want) * kRecordSize, file.get());
@@ -139,41 +151,47 @@ int CPosSet::LoadZVM(const char* path, CTxt& error, int keepProgress, int verbos
             auto p = std::make_unique<CPosRec>();
             p->FromBytes(buffer.data() + static_cast<size_t>(k) * kRecordSize);
             if (!wideVolume) p->volume = static_cast<int16_t>(static_cast<uint16_t>(p->volume & 0xFFFF));
-            if (!IsStorable(*p)) {
-                error.Format("ZVM Pos invalid(%d) %s", done + k + 1, static_cast<const char*>(name));
-                return fail(-2);
+            if (!IsUsualDate(p->entry) || !IsUsualDate(p->exit)) {
+                if (unusual++ == 0) firstUnusual = done + k + 1;
             }
-            masked += MakePosSymbolSafe(*p);
-            records.push_back(p.release());
+            records.Add(p.release());
             const int number = done + k + 1;
             if (number % kProgressEvery == 0) {
                 if (verbose == 1) LOGTRACE("LoadZVM", 0, "POS : %9d of %9d", number, count);
                 TirvaloUpdate(progressText, number, count);
             }
         }
-        if (whole < want) {
+        if (whole < want) {  // the file shrank while it was read
             error.Format("ZVM Pos read error(%d,%d) %s", static_cast<int>(got % kRecordSize), kRecordSize,
                          static_cast<const char*>(name));
-            return fail(-2);
+            return fail(POSSET_FILE_DAMAGED);
         }
         done += whole;
     }
     file.reset();
     std::vector<unsigned char>().swap(buffer);
 
-    // The file is sound: it replaces the set.
-    Reset();
+    // The file is sound: it replaces the set (kept aside until the load has succeeded).
+    Park(parked);
     filePath = name;
     fileHeader = header;
     if (header.hasDescription != 0) header.GetDescription(description);
     header.GetSetName(setName);
     ReservePositions(count);
-    for (CPosRec*& p : records) {
-        AddPos(p);
+    for (CPosRec*& p : records.items) {
+        // The reserved list takes p without fail: from here on the set owns it.
+        CPosRec* taken = p;
         p = nullptr;
+        AddPos(taken);
     }
-    std::vector<CPosRec*>().swap(records);
-    if (masked > 0) LOGTRACE("LoadZVM", 0, "Masked %d symbols that were no file names", masked);
+    std::vector<CPosRec*>().swap(records.items);
+    if (oddity.IsFilled()) {
+        LOGTRACE("LoadZVM", 0, "%s", static_cast<const char*>(oddity));
+        error = oddity;
+    }
+    if (unusual > 0)
+        LOGTRACE("LoadZVM", 0, "%d of %d positions hold unusual entry or exit dates (first: position %d) %s",
+                 unusual, count, firstUnusual, static_cast<const char*>(name));
     if (verbose == 1) {
         TirvaloUpdate(progressText, count - 1, count);
         LOGTRACE("LoadZVM", 0, "POS : %9d of %9d", count, count);
@@ -182,7 +200,7 @@ int CPosSet::LoadZVM(const char* path, CTxt& error, int keepProgress, int verbos
 
     SortPos();
     GetStats().Derive();
-    if (BuildGroups(error, 0) < 0) return -5;
+    if (BuildGroups(error, 0) < 0) return POSSET_GROUPS_FAILED;
 
     if (verbose == 1)
         LOGTRACE("LoadZVM", 0, "Done Loading %s (%s)", static_cast<const char*>(filePath),
@@ -203,18 +221,12 @@ int CPosSet::SaveZVM(CTxt& pathAndMessage, int keepProgress, int verbose) {
     };
 
     const int count = GetPosCount();
-    for (int i = 0; i < count; ++i) {
-        if (!IsStorable(*GetPos(i))) {
-            pathAndMessage.Format("Position %d has no valid entry or exit (%s)", i + 1,
-                                  static_cast<const char*>(name));
-            return finish(-3);
-        }
-    }
     CReplaceFile out;
     FILE* f = out.Open(name) == 0 ? out.Stream() : nullptr;
     if (!f) {
-        pathAndMessage.Format("Cannot open output %s (%s)", static_cast<const char*>(name), out.Reason().c_str());
-        return finish(-1);
+        pathAndMessage.Format("Cannot open output %s (%s)", static_cast<const char*>(name),
+                              out.Reason().c_str());
+        return finish(POSSET_CANNOT_OPEN);
     }
     CTxt progressText;
     progressText.Format("Saving File %s ...", static_cast<const char*>(name));
@@ -234,18 +246,18 @@ int CPosSet::SaveZVM(CTxt& pathAndMessage, int keepProgress, int verbose) {
     if (written != sizeof block) {
         pathAndMessage.Format("Write error1 (%d,%s)", static_cast<int>(written),
                               static_cast<const char*>(name));
-        return finish(-2);
+        return finish(POSSET_HEADER_NOT_WRITTEN);
     }
     for (int i = 0; i < count; ++i) {
         if (GetPos(i)->WriteZVM(f, pathAndMessage) < 0) {
             pathAndMessage.Format("Write error2 (%d,%s)", i + 1, static_cast<const char*>(name));
-            return finish(-3);
+            return finish(POSSET_RECORD_NOT_WRITTEN);
         }
         if (verbose == 1 && (i + 1) % kProgressEvery == 0) TirvaloUpdate(progressText, i, count);
     }
     if (out.Commit(true) < 0) {
         pathAndMessage.Format("Cannot write %s (%s)", static_cast<const char*>(name), out.Reason().c_str());
-        return finish(-4);
+        return finish(POSSET_CANNOT_REPLACE);
     }
     pathAndMessage.Format("Saved %d Positions to %s", count, static_cast<const char*>(name));
     return finish(0);
@@ -256,7 +268,7 @@ int CPosSet::SavePosCSV(const char* path, CTxt& error) {
     FILE* f = out.Open(path) == 0 ? out.Stream() : nullptr;
     if (!f) {
         error.Format("Cannot open output %s (%s)", path ? path : "", out.Reason().c_str());
-        return -1;
+        return POSSET_CANNOT_OPEN;
     }
     std::fputs(
         "Pos#,Equity,Symbol,EntryDate,EntryTime,ExitDate,ExitTime,Volume,EntryPrice,ExitPrice,Profit/Loss,"
@@ -282,7 +294,7 @@ int CPosSet::SavePosCSV(const char* path, CTxt& error) {
     }
     if (out.Commit(true) < 0) {
         error.Format("Cannot write %s (%s)", path ? path : "", out.Reason().c_str());
-        return -1;
+        return POSSET_CANNOT_OPEN;
     }
     return 0;
 }

@@ -8,14 +8,22 @@
 #include "Core/TextFileLines.h"
 #include "Core/Ini.h"
 #include "positions/PosRec.h"
+#include "positions/PosRecList.h"
 #include "positions/PosSet.h"
-#include "positions/PosSymbolSafe.h"
 #include "positions/TradeListFormats.h"
 #include "positions/TradeListSemicolon.h"
 
 namespace {
 
 constexpr int kProgressEvery = 100;  // lines between two progress steps and log lines
+
+// A line without the UTF-8 byte-order mark that editors put at the start of a file.
+const char* SkipUtf8Mark(const char* line) {
+    if (line && static_cast<unsigned char>(line[0]) == 0xEF && static_cast<unsigned char>(line[1]) == 0xBB &&
+        static_cast<unsigned char>(line[2]) == 0xBF)
+        return line + 3;
+    return line;
+}
 
 }  // namespace
 
@@ -30,17 +38,22 @@ int GetTradeListHeaderType(const char* line) {
 bool IsBrokerStatementLine(const char* line) { return line && StrFindNoCase(line, "\"Symbol\"") >= 0; }
 
 int CPosSet::ImportText(const char* path, CTxt& error) {
+    ParkedContent parked;
+    return RunRestoring(parked, error, path, [&] { return ImportTextParked(path, error, parked); });
+}
+
+int CPosSet::ImportTextParked(const char* path, CTxt& error, ParkedContent& parked) {
     // The file is read a block at a time, twice: once to count its lines for the progress, once to
     // import them.
     CTextFileLines lines;
-    if (lines.Open(path, error) < 0) return -1;
+    if (lines.Open(path, error) < 0) return POSSET_CANNOT_OPEN;
     const int count = lines.CountLines();
-    if (count < 0) return -1;
+    if (count < 0) return POSSET_CANNOT_OPEN;
     if (count == 0) {
         error.Format("Input File %s is empty", path ? path : "");
-        return -2;
+        return POSSET_FILE_EMPTY;
     }
-    CTxt first(lines.Next());
+    CTxt first(SkipUtf8Mark(lines.Next()));
     lines.Rewind();
     if (IsBrokerStatementLine(first)) {
         // Broker statements go through the statement converter, which this build does not hold yet.
@@ -57,32 +70,22 @@ int CPosSet::ImportText(const char* path, CTxt& error) {
         CTxt folder;
         CTxt(path).GetFileTxt(1, folder);
         if (folder.IsEmpty()) folder = ".";
-        if (ReadStrategyExportSettings(folder, settings, error) < 0) return -1;
+        if (ReadStrategyExportSettings(folder, settings, error) < 0) return POSSET_CANNOT_OPEN;
         lines.Rewind();
     }
 
-    Reset();
-    ReservePositions(count);
-    filePath = path;
+    // The positions are gathered before the set is touched: a file without any leaves it as it was.
     CTxt progressText;
-    progressText.Format("Loading File %s", static_cast<const char*>(filePath));
+    progressText.Format("Loading File %s", path ? path : "");
     TirvaloUpdate(progressText, 0, 100);
-    if (withSettings) {
-        if (settings.symbol.IsFilled()) defaultSymbol = settings.symbol;
-        if (settings.strategyName.IsFilled()) setName = settings.strategyName;
-        if (settings.initialCapital > 0) {
-            startingCapital = static_cast<float>(settings.initialCapital);
-            GetStats().Reset(startingCapital);
-        }
-        if (settings.pointValue > 0) pointValue = static_cast<float>(settings.pointValue);
-    }
-
+    PosRecList found;
+    found.Reserve(static_cast<size_t>(count));
     int type = TradeListType::kPlain;
     std::unique_ptr<CSemicolonTradeList> semicolon;
-    int masked = 0;
     for (int i = 0; i < count; ++i) {
         const char* line = lines.Next();
         if (!line) break;
+        if (i == 0) line = SkipUtf8Mark(line);
         if ((i + 1) % kProgressEvery == 0) {
             LOGTRACE("LoadZVM", 0, "POS : %9d of %9d", i + 1, count);
             TirvaloUpdate(progressText, i + 1, count);
@@ -92,7 +95,7 @@ int CPosSet::ImportText(const char* path, CTxt& error) {
             type = header;
             if (header == TradeListType::kSemicolon)
                 semicolon =
-                    std::make_unique<CSemicolonTradeList>(defaultSymbol, i == 0 ? settings.commission : 0);
+                    std::make_unique<CSemicolonTradeList>(settings.symbol, i == 0 ? settings.commission : 0);
             continue;
         }
         CPosRec* p = nullptr;
@@ -100,17 +103,42 @@ int CPosSet::ImportText(const char* path, CTxt& error) {
             p = semicolon->AddRow(line);
         else
             p = CPosRec::ParseLine(line, type);
-        if (!p) continue;  // lines that are no position are passed over
-        masked += MakePosSymbolSafe(*p);
-        AddPos(p);
+        if (p) found.Add(p);  // lines that are no position are passed over
     }
-    if (masked > 0) LOGTRACE("LoadZVM", 0, "Masked %d symbols that were no file names", masked);
+    if (found.Empty()) {
+        TirvaloClose();
+        error.Format(
+            "No positions found in %s\r\n(read as: the position list, the platform trade list, the semicolon "
+            "trade list of a strategy export, a plain trade list; none of its %d lines is a position)",
+            path ? path : "", count);
+        return POSSET_NO_POSITIONS;
+    }
+
+    Park(parked);
+    filePath = path;
+    if (withSettings) {
+        if (settings.symbol.IsFilled()) defaultSymbol = settings.symbol;
+        if (settings.strategyName.IsFilled()) setName = settings.strategyName;
+        if (settings.initialCapital > 0) {
+            startingCapital = static_cast<float>(settings.initialCapital);
+            GetStats().Reset(startingCapital);
+        }
+        if (settings.pointValue > 0) pointValue = static_cast<float>(settings.pointValue);
+    }
+    ReservePositions(static_cast<int>(found.Size()));
+    for (CPosRec*& p : found.items) {
+        // The reserved list takes p without fail: from here on the set owns it.
+        CPosRec* taken = p;
+        p = nullptr;
+        AddPos(taken);
+    }
+    found.items.clear();
     TirvaloUpdate(progressText, count - 1, count);
     LOGTRACE("LoadZVM", 0, "POS : %9d of %9d", count, count);
 
     SortPos();
     GetStats().Derive();
-    if (BuildGroups(error, 0) < 0) return -5;
+    if (BuildGroups(error, 0) < 0) return POSSET_GROUPS_FAILED;
     LOGTRACE("LoadZVM", 0, "Done Loading %s (%s)", static_cast<const char*>(filePath),
              static_cast<const char*>(error));
     TirvaloClose();

@@ -52,28 +52,33 @@ void RestateStatistics(CPosSet& set) {
 int CPosSet::Open(const char* path, CTxt& error, int refuseOpen) {
     if (refuseOpen == 1 && IsFileOpen(path)) {
         error.Format("File is already opened:\r\n%s", path ? path : "");
-        return -9;
+        return POSSET_ALREADY_OPEN;
     }
-    if (IniGetBool("Vostrel", "Tirvalo", 1) == 0) TirvaloUpdate(nullptr, kProgressOffStep, 2);
-    CTxt bar, background;
-    IniReadTxt("SYS", "BarColour", "0,0,255", bar);
-    IniWriteString("SYS", "BarColour", bar);
-    IniReadTxt("SYS", "BkColour", "255,255,0", background);
-    IniWriteString("SYS", "BkColour", background);
-    TirvaloText(bar, background);
+    // What the set shows stays aside until the file and its load options are in: a failure on the
+    // way (memory that runs out) gives it back.
+    ParkedContent parked;
+    return RunRestoring(parked, error, path, [&] {
+        if (IniGetBool("Vostrel", "Tirvalo", 1) == 0) TirvaloUpdate(nullptr, kProgressOffStep, 2);
+        CTxt bar, background;
+        IniReadTxt("SYS", "BarColour", "0,0,255", bar);
+        IniWriteString("SYS", "BarColour", bar);
+        IniReadTxt("SYS", "BkColour", "255,255,0", background);
+        IniWriteString("SYS", "BkColour", background);
+        TirvaloText(bar, background);
 
-    const CTxt ext = PathPartOf(path, 3);
-    if (StrCmpNoCase(ext, "csv", 1) != 0 && StrCmpNoCase(ext, "txt", 1) != 0) {
-        if (filePath.IsEmpty()) filePath = path;
-        const CTxt file = filePath;
-        const int loaded = LoadZVM(file, error, 1, 1);
-        if (loaded < 0) return loaded;
-        return ApplyLoadOptions();
-    }
-    if (ImportText(path, error) < 0) return -3;
-    if (description.IsEmpty()) description = filePath;
-    ApplyLoadOptions();
-    return 0;
+        const CTxt ext = PathPartOf(path, 3);
+        if (StrCmpNoCase(ext, "csv", 1) != 0 && StrCmpNoCase(ext, "txt", 1) != 0) {
+            if (filePath.IsEmpty()) filePath = path;
+            const CTxt file = filePath;
+            const int loaded = LoadZVMParked(file, error, 1, 1, parked);
+            if (loaded < 0) return loaded;
+            return ApplyLoadOptions();
+        }
+        if (ImportTextParked(path, error, parked) < 0) return POSSET_IMPORT_FAILED;
+        if (description.IsEmpty()) description = filePath;
+        ApplyLoadOptions();
+        return 0;
+    });
 }
 
 int CPosSet::ApplyLoadOptions() {
@@ -84,7 +89,12 @@ int CPosSet::ApplyLoadOptions() {
 
 int CPosSet::ConsolidatePositions() {
     const int n = GetPosCount();
+    // All the memory the joining needs is taken before any position changes.
     std::vector<char> joined(static_cast<size_t>(n), 0);
+    std::vector<CPosRec*> parts;
+    std::vector<CPosRec*> remaining;
+    parts.reserve(static_cast<size_t>(n));
+    remaining.reserve(static_cast<size_t>(n));
     int joinedCount = 0;
     for (int i = 0; i < n; ++i) {
         if (joined[static_cast<size_t>(i)]) continue;
@@ -101,14 +111,19 @@ int CPosSet::ConsolidatePositions() {
     if (joinedCount > 0) {
         // Nothing may point at the joined parts: the groups go first.
         ClearGroups();
-        std::vector<CPosRec*> parts;
-        std::vector<CPosRec*> remaining;
-        remaining.reserve(static_cast<size_t>(n - joinedCount));
         for (int i = 0; i < n; ++i) (joined[static_cast<size_t>(i)] ? parts : remaining).push_back(GetPos(i));
         const float startingEquity = static_cast<float>(GetStats().GetVal(0, PosVal::kEquStart));
         GetStats().Reset(startingEquity);
         m_positions.RemoveAll();
-        for (CPosRec* p : remaining) AddPos(p);
+        try {
+            for (CPosRec* p : remaining) AddPos(p);
+        } catch (...) {
+            // Memory ran out: what the set did not take goes with the joined parts (the loader
+            // that called gives the set back as it was).
+            for (size_t i = static_cast<size_t>(GetPosCount()); i < remaining.size(); ++i) delete remaining[i];
+            for (CPosRec* p : parts) delete p;
+            throw;
+        }
         for (CPosRec* p : parts) delete p;
     }
     if (GetPosCount() > 0) LOGTRACE("LoadZVM", 0, "Consolidated %d Position ", GetPosCount());

@@ -1,5 +1,6 @@
 // The settings of a position set and the operations that empty it.
 #include "Core/Ini.h"
+#include "Core/Log.h"
 #include "positions/PosSet.h"
 
 namespace {
@@ -66,6 +67,19 @@ void CPosSet::LoadSettings() {
     maxDDAbs = IniGetBool("Vostrel", "MaxDDAbs", 0);
     timeOfDayIncrement = IniGetInt("Vostrel", "TOD_Incr", 15);
     compareStat = IniGetInt("Vostrel", "CompStats", 6);
+
+    // A filled set shows the figures of the settings just read: its statistics are restated in the
+    // order the settings give, and the groups are built again (their statistics start from the new
+    // capital, the time-of-day and calendar groups follow the new increments and switches).
+    if (m_positions.GetSize() > 0) {
+        SortPos();
+        m_stats.Derive();
+        ClearGroups();
+        CTxt error;
+        if (BuildGroups(error, 0) < 0)
+            LOGTRACE("LoadZVM", 0, "Groups not rebuilt after the settings were read (%s)",
+                     static_cast<const char*>(error));
+    }
 }
 
 void CPosSet::Reset() {

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cinttypes>
+#include <memory>
 
 #include "Core/Ini.h"
 #include "Core/KlxDefs.h"
@@ -353,7 +354,9 @@ int CPosStats::CopyPositions(const CPosStats& other) {
     for (int i = 0; i < other.GetPosCount(); ++i) {
         const CPosRec* p = other.GetPos(i);
         if (!p) continue;
-        AddToPosList(m_positions, new CPosRec(*p));
+        auto copy = std::make_unique<CPosRec>(*p);
+        AddToPosList(m_positions, copy.get());
+        copy.release();
         ++copied;
     }
     return copied;

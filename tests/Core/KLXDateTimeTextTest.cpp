@@ -66,16 +66,16 @@ TEST_F(DateTimeText, AllThirtyOneFormats) {
         "11/30/99",
         "00:00",
         "11/30/1999",
-        "00:00:50AM",
-        "00:00AM",
+        "12:00:50AM",
+        "12:00AM",
         "11/30/1999 00:00:50",
         "19991130_000050",
         "000050",
         "11/30/1999",
         "11/30/1999 00:00",
         "11/30",
-        "11/30/1999 00:00AM",
-        "11/30/1999 00:00:50AM",
+        "11/30/1999 12:00AM",
+        "11/30/1999 12:00:50AM",
         "11/30/1999 00:00:50",
         "11/30/1999,00:00:50",
         "11/30/1999|00:00:50",
@@ -94,20 +94,25 @@ TEST_F(DateTimeText, AllThirtyOneFormats) {
     for (int f = 0; f <= 30; ++f) EXPECT_EQ(second[f], Txt(w, f)) << "format " << f;
 }
 
-TEST_F(DateTimeText, TwelveHourClockOfTheSystem) {
-    // Hours 0..12 are written as they stand with AM, 13..24 less 12 with PM.
+TEST_F(DateTimeText, TwelveHourClockIsTheCommonOne) {
+    // Midnight is 12 AM, noon 12 PM, so that the readers take the program's own texts back; the end
+    // of a day (24:00:00) is written as the midnight it is.
     struct Case {
         uint32_t time;
         const char* f7;
         const char* f8;
-    } cases[] = {{500, "00:05:00AM", "00:05AM"},    {123000, "12:30:00AM", "12:30AM"},
+    } cases[] = {{500, "12:05:00AM", "12:05AM"},    {123000, "12:30:00PM", "12:30PM"},
                  {130000, "01:00:00PM", "01:00PM"}, {235959, "11:59:59PM", "11:59PM"},
-                 {240000, "12:00:00PM", "12:00PM"}, {110000, "11:00:00AM", "11:00AM"}};
+                 {240000, "12:00:00AM", "12:00AM"}, {110000, "11:00:00AM", "11:00AM"},
+                 {0, "12:00:00AM", "12:00AM"},      {120000, "12:00:00PM", "12:00PM"},
+                 {10000, "01:00:00AM", "01:00AM"}};
     for (const Case& c : cases) {
         const CKLXDateTime v = DT(20240305, c.time);
         EXPECT_EQ(c.f7, Txt(v, 7)) << c.time;
         EXPECT_EQ(c.f8, Txt(v, 8)) << c.time;
     }
+    EXPECT_EQ("03/05/2024 12:30PM", Txt(DT(20240305, 123000), 15));
+    EXPECT_EQ("03/05/2024 12:30:15AM", Txt(DT(20240305, 3015), 16));
     EXPECT_EQ("2024-Q4", Txt(DT(20241115), 21));
     EXPECT_EQ("2024-Q2", Txt(DT(20240630), 21));
 }
@@ -134,40 +139,40 @@ TEST_F(DateTimeText, RoundTripsThroughTheReaders) {
         Reader reader;
         int kept;
         bool twoDigitYear;  // readable only for the years 1970..2069
-        bool twelveHour;    // the system writes noon as AM, so 12:xx is not read back
         bool thisYear;      // no year: read as the current year
     } formats[] = {
-        {0, kSetDT, kDate | kHM | kSec, false, false, false},
-        {1, kSetDT, kDate, false, false, false},
-        {2, kSetTime, kHM | kSec, false, false, false},
-        {3, kSetDT, kDate | kHM | kSec, true, false, false},
-        {4, kSetDT, kDate, true, false, false},
-        {5, kSetTime, kHM, false, false, false},
-        {6, kSetDT, kDate, false, false, false},
-        {7, kSetTime, kHM | kSec, false, true, false},
-        {8, kSetTime, kHM, false, true, false},
-        {9, kSetDT, kDate | kHM | kSec, false, false, false},
-        {11, kSetTime, kHM | kSec, false, false, false},
-        {12, kSetDT, kDate, false, false, false},
-        {13, kSetDT, kDate | kHM, false, false, false},
-        {14, kSetDT, kDate, false, false, true},
-        {15, kSetDT, kDate | kHM, false, true, false},
-        {16, kSetDT, kDate | kHM | kSec, false, true, false},
-        {17, kSetDT, kDate | kHM | kSec, false, false, false},
-        {26, kSetDT, kDate, false, false, true},
-        {27, kSetDT, kDate | kHM, false, false, false},
-        {29, kAlpha, kDate, false, false, false},
-        {30, kAlpha, kDate, false, false, false},
+        {0, kSetDT, kDate | kHM | kSec, false, false},
+        {1, kSetDT, kDate, false, false},
+        {2, kSetTime, kHM | kSec, false, false},
+        {3, kSetDT, kDate | kHM | kSec, true, false},
+        {4, kSetDT, kDate, true, false},
+        {5, kSetTime, kHM, false, false},
+        {6, kSetDT, kDate, false, false},
+        {7, kSetTime, kHM | kSec, false, false},
+        {8, kSetTime, kHM, false, false},
+        {9, kSetDT, kDate | kHM | kSec, false, false},
+        {11, kSetTime, kHM | kSec, false, false},
+        {12, kSetDT, kDate, false, false},
+        {13, kSetDT, kDate | kHM, false, false},
+        {14, kSetDT, kDate, false, true},
+        {15, kSetDT, kDate | kHM, false, false},
+        {16, kSetDT, kDate | kHM | kSec, false, false},
+        {17, kSetDT, kDate | kHM | kSec, false, false},
+        {26, kSetDT, kDate, false, true},
+        {27, kSetDT, kDate | kHM, false, false},
+        {29, kAlpha, kDate, false, false},
+        {30, kAlpha, kDate, false, false},
     };
     const uint32_t dates[] = {20240305, 20240229, 19700101, 20691231, 19991130, 20001001, 21551231, 19000101};
-    const uint32_t times[] = {0, 500, 10203, 93000, 115959, 120000, 123015, 130000, 235959};
+    // Every hour of a day, with minutes and seconds that differ from the hour.
+    uint32_t times[24];
+    for (uint32_t h = 0; h < 24; ++h) times[h] = h * 10000 + (h * 7 % 60) * 100 + h * 13 % 60;
     int checked = 0;
     for (const Format& f : formats) {
         for (uint32_t date : dates) {
             if (f.twoDigitYear && (date < 19700101 || date > 20691231)) continue;
             if (f.thisYear && date / 10000 != 2024) continue;
             for (uint32_t time : times) {
-                if (f.twelveHour && time / 10000 == 12) continue;
                 const CKLXDateTime v = DT(date, time);
                 const std::string text = Txt(v, f.nr);
                 CKLXDateTime back = DT(20240101, 0);

@@ -65,10 +65,14 @@ TEST(TxtConv, WebEscapesDecodeLeftToRight) {
         {"a+b%41%%&amp;&NBSP;", "a bA%& "},
         {"&Amp;&nbsp", "&&nbsp"},
         {"\\+x\\\\", "+x\\"},
-        {"50%", "50"},  // decoding stops at the end of the text
-        {"%4", "\x04"},
-        {"%4g", "\x04"},  // a character that is no hex digit ends the number
         {"%7e%7E", "~~"},
+        // A '%' without two hex digits after it stays, and so do the characters after it.
+        {"50%", "50%"},
+        {"%4", "%4"},
+        {"%4g", "%4g"},
+        {"a%zzb", "a%zzb"},
+        {"%%41", "%41"},
+        {"100%+", "100% "},
         {"end\\", "end"},
     };
     for (const Case& c : cases) {

@@ -224,23 +224,48 @@ TEST_F(BarFiles, AReadOnlyBarFileIsReplaced) {
     EXPECT_EQ(AllRecords(mgr), ReadBytes(path));
 }
 
-TEST_F(BarFiles, SymbolsThatWouldLeaveTheirFolderAreRefused) {
-    AddDailyBars({1});
-    mgr.SetBarTypeValue(kBarDaily);
-    for (const char* symbol : {"..", "EUR/USD", "..\\..\\x", "C:x", "ES:stream", "CON", "nul.x", "COM1", "ES*", "A?B"}) {
+// The symbol stays as the data gives it; its folder and file take a mask of what names cannot hold,
+// so no symbol leads out of the data folder.
+TEST_F(BarFiles, SymbolsAreMaskedOnlyInTheirFolderAndFileNames) {
+    const struct {
+        const char* symbol;
+        const char* file;
+    } cases[] = {{"EUR/USD", "EUR_USD/EUR_USD_Daily.bmd"},
+                 {"..", "__/___Daily.bmd"},
+                 {"..\\..\\x", ".._.._x/.._.._x_Daily.bmd"},
+                 {"ES:CME", "ES_CME/ES_CME_Daily.bmd"},
+                 {"CON", "_CON/_CON_Daily.bmd"},
+                 {"A?B", "A_B/A_B_Daily.bmd"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.symbol);
+        std::filesystem::remove_all(data);
+        CBarMgr saver;
+        saver.SetFlag(CBarMgr::kFlagNoProgress, 1);
+        saver.SetDataFolderPath(data.c_str());
+        CKLXDateTime dt = DT(20190102, 160000);
+        for (float close : {1.0f, 2.0f}) {
+            saver.AddBar(&dt, close, close + 1, close - 1, close, 1000, saver.GetSize() + 1, 0, 0);
+            dt.ShiftDate(1, 0);
+        }
+        saver.SetBarTypeValue(kBarDaily);
+        saver.SetSymbol(c.symbol);
         CTxt msg;
-        mgr.SetSymbol(symbol);
-        EXPECT_EQ(-5, mgr.SaveBars(msg, 0)) << symbol;
-        EXPECT_NE(std::string::npos, std::string(msg).find("cannot be a folder or file name")) << symbol;
+        ASSERT_EQ(2, saver.SaveBars(msg, 0)) << static_cast<const char*>(msg);
+        EXPECT_EQ(std::vector<std::string>{c.file}, FilesUnder(data));
         CBarMgr other;
         other.SetFlag(CBarMgr::kFlagNoProgress, 1);
         other.SetDataFolderPath(data.c_str());
-        other.SetSymbol("KEEP");
-        EXPECT_EQ(-5, other.LoadSymbol(symbol, kBarDaily, 1, msg)) << symbol;
-        EXPECT_STREQ("KEEP", other.GetSymbol());  // unchanged
+        EXPECT_EQ(2, other.LoadSymbol(c.symbol, kBarDaily, 1, msg)) << static_cast<const char*>(msg);
+        EXPECT_STREQ(c.symbol, other.GetSymbol());
     }
-    EXPECT_FALSE(std::filesystem::exists(data)) << "nothing was written anywhere";
-    EXPECT_TRUE(FilesUnder(folder.Path()).empty());
+    // Nothing was written beside the data folder.
+    for (const auto& e : std::filesystem::directory_iterator(folder.Path()))
+        EXPECT_EQ(e.path().filename().string(), std::filesystem::path(data).filename().string());
+    CTxt msg;
+    CBarMgr empty;
+    empty.SetFlag(CBarMgr::kFlagNoProgress, 1);
+    EXPECT_EQ(-5, empty.LoadSymbol("", kBarDaily, 1, msg));
+    EXPECT_NE(std::string::npos, std::string(msg).find("cannot be a folder or file name"));
 }
 
 TEST_F(BarFiles, IdentityFromNamesOfTheBarFilePatternOnly) {

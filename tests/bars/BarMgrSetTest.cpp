@@ -121,7 +121,8 @@ TEST_F(QuoteDownload, RequestsOfBothServicesWithTheirDatesAndSymbols) {
          "http://quotes.test/g/finance/historical?q=NYSE%3AIBM&startdate=Jan+1%2C+2010&enddate=Jan+4%2C+2019"
          "&output=csv"},
         {true, 3, "A&B", 20010105,
-         "http://quotes.test/g/finance/historical?q=A%26B&startdate=Jan+5%2C+2001&enddate=Jan+4%2C+2019&output=csv"},
+         "http://quotes.test/g/finance/"
+         "historical?q=A%26B&startdate=Jan+5%2C+2001&enddate=Jan+4%2C+2019&output=csv"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.symbol);
@@ -267,19 +268,23 @@ TEST_F(QuoteDownload, ServiceWithoutAddressIsNotAsked) {
                  msg);
 }
 
-// The symbol names a folder and a file: one that would leave the data folder is refused before
-// anything is asked or written.
-TEST_F(QuoteDownload, SymbolsThatCannotBeFolderNamesAreRefused) {
-    for (const char* symbol : {"..", "a/b", "..\\x", "C:x", ""}) {
-        SCOPED_TRACE(symbol);
-        CSymInfo sym(symbol);
-        CTxt msg;
-        EXPECT_EQ(CBarMgr::kErrBadSymbol, set.LoadDailyYahoo(&sym, msg, 0));
-        EXPECT_EQ(0u, std::string(msg).find(std::string("Sym=") + symbol + " cannot be a folder or file name"));
-        EXPECT_EQ(CBarMgr::kErrBadSymbol, set.LoadDailyGoogle(&sym, msg, 0));
-    }
-    EXPECT_TRUE(FakeQuoteService::Requests().empty());
-    EXPECT_FALSE(std::filesystem::exists(data));
+// The symbol names a folder and a file: a symbol that cannot be one is masked there and asked for
+// as it stands; an empty symbol is refused before anything is asked or written.
+TEST_F(QuoteDownload, SymbolsAreMaskedInTheirFolderAndAskedForAsTheyStand) {
+    FakeQuoteService::Body() = QuoteFixture("yahoo_table.csv");
+    CSymInfo sym("EUR/USD");
+    CTxt msg;
+    EXPECT_EQ(3, set.LoadDailyYahoo(&sym, msg, 0)) << static_cast<const char*>(msg);
+    ASSERT_EQ(1u, FakeQuoteService::Requests().size());
+    EXPECT_NE(std::string::npos, FakeQuoteService::Requests()[0].find("s=EUR%2FUSD"))
+        << FakeQuoteService::Requests()[0];
+    EXPECT_EQ(std::vector<std::string>{"EUR_USD/EUR_USD_Daily.bmd"}, FilesUnder(data));
+
+    CSymInfo none("");
+    EXPECT_EQ(CBarMgr::kErrBadSymbol, set.LoadDailyYahoo(&none, msg, 0));
+    EXPECT_EQ(0u, std::string(msg).find("Sym= cannot be a folder or file name"));
+    EXPECT_EQ(CBarMgr::kErrBadSymbol, set.LoadDailyGoogle(&none, msg, 0));
+    EXPECT_EQ(1u, FakeQuoteService::Requests().size());
 }
 
 TEST_F(QuoteDownload, SkipLocalReplacesTheFileWithTheDownload) {

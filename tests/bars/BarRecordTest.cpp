@@ -180,9 +180,25 @@ TEST(BarFileName, PatternOfSymbolBarTypeAndStamps) {
         {"ES_5_Min", 0, "", 99, 0},
         {"AAPL", 0, "", 99, 0},
         {"BRK_B", 0, "", 99, 0},
-        {"ES_D", 0, "", 99, 0},
+        // The short type words of text bar files' names.
+        {"ES_D", 1, "ES", 2, 0},
+        {"ES_Day", 1, "ES", 2, 0},
+        {"es_day", 1, "es", 2, 0},
+        {"ES_I5", 1, "ES", 1, 5},
+        {"ES_Int15", 1, "ES", 1, 15},
+        {"ES_Intra", 1, "ES", 1, 0},
+        {"ES_Week", 1, "ES", 3, 0},
+        {"ES_Mon", 1, "ES", 4, 0},
+        {"ES_Mom3", 1, "ES", 11, 3},
+        {"ES_T100", 1, "ES", 0, 100},
+        {"ES_Day_20190102", 1, "ES", 2, 0},
+        // Words that only share a first letter with a name are part of the symbol.
+        {"SPY_Test", 0, "", 99, 0},
+        {"EUR_USD", 0, "", 99, 0},
+        {"ES_Day5", 0, "", 99, 0},
+        {"ES_I5x", 0, "", 99, 0},
+        {"BRK_B_Day", 0, "", 99, 0},
         {"ES_Dailyx", 0, "", 99, 0},
-        {"ES_Intra", 0, "", 99, 0},
         {"ES_20190102", 0, "", 99, 0},
         {"", 0, "", 99, 0},
     };
@@ -195,16 +211,23 @@ TEST(BarFileName, PatternOfSymbolBarTypeAndStamps) {
     }
 }
 
-TEST(BarFileName, SymbolsThatCannotBeFolderNames) {
-    for (const char* ok : {"ES", "BRK.B", "^GSPC", "@ES#", "EUR USD", "$SPX", "7203"}) {
-        CTxt why;
-        EXPECT_EQ(0, CheckBarSymbol(ok, why)) << ok;
+// Symbols stay as the data gives them; folder and file names take a mask of the ones they cannot hold.
+TEST(BarFileName, SymbolsThatCannotBeFolderNamesAreMasked) {
+    const struct {
+        const char* symbol;
+        const char* name;
+    } cases[] = {{"ES", "ES"},           {"BRK.B", "BRK.B"}, {"^GSPC", "^GSPC"},   {"@ES#", "@ES#"},
+                 {"EUR USD", "EUR USD"}, {"7203", "7203"},   {"..", "__"},         {".", "_"},
+                 {"EUR/USD", "EUR_USD"}, {"a\\b", "a_b"},    {"ES:CME", "ES_CME"}, {"../x", ".._x"},
+                 {"CON", "_CON"},        {"ES*", "ES_"}};
+    for (const auto& c : cases) {
+        CTxt name, why;
+        EXPECT_EQ(0, GetBarSymbolName(c.symbol, name, why)) << c.symbol;
+        EXPECT_STREQ(c.name, name) << c.symbol;
     }
-    for (const char* bad : {"", "..", ".", "EUR/USD", "a\\b", "C:", "ES:1", "../x"}) {
-        CTxt why;
-        EXPECT_EQ(-1, CheckBarSymbol(bad, why)) << bad;
-        EXPECT_TRUE(why.IsFilled()) << bad;
-    }
+    CTxt name, why;
+    EXPECT_EQ(-1, GetBarSymbolName("", name, why));
+    EXPECT_TRUE(why.IsFilled());
 }
 
 }  // namespace

@@ -134,6 +134,48 @@ TEST_F(BarTextFiles, SummaryOfADailyAndAnIntradayFile) {
               std::string(msg));
 }
 
+// What a text bar file's name tells: the short type words ("Day", "I5") as well as whole bar-type
+// names, symbols that hold '_' before a whole name, and names of words for the layouts that read them.
+// The header is recognised in any case.
+TEST_F(BarTextFiles, NamesTellSymbolAndBarType) {
+    const std::string layoutA =
+        "Date, Time, Open, High, Low, Last, Volume\r\n2019/01/02, 09:30, 1, 2, 0.5, 1.5, 100\r\n";
+    const std::string layoutD =
+        "Date,Time,Open,High,Low,Close,Vol\r\n01/02/2019,09:30,1,2,0.5,1.5,100,20\r\n";
+    const std::string lowerD = "date,time,open,high,low,close,vol\r\n01/02/2019,09:30,1,2,0.5,1.5,100,20\r\n";
+    const struct {
+        const char* file;
+        const std::string& text;
+        const char* symbol;
+        int type, interval;
+        const char* id;
+        float volume;
+    } cases[] = {
+        {"ES_Day.csv", layoutA, "ES", 2, 0, "ES_Daily", 100},
+        {"ES_I5.csv", layoutA, "ES", 1, 5, "ES_Intra0005", 100},
+        {"ES_Intra0005.csv", layoutA, "ES", 1, 5, "ES_Intra0005", 100},
+        {"BRK_B_Daily.csv", layoutA, "BRK_B", 2, 0, "BRK_B_Daily", 100},
+        {"EUR_USD.csv", layoutA, "EUR_USD", 2, 0, "EUR_USD_Daily", 100},
+        {"ES Daily.txt", layoutD, "ES", 2, 0, "ES_Daily", 120},
+        {"nq 5 min.txt", layoutD, "NQ", 1, 5, "NQ_Intra0005", 120},
+        {"ES Daily.csv", lowerD, "ES", 2, 0, "ES_Daily", 120},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        const std::string path = folder.File(c.file);
+        WriteBytes(path, c.text);
+        CBarMgr loaded;
+        loaded.SetFlag(CBarMgr::kFlagNoProgress, 1);
+        CTxt msg;
+        ASSERT_EQ(1, loaded.LoadFile(path.c_str(), msg, 0)) << static_cast<const char*>(msg);
+        EXPECT_STREQ(c.symbol, loaded.GetSymbol());
+        EXPECT_EQ(c.type, loaded.GetBarType());
+        EXPECT_EQ(c.interval, loaded.GetInterval());
+        EXPECT_STREQ(c.id, loaded.GetID());
+        ExpectBar(loaded, 0, {20190102, 93000, 1, 2, 0.5f, 1.5f, c.volume}, c.file);
+    }
+}
+
 TEST_F(BarTextFiles, TheThirtyTwoBitLibraryWantsTheFirstHeaderWithATrailingComma) {
     const std::string path = folder.File("ES_Intra0005.csv");
     const std::string lines = "2019/01/02, 09:30, 1, 2, 0.5, 1.5, 100\r\n";

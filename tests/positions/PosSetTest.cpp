@@ -328,15 +328,36 @@ TEST_F(PosSetTest, ResetEmptiesTheSetAndKeepsTheCurrentFile) {
     EXPECT_EQ(set.shownGroupType, 0);
 }
 
-TEST_F(PosSetTest, LoadSettingsDetachesTheChartAndRestartsTheStatistics) {
+// Settings read into a filled set show at once: statistics restated, groups rebuilt with the new
+// starting capital and increments.
+TEST_F(PosSetTest, LoadSettingsDetachesTheChartAndRestatesStatisticsAndGroups) {
     CPosSet set;
     set.chart = reinterpret_cast<CKLXChart*>(&set);  // any address: the set never uses it here
     set.AddPos(NewPos(20240304, 100000, 2, 1, 10));
-    set.LoadSettings();
-    EXPECT_EQ(set.chart, nullptr);
+    set.AddPos(NewPos(20240305, 103000, 2, 1, -4));
     set.SortPos();
     set.GetStats().Derive();
-    EXPECT_EQ(set.GetStats().GetVal(0, kPL), 10);  // the positions came back into the statistics
+    CTxt error;
+    ASSERT_EQ(0, set.BuildGroups(error, 0)) << error;
+    auto timeOfDayGroups = [&] {
+        int n = 0;
+        for (int g = 0; g < set.GetGroupCount(); ++g) n += set.GetGroup(g)->type == 4;
+        return n;
+    };
+    EXPECT_EQ(2, timeOfDayGroups());  // 10:00 and 10:30 in slots of 15 minutes
+
+    IniSetFloat("Vostrel", "StartingCapital", 100000, nullptr, 4);
+    IniSetInt("Vostrel", "TOD_Incr", 60);
+    set.LoadSettings();
+    EXPECT_EQ(set.chart, nullptr);
+    EXPECT_EQ(set.GetStats().GetVal(0, kPL), 6);
+    EXPECT_EQ(set.GetStats().GetVal(0, kEqu), 100006);
+    ASSERT_GT(set.GetGroupCount(), 0);
+    for (int g = 0; g < set.GetGroupCount(); ++g) {
+        const CPosGroup* group = set.GetGroup(g);
+        EXPECT_EQ(group->stats.GetVal(0, kEqu), 100000 + group->stats.GetVal(0, kPL)) << group->valueText;
+    }
+    EXPECT_EQ(1, timeOfDayGroups());  // both in the hour from 10:00
 }
 
 TEST_F(PosSetTest, StatisticsGrid) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <cmath>
@@ -15,6 +16,7 @@
 #include "Core/Random.h"
 #include "Core/Txt.h"
 #include "PosTestSupport.h"
+#include "positions/PosSet.h"
 #include "positions/PosStats.h"
 
 namespace {
@@ -622,3 +624,28 @@ TEST_F(PosStatsTest, KeyTable) {
 }
 
 }  // namespace
+
+// Return per year, Sharpe and MAR of a set worked out on paper, with the base rate of the settings
+// file as a user writes it: +100 and -50 on 5000 over exactly 365.25 days (one year). Return per year
+// 50 x 100 / 5000 = 1 %; sample deviation 106.066, so vol = sqrt(12) x 106.066 x 100 / 5000 =
+// 7.34847; Sharpe (1 - 0.5) / 7.34847 = 0.068041; the drawdown -50 from the peak 5100 is -0.980392 %,
+// so MAR = 1 / 0.980392 = 1.02.
+TEST_F(PosStatsTest, ReturnSharpeAndMarByHandWithTheBaseRateOfTheSettings) {
+    std::FILE* ini = std::fopen(KlxIniFileName().c_str(), "wb");
+    ASSERT_NE(ini, nullptr);
+    std::fputs("[Vostrel]\r\nBaseRate=0.5\r\n", ini);
+    std::fclose(ini);
+    IniStoreForget(KlxIniFileName().c_str());
+
+    CPosSet set;
+    set.AddPos(new CPosRec(QuickPos(20230102, 0, 12, 10, 100)));
+    set.AddPos(new CPosRec(QuickPos(20230601, 0, 5166, 10, -50)));  // exit 2024-01-02 06:00
+    set.SortPos();
+    set.GetStats().Derive();
+    const CPosStats& st = set.GetStats();
+    EXPECT_TRUE(Near(st.GetVal(0, kTrdRngDay), 365.25)) << st.GetVal(0, kTrdRngDay);
+    EXPECT_TRUE(Near(st.GetVal(0, kRetYr), 1.0)) << st.GetVal(0, kRetYr);
+    EXPECT_TRUE(Near(st.GetVal(0, kMaxDDPer), -0.980392)) << st.GetVal(0, kMaxDDPer);
+    EXPECT_TRUE(Near(st.GetVal(0, kSharpe), 0.068041)) << st.GetVal(0, kSharpe);
+    EXPECT_TRUE(Near(st.GetVal(0, kMAR), 1.02)) << st.GetVal(0, kMAR);
+}

@@ -132,6 +132,24 @@ TEST_F(TradeListImport, PlainListWithoutHeader) {
                          });
 }
 
+// A symbol is data: the importer keeps it as the list writes it (the editor, the platform's position
+// view and the holding matcher compare it with outside text).
+TEST_F(TradeListImport, SymbolsAreKeptAsWritten) {
+    const std::string path = folder.File("Symbols.txt");
+    WriteAll(path,
+             "EUR/USD,3/3/2014,09:30,3/3/2014,15:00,100,1.37,1.38,30,1,A\r\n"
+             "ES:CME,3/4/2014,09:30,3/4/2014,15:00,1,1830,1832,100,1,B\r\n"
+             "CON,3/5/2014,09:30,3/5/2014,15:00,1,10,11,1,1,C\r\n");
+    CPosSet set;
+    CTxt error;
+    ASSERT_EQ(3, set.ImportText(path.c_str(), error)) << error;
+    EXPECT_EQ(SymbolOf(*set.GetPos(0)), "EUR/USD");
+    EXPECT_EQ(SymbolOf(*set.GetPos(1)), "ES:CME");
+    EXPECT_EQ(SymbolOf(*set.GetPos(2)), "CON");
+    EXPECT_STREQ(set.GetSymbolName(0), "CON");
+    EXPECT_STREQ(set.GetSymbolName(2), "EUR/USD");
+}
+
 TEST_F(TradeListImport, StrategyExportWithItsSettings) {
     CPosSet set;
     CTxt error;
@@ -167,9 +185,9 @@ TEST_F(TradeListImport, SemicolonListWithoutSettingsFileOrWithoutItsSettings) {
     const std::string trades = folder.File("Trades.csv");
     std::filesystem::copy_file(PosDataFile("StrategyExport/Trades.csv"), trades);
     CPosSet other;
-    EXPECT_EQ(-1, other.ImportText(trades.c_str(), error));
+    EXPECT_EQ(POSSET_CANNOT_OPEN, other.ImportText(trades.c_str(), error));
     EXPECT_NE(std::string(error).find("Settings.csv"), std::string::npos) << error;
-    EXPECT_EQ(-3, other.Open(trades.c_str(), error, 0));
+    EXPECT_EQ(POSSET_IMPORT_FAILED, other.Open(trades.c_str(), error, 0));
 }
 
 TEST_F(TradeListImport, SemicolonRowsThatMakeNoPosition) {
@@ -205,7 +223,7 @@ TEST_F(TradeListImport, BrokerStatementsAreNotAvailableYet) {
     CTxt error;
     EXPECT_EQ(POSSET_NOT_AVAILABLE, set.ImportText(PosDataFile("BrokerStatement.csv").c_str(), error));
     EXPECT_NE(std::string(error).find("IBCSV"), std::string::npos) << error;
-    EXPECT_EQ(-3, set.Open(PosDataFile("BrokerStatement.csv").c_str(), error, 0));
+    EXPECT_EQ(POSSET_IMPORT_FAILED, set.Open(PosDataFile("BrokerStatement.csv").c_str(), error, 0));
     EXPECT_NE(std::string(error).find("not"), std::string::npos) << error;
     EXPECT_EQ(set.GetPosCount(), 1) << "the set is left as it was";
     EXPECT_EQ(POSSET_NOT_AVAILABLE, set.ImportIBClipboard(error));
@@ -217,12 +235,46 @@ TEST_F(TradeListImport, EmptyAndMissingFiles) {
     WriteAll(empty, "");
     CPosSet set;
     CTxt error;
-    EXPECT_EQ(-2, set.ImportText(empty.c_str(), error));
+    EXPECT_EQ(POSSET_FILE_EMPTY, set.ImportText(empty.c_str(), error));
     EXPECT_EQ(std::string(error), "Input File " + empty + " is empty");
-    EXPECT_EQ(-3, set.Open(empty.c_str(), error, 0));
+    EXPECT_EQ(POSSET_IMPORT_FAILED, set.Open(empty.c_str(), error, 0));
     const std::string missing = folder.File("Missing.txt");
-    EXPECT_EQ(-1, set.ImportText(missing.c_str(), error));
+    EXPECT_EQ(POSSET_CANNOT_OPEN, set.ImportText(missing.c_str(), error));
     EXPECT_EQ(std::string(error).rfind("Cannot open " + missing, 0), 0u) << error;
+}
+
+// A byte-order mark does not hide the header; a file in which no line is a position is an error
+// that names the file and what it was read as, and the set stays as it was.
+TEST_F(TradeListImport, ByteOrderMarkAndFilesWithoutPositions) {
+    const std::string platform = folder.File("Platform.csv");
+    WriteAll(platform, "\xEF\xBB\xBF" + ReadAll(PosDataFile("PlatformTrades.csv")));
+    CPosSet set;
+    CTxt error;
+    ASSERT_EQ(0, set.Open(platform.c_str(), error, 0)) << error;
+    ASSERT_EQ(3, set.GetPosCount());
+    EXPECT_EQ(1, set.GetPos(0)->barNumber) << "read as the platform list";
+
+    const std::string plain = folder.File("Plain.txt");
+    WriteAll(plain,
+             "\xEF\xBB\xBF"
+             "GE,3/3/2014,09:30,3/3/2014,15:00,100,25.1,25.4,30,1,Open\r\n");
+    CPosSet withMark;
+    ASSERT_EQ(1, withMark.ImportText(plain.c_str(), error)) << error;
+    EXPECT_EQ(SymbolOf(*withMark.GetPos(0)), "GE");
+
+    for (const char* text :
+         {"Trade,Instrument,When\r\n1,ES,yesterday\r\n2,NQ,today\r\n",
+          "Symbol,EntryDate,EntryTime,ExitDate,ExitTime,Volume,EntryPrice,Exitprice,PL,Fee,\r\n"}) {
+        const std::string unknown = folder.File("Unknown.csv");
+        WriteAll(unknown, text);
+        CTxt why;
+        EXPECT_EQ(POSSET_NO_POSITIONS, set.ImportText(unknown.c_str(), why));
+        EXPECT_EQ(std::string(why).rfind("No positions found in " + unknown, 0), 0u) << why;
+        EXPECT_NE(std::string(why).find("platform trade list"), std::string::npos) << why;
+        EXPECT_EQ(POSSET_IMPORT_FAILED, set.Open(unknown.c_str(), why, 0));
+        EXPECT_EQ(3, set.GetPosCount()) << "the set is left as it was";
+        EXPECT_EQ(std::string(set.currentFile), platform);
+    }
 }
 
 TEST_F(TradeListImport, OpenSendsTextFilesToTheImporterAndOthersToThePositionFile) {
@@ -240,7 +292,7 @@ TEST_F(TradeListImport, OpenSendsTextFilesToTheImporterAndOthersToThePositionFil
     ASSERT_EQ(0, set.SaveZVM(message, 1, 0)) << message;
     CPosSet binary;
     EXPECT_EQ(4, binary.Open(folder.File("List.qonl").c_str(), error, 1)) << error;
-    EXPECT_EQ(-9, binary.Open(folder.File("list.mht").c_str(), error, 1));
+    EXPECT_EQ(POSSET_ALREADY_OPEN, binary.Open(folder.File("list.mht").c_str(), error, 1));
     EXPECT_EQ(std::string(error), "File is already opened:\r\n" + folder.File("list.mht"));
 
     // A set with a file path reads that file, whatever path is given.
@@ -386,7 +438,7 @@ TEST_F(TradeListImport, PositionListIsWrittenExactlyAndReadsBack) {
     ASSERT_EQ(0, zero.SavePosCSV(path.c_str(), error));
     EXPECT_NE(ReadAll(path).find("\r\n1,225.00,ES,"), std::string::npos);
 
-    EXPECT_EQ(-1, zero.SavePosCSV(folder.File("No/List.csv").c_str(), error));
+    EXPECT_EQ(POSSET_CANNOT_OPEN, zero.SavePosCSV(folder.File("No/List.csv").c_str(), error));
     EXPECT_EQ(std::string(error).rfind("Cannot open output " + folder.File("No/List.csv") + " (", 0), 0u)
         << error;
 }

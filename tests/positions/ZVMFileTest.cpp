@@ -3,8 +3,10 @@
 #include <cstring>
 #include <filesystem>
 #include <limits>
+#include <map>
 
 #include "Core/Clock.h"
+#include "Core/LogRecorder.h"
 #include "PosFilesTestSupport.h"
 #include "positions/ZVMHeader.h"
 
@@ -189,8 +191,6 @@ TEST_F(PosFilesTest, DamagedFilesLeaveTheSetAsItWas) {
     ASSERT_EQ(3, set.LoadZVM(good.c_str(), error, 1, 0));
     const std::string bytes = ReadAll(good);
 
-    CPosRec badDate = MakePos(kThree[0]);
-    badDate.exit.month = 13;
     CPosRec ok = MakePos(kThree[0]);
     struct Case {
         const char* name;
@@ -200,16 +200,12 @@ TEST_F(PosFilesTest, DamagedFilesLeaveTheSetAsItWas) {
         {"short header", bytes.substr(0, 511), "ReadError"},
         {"marker", HandMadeFile("1.3a9", 1, {ok}, 0x1234), "ZVM File corrupt1 "},
         {"magic", HandMadeFile("1.3a9", 1, {ok}, CZVMHeader::kMarker, "**ZVX***"), "ZVM File corrupt2 "},
-        {"count beyond the records", bytes.substr(0, bytes.size() - 20), "ZVM Pos read error(36,56) "},
-        {"count far beyond the file", HandMadeFile("1.3a9", 0x7FFFFFFF, {ok}), "ZVM Pos read error(0,56) "},
-        {"negative count", HandMadeFile("1.3a9", -1, {ok}), "ZVM File corrupt3 "},
-        {"invalid date", HandMadeFile("1.3a9", 2, {ok, badDate}), "ZVM Pos invalid(2) "},
     };
     for (const Case& c : cases) {
         const std::string path = folder.File("Bad.qonl");
         WriteAll(path, c.bytes);
         CTxt err;
-        EXPECT_EQ(-2, set.LoadZVM(path.c_str(), err, 1, 1)) << c.name;
+        EXPECT_EQ(POSSET_FILE_DAMAGED, set.LoadZVM(path.c_str(), err, 1, 1)) << c.name;
         EXPECT_EQ(std::string(err).rfind(c.message, 0), 0u) << c.name << ": " << err;
         EXPECT_EQ(set.GetPosCount(), 3) << c.name;
         EXPECT_EQ(std::string(set.filePath), good) << c.name;
@@ -218,28 +214,80 @@ TEST_F(PosFilesTest, DamagedFilesLeaveTheSetAsItWas) {
     }
 
     CTxt err;
-    EXPECT_EQ(-1, set.LoadZVM(folder.File("Missing.qonl").c_str(), err, 1, 1));
+    EXPECT_EQ(POSSET_CANNOT_OPEN, set.LoadZVM(folder.File("Missing.qonl").c_str(), err, 1, 1));
     EXPECT_EQ(std::string(err).rfind("Cannot open " + folder.File("Missing.qonl") + " (", 0), 0u) << err;
     EXPECT_EQ(set.GetPosCount(), 3);
 }
 
-TEST_F(PosFilesTest, UnsafeSymbolsAreMadeFileNames) {
-    CPosRec a = MakePos(kThree[0]), b = MakePos(kThree[0]), c = MakePos(kThree[0]), d = MakePos(kThree[0]),
-            e = MakePos(kThree[0]);
-    a.SetSymbol("../../x");
-    b.SetSymbol("C:EUR/USD");
-    c.SetSymbol("..");
-    d.SetSymbol("COM1.ABCDE");  // a device name of Windows, the whole width long
-    e.SetSymbol("ES*|?");
+// A symbol is data: the file's bytes are kept whatever a folder name could hold.
+TEST_F(PosFilesTest, SymbolsAreKeptAsStored) {
+    const char* symbols[] = {"../../x", "C:EUR/USD", "..", "COM1.ABCDE", "ES*|?", "EUR/USD", "ES:CME"};
+    std::vector<CPosRec> records;
+    for (const char* symbol : symbols) {
+        records.push_back(MakePos(kThree[0]));
+        records.back().SetSymbol(symbol);
+    }
     const std::string path = folder.File("Symbols.qonl");
-    WriteAll(path, HandMadeFile("1.3a9", 5, {a, b, c, d, e}));
+    WriteAll(path, HandMadeFile("1.3a9", static_cast<int>(records.size()), records));
     CPosSet set;
     CTxt error;
-    ASSERT_EQ(5, set.LoadZVM(path.c_str(), error, 1, 0)) << error;
-    std::vector<std::string> symbols;
-    for (int i = 0; i < 5; ++i) symbols.push_back(SymbolOf(*set.GetPos(i)));
-    std::sort(symbols.begin(), symbols.end());
-    EXPECT_EQ(symbols, (std::vector<std::string>{".._.._x", "C_EUR_USD", "ES___", "_COM1.ABCD", "__"}));
+    ASSERT_EQ(7, set.LoadZVM(path.c_str(), error, 1, 0)) << error;
+    std::vector<std::string> loaded, stored(std::begin(symbols), std::end(symbols));
+    for (int i = 0; i < set.GetPosCount(); ++i) loaded.push_back(SymbolOf(*set.GetPos(i)));
+    std::sort(loaded.begin(), loaded.end());
+    std::sort(stored.begin(), stored.end());
+    EXPECT_EQ(loaded, stored);
+}
+
+// A position file written byte by byte from the file layout, not by the program's own writer and
+// scrambler (tests/data/positions/HandWritten.qonl): version "1.3a9", description flag 1, count 3 at
+// offset 16, marker, first trade 2014-01-06 09:31:00, last trade 2014-01-09 11:00:00, magic, set
+// name "Hand written", filler, description "Written byte by byte from the file layout"; records ES
+// (flags 4), EUR/USD (short 1000) and @NQ with the entry month 13 (bar 65535, a 10-character label,
+// flags 12). A field read from the wrong offset fails here even when the writer has it wrong too.
+TEST_F(PosFilesTest, StoredFileWrittenFromTheLayout) {
+    LogRecorder log;
+    CPosSet set;
+    CTxt error;
+    const std::string path = PosDataFile("HandWritten.qonl");
+    ASSERT_EQ(3, set.LoadZVM(path.c_str(), error, 1, 1)) << error;
+    EXPECT_STREQ(set.setName, "Hand written");
+    EXPECT_STREQ(set.description, "Written byte by byte from the file layout");
+    EXPECT_EQ(set.fileHeader.count, 3);
+    EXPECT_EQ(set.fileHeader.firstTrade.GetDT(), 20140106093100LL);
+    EXPECT_EQ(set.fileHeader.lastTrade.GetDT(), 20140109110000LL);
+    EXPECT_TRUE(log.Contains("1 of 3 positions hold unusual entry or exit dates (first: position 3)"));
+
+    std::map<std::string, const CPosRec*> bySymbol;
+    for (int i = 0; i < set.GetPosCount(); ++i) bySymbol[SymbolOf(*set.GetPos(i))] = set.GetPos(i);
+    ASSERT_EQ(bySymbol.size(), 3u);
+    const CPosRec& es = *bySymbol.at("ES");
+    EXPECT_EQ(es.entry.GetDT(), 20140106093100LL);
+    EXPECT_EQ(es.exit.GetDT(), 20140106101530LL);
+    EXPECT_EQ(es.barNumber, 7);
+    EXPECT_EQ(es.volume, 2);
+    EXPECT_EQ(es.entryPrice, 1830.25f);
+    EXPECT_EQ(es.exitPrice, 1832.5f);
+    EXPECT_EQ(es.profit, 225.0f);
+    EXPECT_EQ(es.fee, 9.0f);
+    EXPECT_EQ(LabelOf(es), "Breakout");
+    EXPECT_EQ(es.flags, 4);
+    const CPosRec& fx = *bySymbol.at("EUR/USD");
+    EXPECT_EQ(fx.volume, -1000);
+    EXPECT_EQ(fx.entryPrice, 1.3605f);
+    EXPECT_EQ(fx.exitPrice, 1.359f);
+    EXPECT_EQ(fx.profit, 150.0f);
+    EXPECT_EQ(fx.fee, 2.5f);
+    EXPECT_EQ(fx.exit.GetDT(), 20140108094500LL);
+    const CPosRec& nq = *bySymbol.at("@NQ");
+    EXPECT_EQ(nq.entry.month, 13);
+    EXPECT_EQ(nq.entry.year, 114);
+    EXPECT_EQ(nq.entry.hour, 10);
+    EXPECT_EQ(nq.exit.GetDT(), 20140109110000LL);
+    EXPECT_EQ(nq.barNumber, 65535);
+    EXPECT_EQ(nq.profit, -210.0f);
+    EXPECT_EQ(LabelOf(nq), "LABEL67890");
+    EXPECT_EQ(nq.flags, 12);
 }
 
 TEST_F(PosFilesTest, FailedSaveLeavesTheOldFile) {
@@ -257,7 +305,7 @@ TEST_F(PosFilesTest, FailedSaveLeavesTheOldFile) {
     FillSet(other, {kThree[0]});
     other.filePath = path.c_str();
     CTxt msg;
-    EXPECT_EQ(-4, other.SaveZVM(msg, 1, 0));
+    EXPECT_EQ(POSSET_CANNOT_REPLACE, other.SaveZVM(msg, 1, 0));
     EXPECT_EQ(std::string(msg).rfind("Cannot write " + path + " (", 0), 0u) << msg;
     std::filesystem::permissions(path, std::filesystem::perms::owner_write,
                                  std::filesystem::perm_options::add);
@@ -269,13 +317,108 @@ TEST_F(PosFilesTest, FailedSaveLeavesTheOldFile) {
     // A folder that does not exist cannot take the file.
     CTxt missing(folder.File("NoSuchFolder/X.qonl").c_str());
     CPosSet third;
-    EXPECT_EQ(-1, third.SaveZVM(missing, 1, 0));
+    EXPECT_EQ(POSSET_CANNOT_OPEN, third.SaveZVM(missing, 1, 0));
     EXPECT_EQ(
         std::string(missing).rfind("Cannot open output " + folder.File("NoSuchFolder/X.qonl") + " (", 0), 0u)
         << missing;
 }
 
-TEST_F(PosFilesTest, SaveRefusesWhatCannotBeReadBackAndKeepsAnyNumber) {
+// A header whose count does not match the records after it: every whole record is loaded, and the
+// message says what did not match.
+TEST_F(PosFilesTest, CountsThatDoNotMatchTheRecordsAreReported) {
+    CPosRec a = MakePos(kThree[0]), b = MakePos(kThree[1]);
+    const std::string two = HandMadeFile("1.3a9", 2, {a, b});
+    const struct {
+        const char* name;
+        std::string bytes;
+        int loaded;
+        const char* message;  // after the file name
+    } cases[] = {
+        {"zero counted, two held", HandMadeFile("1.3a9", 0, {a, b}), 2,
+         ": the header counts 0 positions, the file holds 2; 2 loaded"},
+        {"three counted, two held", HandMadeFile("1.3a9", 3, {a, b}), 2,
+         ": the header counts 3 positions, the file holds 2; 2 loaded"},
+        {"far beyond the file", HandMadeFile("1.3a9", 0x7FFFFFFF, {a}), 1,
+         ": the header counts 2147483647 positions, the file holds 1; 1 loaded"},
+        {"negative", HandMadeFile("1.3a9", -1, {a}), 1, ": the header counts -1 positions, the file holds 1; 1 loaded"},
+        {"a cut record", two.substr(0, two.size() - 20), 1, ": the header counts 2 positions, the file holds 1; 1 loaded"},
+        {"bytes after the records", two + "xyz", 2, ": its last 3 bytes are no whole position and are ignored"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = folder.File("Count.qonl");
+        WriteAll(path, c.bytes);
+        CPosSet set;
+        CTxt error;
+        ASSERT_EQ(c.loaded, set.LoadZVM(path.c_str(), error, 1, 1)) << error;
+        EXPECT_EQ(set.GetPosCount(), c.loaded);
+        EXPECT_EQ(set.GetStats().GetVal(0, PosVal::kCntTrd), c.loaded);
+        EXPECT_EQ(std::string(error).rfind(path + c.message, 0), 0u) << error;
+    }
+    // A cut record also says so.
+    CPosSet set;
+    CTxt error;
+    const std::string path = folder.File("Cut.qonl");
+    WriteAll(path, two.substr(0, two.size() - 20));
+    ASSERT_EQ(1, set.LoadZVM(path.c_str(), error, 1, 0));
+    EXPECT_NE(std::string(error).find(path + ": its last 36 bytes are no whole position and are ignored"),
+              std::string::npos)
+        << error;
+    // A file that matches its header says nothing.
+    WriteAll(path, two);
+    CTxt none;
+    ASSERT_EQ(2, set.LoadZVM(path.c_str(), none, 1, 0));
+    EXPECT_STREQ(none, "");
+}
+
+// A record's values are the user's data: a file opens whatever dates its records hold, every record
+// is kept as stored and written back as it is; the number of unusual records is logged.
+TEST_F(PosFilesTest, RecordsWithUnusualDatesLoadAndSaveAsStored) {
+    std::vector<CPosRec> records;
+    auto add = [&](auto change) {
+        CPosRec r = MakePos(kThree[0]);
+        change(r);
+        records.push_back(r);
+    };
+    add([](CPosRec&) {});
+    add([](CPosRec& r) { r.exit.SetDT(20140106u, 240000u); });  // the end of a day: usual
+    add([](CPosRec& r) { r.exit.month = 13; });
+    add([](CPosRec& r) { r.entry.Reset(); });
+    add([](CPosRec& r) { r.entry.hour = 25; });
+    add([](CPosRec& r) { r.exit.day = 30, r.exit.month = 2; });
+    add([](CPosRec& r) { r.exit.hour = 24, r.exit.minute = 1; });
+    ASSERT_EQ(24, records[1].exit.hour);
+    const std::string path = folder.File("Unusual.qonl");
+    WriteAll(path, HandMadeFile("1.3a9", static_cast<int>(records.size()), records));
+
+    LogRecorder log;
+    CPosSet set;
+    CTxt error;
+    ASSERT_EQ(7, set.LoadZVM(path.c_str(), error, 1, 1)) << error;
+    EXPECT_TRUE(log.Contains(
+        "LoadZVM|0|5 of 7 positions hold unusual entry or exit dates (first: position 3) " + path))
+        << "the end of a day is a usual date";
+    std::vector<std::string> loaded, stored;
+    for (int i = 0; i < set.GetPosCount(); ++i) loaded.push_back(RecordBytes(*set.GetPos(i)));
+    for (const CPosRec& r : records) stored.push_back(RecordBytes(r));
+    std::sort(loaded.begin(), loaded.end());
+    std::sort(stored.begin(), stored.end());
+    EXPECT_EQ(loaded, stored) << "every record as stored";
+    EXPECT_EQ(set.GetStats().GetVal(0, PosVal::kCntTrd), 7);
+    EXPECT_GT(set.GetGroupCount(), 0);
+
+    // Saved and read back, the set keeps every record byte for byte.
+    const std::string copy = folder.File("Copy.qonl");
+    CTxt message(copy.c_str());
+    set.filePath = "";
+    ASSERT_EQ(0, set.SaveZVM(message, 1, 0)) << message;
+    EXPECT_EQ(ReadAll(copy).size(), 512u + 7 * 56u);
+    CPosSet back;
+    ASSERT_EQ(7, back.LoadZVM(copy.c_str(), error, 1, 0)) << error;
+    for (int i = 0; i < 7; ++i) EXPECT_EQ(RecordBytes(*back.GetPos(i)), RecordBytes(*set.GetPos(i))) << i;
+}
+
+TEST_F(PosFilesTest, SaveKeepsAnyNumber) {
     const std::string path = folder.File("Numbers.qonl");
     CPosSet set;
     FillThree(set);
@@ -287,12 +430,4 @@ TEST_F(PosFilesTest, SaveRefusesWhatCannotBeReadBackAndKeepsAnyNumber) {
     CTxt error;
     ASSERT_EQ(3, back.LoadZVM(path.c_str(), error, 1, 0)) << error;
     for (int i = 0; i < 3; ++i) EXPECT_EQ(RecordBytes(*back.GetPos(i)), RecordBytes(*set.GetPos(i))) << i;
-
-    // A position without a valid exit would make a file that cannot be read: nothing is written.
-    const std::string before = ReadAll(path);
-    set.GetPos(2)->exit.month = 13;
-    CTxt again;
-    EXPECT_EQ(-3, set.SaveZVM(again, 1, 0));
-    EXPECT_EQ(std::string(again), "Position 3 has no valid entry or exit (" + path + ")");
-    EXPECT_EQ(ReadAll(path), before);
 }

@@ -1,0 +1,31 @@
+#pragma once
+// Positions a loader gathers before they join a set. They are owned here until the set takes them
+// (the loader then empties the list), so that a failure part way deletes them and the set stays as
+// it was.
+#include <cstddef>
+#include <vector>
+
+#include "positions/PosRec.h"
+
+struct PosRecList {
+    std::vector<CPosRec*> items;
+
+    PosRecList() = default;
+    PosRecList(const PosRecList&) = delete;
+    PosRecList& operator=(const PosRecList&) = delete;
+    ~PosRecList() {
+        for (CPosRec* p : items) delete p;
+    }
+    void Reserve(size_t n) { items.reserve(n); }
+    // Takes p; p is deleted when it cannot be kept.
+    void Add(CPosRec* p) {
+        try {
+            items.push_back(p);
+        } catch (...) {
+            delete p;
+            throw;
+        }
+    }
+    bool Empty() const { return items.empty(); }
+    size_t Size() const { return items.size(); }
+};
