@@ -2,6 +2,8 @@
 // and the strategy export, told apart by their first line and header lines.
 #include <memory>
 
+#include "Core/FileUtil.h"
+#include "Core/KLXDateTime.h"
 #include "Core/Log.h"
 #include "Core/ProgressFeed.h"
 #include "Core/StrUtil.h"
@@ -43,9 +45,24 @@ int CPosSet::ImportText(const char* path, CTxt& error) {
     CTxt first(lines.Next());
     lines.Rewind();
     if (IsBrokerStatementLine(first)) {
-        // Broker statements go through the statement converter, which this build does not hold yet.
-        error.Format("Broker statements (type IBCSV) cannot be imported yet: %s", path ? path : "");
-        return POSSET_NOT_AVAILABLE;
+        Reset();
+        filePath = path;
+        CTxt stamp;
+        CKLXDateTime::GetFileTimeStamp(stamp);
+        CTxt copy;
+        copy.Format("IB_%s.csv", static_cast<const char*>(stamp));
+        const int copied = FileCopy(path, copy);
+        CTxt converterError;
+        int loaded = 0;
+        const int r = copied < 0 ? copied : ImportBrokerCsv(stamp, converterError, &loaded);
+        if (copied < 0) converterError.Format("Cannot copy %s to %s (%d)", path, static_cast<const char*>(copy), copied);
+        if (r >= 0) {
+            error = converterError;
+            return loaded;
+        }
+        // The converter failed: the lines are read as a plain list, and its message stays for the caller.
+        lines.Rewind();
+        error = converterError;
     }
     // A strategy export's settings file is read before the line reader turns to the trades.
     CTxt fileName;
@@ -120,7 +137,3 @@ int CPosSet::ImportText(const char* path, CTxt& error) {
     return GetPosCount();
 }
 
-int CPosSet::ImportIBClipboard(CTxt& error) {
-    error = "The clipboard import of broker trades (type IBCSV) is not available yet";
-    return POSSET_NOT_AVAILABLE;
-}
