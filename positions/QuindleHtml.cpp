@@ -346,7 +346,7 @@ int CQuindleConv::ParseDaily(CTxt& msg) {
         } else if (m_code == 'C') {
             // Money in currency units throughout (the commissions are not mixed with the scaled amounts).
             realised = realised + m_savedValue - (m_savedCommission + m_commission);
-            amount = static_cast<int64_t>(m_multiplier) * price + (buy ? commission : -commission);
+            amount = std::llround(m_multiplier) * price + (buy ? commission : -commission);
             m_futuresPos.exit = m_dateTime;
             m_futuresPos.exitPrice = static_cast<float>(m_price);
             m_futuresPos.profit = static_cast<float>(realised);
