@@ -35,10 +35,11 @@ void CQndHolding::Close(int64_t closeCents, int64_t closeFee) {
     closeAmount = closeCents < 0 ? -closeCents : closeCents;
     closeCommission = closeFee < 0 ? -closeFee : closeFee;
     const int64_t s = remaining;
+    const int64_t fees = AddSat(commission, closeCommission);
     if (s > 0)
-        profit = closeAmount - amount - commission - closeCommission;
+        profit = AddSat(AddSat(closeAmount, -amount), -fees);
     else
-        profit = amount - closeAmount - commission - closeCommission;
+        profit = AddSat(AddSat(amount, -closeAmount), -fees);
     const double units = static_cast<double>(s < 0 ? -s : s) * 100.0;
     // A holding without shares or without an opening amount has no average or percent.
     openAverage = units > 0 ? static_cast<float>(static_cast<double>(amount) / units) : 0.0f;

@@ -194,6 +194,11 @@ int FormatCents(int64_t cents, int width, char* out);
 double ParseCsvNumber(const char* text);
 // v x scale rounded half away from zero with the 0.51 offset, as a 64-bit integer.
 int64_t RoundToInt64Dbl(double v, int scale);
+// a x b and a + b, held within +-INT64_MAX instead of overflowing (so that they can be negated).
+int64_t MulSat(int64_t a, int64_t b);
+int64_t AddSat(int64_t a, int64_t b);
+// Whether a quantity read from a statement can be a number of shares (below a billion in size).
+bool IsShareQuantity(double q);
 // a x num / den rounded to the nearest integer, halves away from zero (0 for den 0).
 int64_t MulDivRound(int64_t a, int64_t num, int64_t den);
 // a x num / den truncated towards zero (0 for den 0).

@@ -105,6 +105,10 @@ int CQuindleConv::ParseBrokerCsv(CTxt& msg) {
         ClearTrans();
         m_quantity = ParseCsvNumber(FieldAt(fields, quantityCol));
         if (m_quantity == 0) continue;
+        if (!IsShareQuantity(m_quantity)) {
+            LOGTRACE("QndConv", 1, "Invalid quantity in line %d of %s", i + 1, static_cast<const char*>(m_inputPath));
+            continue;
+        }
         m_quantity = std::fabs(m_quantity);
         UnquoteCsvField(FieldAt(fields, symbolCol), m_symbol);
         int date = 0, time = 0;
@@ -138,7 +142,7 @@ int CQuindleConv::ParseBrokerCsv(CTxt& msg) {
             m_quantity = -m_quantity;
         }
         // Ten-thousandths: price x 10^4 x quantity needs 64 bits.
-        const int64_t amount = RoundToInt64Dbl(m_price, 10000) * static_cast<int64_t>(m_quantity);
+        const int64_t amount = MulSat(RoundToInt64Dbl(m_price, 10000), static_cast<int64_t>(m_quantity));
         AddTransLine(date, time, 6, amount / 100, nullptr, "CSV");
     }
     return m_lines.GetSize();
@@ -194,15 +198,19 @@ int CQuindleConv::ParseDelimited(CTxt& msg) {
             m_commission = MoneyField(FieldAt(fields, 10), true) + MoneyField(FieldAt(fields, 12), true);
         }
         if (m_quantity == 0) continue;  // header lines read as 0 too
+        if (!IsShareQuantity(m_quantity)) {
+            LOGTRACE("QndConv", 1, "Invalid quantity in line %d of %s", i + 1, static_cast<const char*>(m_inputPath));
+            continue;
+        }
         if (!CKLXDateTime::IsDate(static_cast<uint32_t>(date < 0 ? 0 : date))) {
             LOGTRACE("QndConv", 1, "Invalid date in line %d of %s", i + 1, static_cast<const char*>(m_inputPath));
             continue;
         }
         m_commission = std::fabs(m_commission);
         const int64_t c = RoundToInt64Dbl(m_commission, 10000);
-        const int64_t a = RoundToInt64Dbl(amount, 100) * 100;
+        const int64_t a = MulSat(RoundToInt64Dbl(amount, 100), 100);
         int64_t total = a;
-        if (m_type == QuindleType::kCSV1) total = m_quantity >= 0 ? a + c : -(a + c);
+        if (m_type == QuindleType::kCSV1) total = m_quantity >= 0 ? AddSat(a, c) : -AddSat(a, c);
         // The time field numbers the lines, so that the lines of one date keep the file's order.
         AddTransLine(date, 100001 + i, 6, total / 100, nullptr, "CSV");
     }

@@ -69,10 +69,24 @@ int64_t RoundToInt64Dbl(double v, int scale) {
     if (scale == 0) return 0;
     const double offset = 5.1 / (10.0 * scale);  // 0.51 after the multiplication
     const double scaled = v > 0 ? (v + offset) * scale : (v - offset) * scale;
-    if (!(scaled > -9.2e18)) return scaled != scaled ? 0 : INT64_MIN;
+    if (!(scaled > -9.2e18)) return scaled != scaled ? 0 : -INT64_MAX;
     if (scaled > 9.2e18) return INT64_MAX;
     return static_cast<int64_t>(scaled);
 }
+
+int64_t MulSat(int64_t a, int64_t b) {
+    int64_t r;
+    if (!__builtin_mul_overflow(a, b, &r)) return r == INT64_MIN ? -INT64_MAX : r;
+    return (a < 0) != (b < 0) ? -INT64_MAX : INT64_MAX;
+}
+
+int64_t AddSat(int64_t a, int64_t b) {
+    int64_t r;
+    if (!__builtin_add_overflow(a, b, &r)) return r == INT64_MIN ? -INT64_MAX : r;
+    return a < 0 ? -INT64_MAX : INT64_MAX;
+}
+
+bool IsShareQuantity(double q) { return std::fabs(q) < 1e9; }
 
 int64_t MulDivRound(int64_t a, int64_t num, int64_t den) {
     if (den == 0) return 0;
@@ -80,7 +94,7 @@ int64_t MulDivRound(int64_t a, int64_t num, int64_t den) {
     const long double q = static_cast<long double>(a) * num / den;
     const long double r = q < 0 ? q - 0.5L : q + 0.5L;
     if (r >= 9.2e18L) return INT64_MAX;
-    if (r <= -9.2e18L) return INT64_MIN;
+    if (r <= -9.2e18L) return -INT64_MAX;
     return static_cast<int64_t>(r);
 }
 
@@ -88,7 +102,7 @@ int64_t MulDivTrunc(int64_t a, int64_t num, int64_t den) {
     if (den == 0) return 0;
     const long double q = static_cast<long double>(a) * num / den;
     if (q >= 9.2e18L) return INT64_MAX;
-    if (q <= -9.2e18L) return INT64_MIN;
+    if (q <= -9.2e18L) return -INT64_MAX;
     return static_cast<int64_t>(q);
 }
 

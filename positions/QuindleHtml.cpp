@@ -162,6 +162,7 @@ int CQuindleConv::ParseActivity(CTxt& msg) {
             return;
         }
         m_quantity = Number(row.Text(3));
+        if (!IsShareQuantity(m_quantity)) return;
         m_price = Number(row.Text(4));
         m_amount = std::fabs(Number(row.Text(5)));
         m_commission = std::fabs(Number(row.Text(6)));
@@ -218,11 +219,12 @@ int CQuindleConv::ParseYearlyPass(const char* passName, int from, CTxt& msg) {
             return;
         }
         m_quantity = Number(row.Text(3));
+        if (!IsShareQuantity(m_quantity)) return;
         const bool buy = m_quantity > 0;
         m_price = Number(row.Text(buy ? 4 : 5));
         m_commission = std::fabs(Number(row.Text(7)));
         m_action = m_quantity < 0 ? "SELL" : "BUY ";
-        int64_t amount = RoundToInt64Dbl(m_price, 100) * static_cast<int64_t>(m_quantity);
+        int64_t amount = MulSat(RoundToInt64Dbl(m_price, 100), static_cast<int64_t>(m_quantity));
         if (futures) {
             if (StrCmpNoCase(m_symbol, m_lastFutures, 1) != 0) {
                 m_symbol.MakeUpper();
@@ -234,10 +236,10 @@ int CQuindleConv::ParseYearlyPass(const char* passName, int from, CTxt& msg) {
                 for (const auto& root : roots)
                     if (std::strncmp(m_symbol, root.root, 2) == 0) m_futureFactor = root.factor;
             }
-            amount *= static_cast<int64_t>(m_futureFactor);
+            amount = MulSat(amount, static_cast<int64_t>(m_futureFactor));
         }
         const int64_t commission = RoundToInt64Dbl(m_commission, 100);
-        amount += m_quantity < 0 ? -commission : commission;
+        amount = AddSat(amount, m_quantity < 0 ? -commission : commission);
         AddTransLine(m_dateTime.GetDate(), m_dateTime.GetTime(), 6, amount, nullptr, "IB-YEAR");
     });
     return 0;
@@ -297,6 +299,7 @@ int CQuindleConv::ParseDaily(CTxt& msg) {
             return false;
         }
         m_quantity = Number(row.Text(3, dashes));
+        if (!IsShareQuantity(m_quantity)) return false;
         m_price = Number(row.Text(4, dashes));
         m_action = m_quantity < 0 ? "SELL" : "BUY ";
         const CTxt code = row.Text(11, dashes);
@@ -327,7 +330,7 @@ int CQuindleConv::ParseDaily(CTxt& msg) {
         int64_t amount = RoundToInt64Dbl(m_amount, 10000);
         const int64_t price = RoundToInt64Dbl(m_price, 10000);
         if (m_code == 'O') {
-            const int64_t net = buy ? amount - commission : amount + commission;
+            const int64_t net = AddSat(amount, buy ? -commission : commission);
             if (price != 0) {
                 m_multiplier = static_cast<double>(net) / static_cast<double>(price);
             } else {
@@ -346,7 +349,8 @@ int CQuindleConv::ParseDaily(CTxt& msg) {
         } else if (m_code == 'C') {
             // Money in currency units throughout (the commissions are not mixed with the scaled amounts).
             realised = realised + m_savedValue - (m_savedCommission + m_commission);
-            amount = std::llround(m_multiplier) * price + (buy ? commission : -commission);
+            const double multiplier = std::fabs(m_multiplier) < 9e18 ? m_multiplier : 0.0;
+            amount = AddSat(MulSat(std::llround(multiplier), price), buy ? commission : -commission);
             m_futuresPos.exit = m_dateTime;
             m_futuresPos.exitPrice = static_cast<float>(m_price);
             m_futuresPos.profit = static_cast<float>(realised);

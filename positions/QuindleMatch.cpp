@@ -24,7 +24,19 @@ bool OppositeSign(int32_t a, int32_t b) { return (a > 0 && b < 0) || (a < 0 && b
 
 void AddJoin(uint8_t& count, int n) { count = static_cast<uint8_t>(count + n > 255 ? 255 : count + n); }
 
-int64_t Cents(const char* text) { return std::llround(std::atof(text) * 100.0); }
+// Money of a work-file field in cents, held within a hundred billion units so that the sums of
+// any number of records stay inside 64 bits.
+int64_t Cents(const char* text) {
+    constexpr double kMaxCents = 1e13;
+    const double v = std::atof(text) * 100.0;
+    if (!(v == v)) return 0;
+    return std::llround(v > kMaxCents ? kMaxCents : v < -kMaxCents ? -kMaxCents : v);
+}
+
+// Share counts stay signed 32-bit numbers: sums are held at the ends of that range.
+int32_t ClampShares(int64_t v) {
+    return static_cast<int32_t>(v > INT32_MAX ? INT32_MAX : v < -INT32_MAX ? -INT32_MAX : v);
+}
 
 void SetPadded(char* out, int width, const char* text) {
     std::snprintf(out, static_cast<size_t>(width) + 1, "%-*.*s", width, width, text);
@@ -42,7 +54,7 @@ bool ReadHolding(const char* line, CQndHolding& t) {
     t.date = std::atoi(f[2]);
     t.time = std::atoi(f[3]);
     SetPadded(t.symbol, 32, f[4]);
-    t.shares = t.remaining = std::atoi(f[5]);
+    t.shares = t.remaining = ClampShares(std::strtoll(f[5], nullptr, 10));
     t.SetAmount(Cents(f[6]));
     t.price = static_cast<float>(std::atof(f[7]));
     const int64_t commission = Cents(f[8]);
@@ -124,7 +136,7 @@ int CQuindleConv::MatchHoldings(CTxt& msg, const char* reportPath) {
             } kinds[] = {{"IN", m_cashIn}, {"OUT", m_cashOut}, {"ADD", m_cashAdd}, {"SUB", m_cashSub}};
             for (auto& k : kinds) {
                 if (StrCmpNoCase(k.name, kind, 2) != 0) continue;
-                k.total += t.amount;
+                k.total = AddSat(k.total, t.amount);
                 break;
             }
             AddCashRow(kind, t.date, t.amount);
@@ -136,9 +148,9 @@ int CQuindleConv::MatchHoldings(CTxt& msg, const char* reportPath) {
                     break;
                 }
             if (match) {
-                const int32_t step = match->shares > 0 ? t.shares : -t.shares;
-                match->shares += step;
-                match->remaining += step;
+                const int64_t step = match->shares > 0 ? t.shares : -static_cast<int64_t>(t.shares);
+                match->shares = ClampShares(match->shares + step);
+                match->remaining = ClampShares(match->remaining + step);
             } else {
                 ReportLine("No matching position found for split: %08d|%06d|%-*.*s|%*d\r\n", t.date, t.time,
                            kMatchLength, kMatchLength, t.symbol, 6, t.shares);
@@ -155,7 +167,7 @@ int CQuindleConv::MatchHoldings(CTxt& msg, const char* reportPath) {
                 ReportLine("Unexpected new position on %08d/%06d, Symbol %-*.*s, Shares %d\r\n", t.date, t.time,
                            kMatchLength, kMatchLength, t.symbol, t.shares);
             } else if (sum != t.shares) {
-                const int32_t d = static_cast<int32_t>(t.shares - sum);
+                const int32_t d = ClampShares(t.shares - sum);
                 ReportLine("Possible Stock Split on %08d/%06d, Symbol: %-*.*s, Shares added/subsctracted: %d\r\n",
                            t.date, t.time, kMatchLength, kMatchLength, t.symbol, d);
                 const int32_t each = d / count;
@@ -163,8 +175,8 @@ int CQuindleConv::MatchHoldings(CTxt& msg, const char* reportPath) {
                 for (CQndHolding& h : m_holdings) {
                     if (h.IsFree() || !SameSymbol(h, t)) continue;
                     const int32_t add = ++seen == count ? d - each * (count - 1) : each;
-                    h.shares += add;
-                    h.remaining += add;
+                    h.shares = ClampShares(static_cast<int64_t>(h.shares) + add);
+                    h.remaining = ClampShares(static_cast<int64_t>(h.remaining) + add);
                 }
             }
         } else {
@@ -198,14 +210,14 @@ void CQuindleConv::MatchTransaction(CQndHolding& t) {
         if (std::llabs(sT) < std::llabs(sL)) {
             // Partial close: the part of l that t closes is split off and closed with all of t.
             CQndHolding part = l;
-            part.shares = part.remaining = static_cast<int32_t>(-sT);
+            part.shares = part.remaining = ClampShares(-sT);
             part.amount = std::llabs(MulDivRound(l.amount, sT, sL));
             part.commission = std::llabs(MulDivTrunc(l.commission, sT, sL));
             part.joinLong = t.joinLong;
             part.joinShort = t.joinShort;
             part.Close(t.amount, t.commission);
             AddRow(part, t);
-            l.shares = l.remaining = static_cast<int32_t>(sL + sT);
+            l.shares = l.remaining = ClampShares(sL + sT);
             l.commission -= part.commission;
             l.amount -= part.amount;
             t.remaining = 0;
@@ -217,7 +229,7 @@ void CQuindleConv::MatchTransaction(CQndHolding& t) {
             commission = std::llabs(MulDivTrunc(t.commission, sL, sT));
         }
         CloseHolding(slot, t, amount, commission);
-        t.shares = t.remaining = static_cast<int32_t>(sT + sL);
+        t.shares = t.remaining = ClampShares(sT + sL);
         t.amount -= amount;
         t.commission -= commission;
     }
@@ -225,10 +237,10 @@ void CQuindleConv::MatchTransaction(CQndHolding& t) {
 }
 
 void CQuindleConv::JoinHolding(CQndHolding& holding, const CQndHolding& t) {
-    holding.shares += t.shares;
-    holding.remaining += t.remaining;
-    holding.commission += t.commission;
-    holding.amount += t.amount;
+    holding.shares = ClampShares(static_cast<int64_t>(holding.shares) + t.shares);
+    holding.remaining = ClampShares(static_cast<int64_t>(holding.remaining) + t.remaining);
+    holding.commission = AddSat(holding.commission, t.commission);
+    holding.amount = AddSat(holding.amount, t.amount);
     if (holding.shares > 0) {
         ++m_joinsLong;
         AddJoin(holding.joinLong, 1);
@@ -266,13 +278,13 @@ int CQuindleConv::AddRow(const CQndHolding& closed, const CQndHolding& t) {
     r.shares = closed.remaining;
     if (closed.remaining > 0) {
         r.paid = closed.amount;
-        r.received = closed.amount + closed.profit;
+        r.received = AddSat(closed.amount, closed.profit);
     } else {
-        r.paid = closed.amount - closed.profit;
+        r.paid = AddSat(closed.amount, -closed.profit);
         r.received = closed.amount;
     }
     r.profit = closed.profit;
-    r.commissions = closed.commission + closed.closeCommission;
+    r.commissions = AddSat(closed.commission, closed.closeCommission);
     r.profitPercent = closed.profitPercent;
     r.joinLong = closed.joinLong;
     AddJoin(r.joinLong, t.joinLong);

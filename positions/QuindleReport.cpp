@@ -31,7 +31,7 @@ int CQuindleConv::WriteRows(CTxt&) {
         m_rowJoinsLong += r.joinLong;
         m_rowJoinsShort += r.joinShort;
         m_totalShares += r.shares < 0 ? -static_cast<int64_t>(r.shares) : r.shares;
-        m_fees += r.commissions;
+        m_fees = AddSat(m_fees, r.commissions);
         ++m_trades;
         if (r.profit > 0) ++m_winners;
         m_paid += r.paid * 0.01;
@@ -143,7 +143,7 @@ int CQuindleConv::WriteTail(CTxt&) {
                     {"Total Cash Out   :\t%s\r\n", m_cashOut},
                     {"Total Credit     :\t%s\r\n", m_cashAdd},
                     {"Total Debit      :\t%s\r\n", m_cashSub},
-                    {"Total Movements  :\t%s\r\n", m_cashIn + m_cashOut + m_cashAdd + m_cashSub}};
+                    {"Total Movements  :\t%s\r\n", AddSat(AddSat(m_cashIn, m_cashOut), AddSat(m_cashAdd, m_cashSub))}};
         for (const auto& c : cash) {
             FormatCents(c.value, kAmountWidth, v);
             ReportLine(c.label, v);

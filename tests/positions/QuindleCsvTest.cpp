@@ -34,6 +34,7 @@ TEST(QuindleFormat, FormatCentsFillsExactlyItsWidth) {
         {-5, 6, " -0.05"},
         {100000, 6, "******"},  // "1,000.00" needs 8: the width is not overrun
         {INT64_MIN, 15, "***************"},
+        {-INT64_MAX, 26, "-92,233,720,368,547,758.07"},
     };
     for (const auto& c : cases) {
         char out[40];
