@@ -272,10 +272,16 @@ public:
     // options. 0 after a text import, the positions after a position file, -9 already open
     // (refuseOpen 1), -3 text import failed, or LoadZVM's failure.
     int Open(const char* path, CTxt& error, int refuseOpen);
-    // The number of positions; -1 unreadable, -2 empty, -5 groups, POSSET_NOT_AVAILABLE for broker
-    // statements (the set is then unchanged).
+    // The number of positions; -1 unreadable, -2 empty, -5 groups. A broker statement (first line
+    // holding "Symbol" in quotes) goes through the statement converter in the current folder and
+    // the result of loading its position file is returned; when the converter fails the lines are
+    // read as a plain list.
     int ImportText(const char* path, CTxt& error);
-    int ImportIBClipboard(CTxt& error);      // POSSET_NOT_AVAILABLE in this build
+    // Broker trades on the clipboard: the number of positions loaded; -1 no trade; or the
+    // converter's or the load's negative result with the message in error.
+    int ImportIBClipboard(CTxt& error);
+    // The same with the clipboard's text given.
+    int ImportIBText(const char* text, CTxt& error);
     int ApplyLoadOptions();                  // [Vostrel] ConsolidatePositions, then AdjustPositions
     int ConsolidatePositions();              // the number of positions joined into others
     int AdjustPositions();                   // [Vostrel] ShiftPosTime and SizeFactor; the positions
@@ -385,6 +391,10 @@ private:
     int LoadZVMParked(const char* path, CTxt& error, int keepProgress, int verbose, ParkedContent& parked);
     int ImportTextParked(const char* path, CTxt& error, ParkedContent& parked);
     static int NotAvailable(const char* member, CTxt* error);
+    // Runs the statement converter on the broker CSV "IB_<stamp>.csv" of the current folder and
+    // removes its work files: its result (negative: failed, with its message in error). When it
+    // succeeded, "IB_<stamp>.qonl" is loaded and *loaded is the load's result.
+    int ImportBrokerCsv(const char* stamp, CTxt& error, int* loaded);
     CPosGroup* AddGroup(int type, const char* valueText, float startingEquity, float baseRate);
     // Room for positions in all in the position list and the statistics, before a loader adds them.
     void ReservePositions(int positions);

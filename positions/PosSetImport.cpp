@@ -2,6 +2,8 @@
 // and the strategy export, told apart by their first line and header lines.
 #include <memory>
 
+#include "Core/FileUtil.h"
+#include "Core/KLXDateTime.h"
 #include "Core/Log.h"
 #include "Core/ProgressFeed.h"
 #include "Core/StrUtil.h"
@@ -55,10 +57,25 @@ int CPosSet::ImportTextParked(const char* path, CTxt& error, ParkedContent& park
     }
     CTxt first(SkipUtf8Mark(lines.Next()));
     lines.Rewind();
+    CTxt converterError;  // a broker statement the converter refused: its reason stays with the result
     if (IsBrokerStatementLine(first)) {
-        // Broker statements go through the statement converter, which this build does not hold yet.
-        error.Format("Broker statements (type IBCSV) cannot be imported yet: %s", path ? path : "");
-        return POSSET_NOT_AVAILABLE;
+        // The converter's position file replaces the set only once it loads: a failed conversion
+        // leaves the set as it was.
+        CTxt stamp;
+        CKLXDateTime::GetFileTimeStamp(stamp);
+        CTxt copy;
+        copy.Format("IB_%s.csv", static_cast<const char*>(stamp));
+        const int copied = FileCopy(path, copy);
+        int loaded = 0;
+        const int r = copied < 0 ? copied : ImportBrokerCsv(stamp, converterError, &loaded);
+        if (copied < 0) converterError.Format("Cannot copy %s to %s (%d)", path, static_cast<const char*>(copy), copied);
+        if (r >= 0) {
+            error = converterError;
+            return loaded;
+        }
+        // The converter failed: the lines are read as a plain list, and its message stays for the caller.
+        lines.Rewind();
+        error = converterError;
     }
     // A strategy export's settings file is read before the line reader turns to the trades.
     CTxt fileName;
@@ -111,6 +128,10 @@ int CPosSet::ImportTextParked(const char* path, CTxt& error, ParkedContent& park
             "No positions found in %s\r\n(read as: the position list, the platform trade list, the semicolon "
             "trade list of a strategy export, a plain trade list; none of its %d lines is a position)",
             path ? path : "", count);
+        if (converterError.IsFilled()) {
+            error += "\r\n";
+            error += converterError;
+        }
         return POSSET_NO_POSITIONS;
     }
 
@@ -148,7 +169,3 @@ int CPosSet::ImportTextParked(const char* path, CTxt& error, ParkedContent& park
     return GetPosCount();
 }
 
-int CPosSet::ImportIBClipboard(CTxt& error) {
-    error = "The clipboard import of broker trades (type IBCSV) is not available yet";
-    return POSSET_NOT_AVAILABLE;
-}

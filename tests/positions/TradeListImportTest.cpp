@@ -4,6 +4,7 @@
 
 #include "Core/Ini.h"
 #include "PosFilesTestSupport.h"
+#include "QuindleTestSupport.h"
 #include "positions/TradeListFormats.h"
 
 namespace {
@@ -217,17 +218,18 @@ TEST_F(TradeListImport, SemicolonRowsThatMakeNoPosition) {
     EXPECT_FLOAT_EQ(set.GetPos(1)->profit, 225) << "a trade without quantity goes to its exit whole";
 }
 
-TEST_F(TradeListImport, BrokerStatementsAreNotAvailableYet) {
+TEST_F(TradeListImport, ABrokerStatementWithoutClosedTradesFallsBackToThePlainList) {
+    // One buy and nothing else: the converter closes no position, so the lines are read as a plain
+    // list (which holds no position either) and the converter's message stays.
     CPosSet set;
     FillSet(set, {{"ES", 20140106, 93100, 20140106, 101530, 1, 1830, 1832, 100, 4, 0, ""}});
+    CurrentFolder here(folder.Path());
     CTxt error;
-    EXPECT_EQ(POSSET_NOT_AVAILABLE, set.ImportText(PosDataFile("BrokerStatement.csv").c_str(), error));
-    EXPECT_NE(std::string(error).find("IBCSV"), std::string::npos) << error;
-    EXPECT_EQ(POSSET_IMPORT_FAILED, set.Open(PosDataFile("BrokerStatement.csv").c_str(), error, 0));
-    EXPECT_NE(std::string(error).find("not"), std::string::npos) << error;
+    EXPECT_EQ(POSSET_NO_POSITIONS, set.ImportText(PosDataFile("BrokerStatement.csv").c_str(), error));
+    EXPECT_NE(std::string(error).find("No closed positions in 1 transactions"), std::string::npos) << error;
     EXPECT_EQ(set.GetPosCount(), 1) << "the set is left as it was";
-    EXPECT_EQ(POSSET_NOT_AVAILABLE, set.ImportIBClipboard(error));
-    EXPECT_NE(std::string(error).find("IBCSV"), std::string::npos) << error;
+    EXPECT_EQ(POSSET_IMPORT_FAILED, set.Open(PosDataFile("BrokerStatement.csv").c_str(), error, 0));
+    EXPECT_EQ(set.GetPosCount(), 1) << "the set is left as it was";
 }
 
 TEST_F(TradeListImport, EmptyAndMissingFiles) {
