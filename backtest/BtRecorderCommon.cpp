@@ -69,6 +69,7 @@ int BtContextInputCount(const char* inputNames) {
 }
 
 int BtInitIdentifyingInputs(CBTDLLMgr& mgr, const CBTBarCall& call, const char* category) {
+    std::lock_guard<std::mutex> hold(mgr.tableLock);  // the first calls of several threads race here
     if (mgr.inputBytes != 0) return 0;
     const int context = BtContextInputCount(call.inputNames.c_str());
     if (context > call.nInputs) {

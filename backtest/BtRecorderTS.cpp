@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <memory>
+#include <mutex>
 #include <string>
 
 #include "Core/RamFile.h"
@@ -34,6 +35,9 @@ struct CBTTSRun {
     int filesFailed = 0;  // the error of a run whose files could not be made: it records nothing
 };
 
+// One run for the process: the lock keeps its state, its files and the optimisation check whole
+// while platform threads call at the same time.
+std::mutex g_runLock;
 std::unique_ptr<CBTTSRun> g_run;
 
 CBTTSRun& Run() {
@@ -159,19 +163,29 @@ void WriteBarLine(CBTTSRun& run, CBTDLLMgr& mgr, const CBTBarCall& call) {
 
 }  // namespace
 
-void BtTSRunCreate() { g_run = std::make_unique<CBTTSRun>(); }
-void BtTSRunDestroy() { g_run.reset(); }
+void BtTSRunCreate() {
+    std::lock_guard<std::mutex> hold(g_runLock);
+    g_run = std::make_unique<CBTTSRun>();
+}
+void BtTSRunDestroy() {
+    std::lock_guard<std::mutex> hold(g_runLock);
+    g_run.reset();
+}
 
-void BtSetPendingExitTS(float exitPrice) { Run().state.pendingExit = exitPrice; }
+void BtSetPendingExitTS(float exitPrice) {
+    std::lock_guard<std::mutex> hold(g_runLock);
+    Run().state.pendingExit = exitPrice;
+}
 
 int BtRecordTS(const char* symbol, const char* strategy, const char* inputNames, int runKind, int nInputs,
                const float* inputs, const float* record) {
     CBTDLLMgr& mgr = BtMgr();
-    CBTTSRun& run = Run();
     CBTBarCall call;
     const int prepared =
         BtPrepareCall(call, kCat, symbol, strategy, inputNames, runKind, nInputs, inputs, record);
     if (prepared != 0) return prepared;
+    std::lock_guard<std::mutex> hold(g_runLock);
+    CBTTSRun& run = Run();
     const int date = BtToInt(call.rec[BT_DATE]);
     const int time = BtToInt(call.rec[BT_TIME]);
 

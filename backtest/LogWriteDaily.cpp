@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <mutex>
 #include <string>
 
 #include "Core/Clock.h"
@@ -32,6 +33,12 @@ struct DailyLogState {
 DailyLogState& State() {
     static DailyLogState state;
     return state;
+}
+
+// Platform threads log at the same time: one line (or control) at a time.
+std::mutex& StateLock() {
+    static std::mutex lock;
+    return lock;
 }
 
 void Commit(DailyLogState& s) {
@@ -116,12 +123,14 @@ bool IsControl(const char* category, const char* control) { return StrCmpNoCase(
 }  // namespace
 
 void LogWriteDailySetup(const char* rootFolder, const char* logName) {
+    std::lock_guard<std::mutex> hold(StateLock());
     DailyLogState& s = State();
     if (rootFolder) s.root = rootFolder;
     if (logName) s.name = logName;
 }
 
 int LogWriteDaily(const char* category, char* text, int level) {
+    std::lock_guard<std::mutex> hold(StateLock());
     DailyLogState& s = State();
     if (!s.firstCallDone) FirstCall(s);
     if (category && category[0] == '*') {
@@ -147,6 +156,7 @@ int LogWriteDaily(const char* category, char* text, int level) {
 }
 
 void LogWriteDailyReset() {
+    std::lock_guard<std::mutex> hold(StateLock());
     DailyLogState& s = State();
     if (s.file) fclose(s.file);
     s.file = nullptr;
@@ -159,6 +169,12 @@ void LogWriteDailyReset() {
     s.commits = 0;
 }
 
-const char* LogWriteDailyPath() { return State().path; }
+const char* LogWriteDailyPath() {
+    std::lock_guard<std::mutex> hold(StateLock());
+    return State().path;
+}
 
-int LogWriteDailyCommits() { return State().commits; }
+int LogWriteDailyCommits() {
+    std::lock_guard<std::mutex> hold(StateLock());
+    return State().commits;
+}

@@ -13,7 +13,7 @@
 // Controls (category compared ignoring case; other categories starting with '*' are ordinary):
 //   "*OPENLOG" text = path, level 1 empties the file: 1 opened, -1 a log is open, -2 cannot open;
 //   "*FLUSH" commits the file: 0; "*CLOSE" commits and closes it: 0.
-// One thread at a time: the writer keeps its state in process-wide variables without a lock.
+// Threads may call at the same time: one lock keeps each line and control whole.
 
 // Root folder and log name of this library: "C:/VNTRMgr" and "KLX_BT" for the backtest library,
 // "C:/Database/ZUNDA" and "KLX_F1" for the indicator library. Set once when the library loads.

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -31,6 +32,8 @@ inline std::vector<std::string>& Launched() {
 }
 
 inline int RecordLaunch(const char* command, int) {
+    static std::mutex lock;  // recorder threads start the manager
+    std::lock_guard<std::mutex> hold(lock);
     Launched().push_back(command ? command : "");
     return 1;
 }
