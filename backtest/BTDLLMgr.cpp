@@ -41,12 +41,12 @@ int CBTDLLPerm::IsSameImp(const float* values) const {
     return same;
 }
 
-int CBTDLLPerm::OpenDef(const char* path, CTxt& msg) {
+int CBTDLLPerm::OpenDef(const char* path, CTxt& msg, int keep) {
     if (defFile.IsOpen()) {
         msg.Format("Def already open (%s, %s)", static_cast<const char*>(defFile.GetRamFilename()), path);
         return -1;
     }
-    const int result = defFile.OpenRF(path, msg, kFileBuffer, 0);
+    const int result = defFile.OpenRF(path, msg, kFileBuffer, keep);
     if (BT_64BIT)
         LOGTRACE("BTMC-Def", 0, "New Def: %s (%d) (%s)", path, result, static_cast<const char*>(msg));
     return result;

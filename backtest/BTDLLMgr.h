@@ -56,10 +56,10 @@ public:
 
     // 1 when the first input bytes of the manager equal the stored ones.
     int IsSameImp(const float* values) const;
-    // Open the file for writing after deleting an old one of that name (OpenPerm with keep 1: append
-    // to it, the empty file the recorder has just created for itself). 0; -1 when open already
+    // Open the file for writing after deleting an old one of that name (keep 1: append to it, the
+    // empty file the recorder has just created for itself). 0; -1 when open already
     // ("Def already open (%s, %s)" / "Perm already open (%s, %s)"), or the buffered file's error.
-    int OpenDef(const char* path, CTxt& msg);
+    int OpenDef(const char* path, CTxt& msg, int keep = 0);
     int OpenPerm(const char* path, CTxt& msg, int keep = 0);
     // Appends "/%06d" with number / 1000 + 1 (the group folder); returns that group number.
     int AddPermFolder(CTxt& path) const;

@@ -117,13 +117,20 @@ int StartPermutation(BtPermRecorder which, const RecorderTexts& t, CBTDLLMgr& mg
     }
 
     std::string defPath;
+    CKLXDateTime created;
     if (perm.firstFlag) {
-        CKLXDateTime now;
-        now.SetNow();
         const char* ext[] = {".vntr1"};
         const std::string before = runFolder + "/" + runName + "_";
         const std::string after = which == BtPermRecorder::TradeStation95 && call.flagged ? "_P" : "";
-        defPath = before + BtFreeStamp(now, before, after, ext, 1) + after + ".vntr1";
+        std::string stamp;
+        int sysError = 0;
+        if (BtClaimRunStamp(before, after, ext, 1, created, stamp, sysError) != 0) {
+            defPath = before + stamp + after + ".vntr1";
+            LOGTRACE(Cat(t, "-Def").c_str(), 0, "ERROR FN=%s(%d) (%s)", defPath.c_str(), -1,
+                     OsErrorText(sysError).c_str());
+            return FilesFailed(t, perm, defPath);
+        }
+        defPath = before + stamp + after + ".vntr1";
     }
     LOGTRACE(Cat(t, "-B").c_str(), 0, "Perm#%06d First=%d Data=%s Def=%s Mgr=%p MaxPerm=%d", perm.number,
              perm.firstFlag, static_cast<const char*>(eventPath), defPath.c_str(), static_cast<void*>(&mgr),
@@ -131,10 +138,11 @@ int StartPermutation(BtPermRecorder which, const RecorderTexts& t, CBTDLLMgr& mg
     if (!perm.firstFlag) return 0;
 
     CTxt defMsg;
-    const int defResult = perm.OpenDef(defPath.c_str(), defMsg);
+    const int defResult = perm.OpenDef(defPath.c_str(), defMsg, 1);
     if (defResult < 0) {
         LOGTRACE(Cat(t, "-Def").c_str(), 0, "ERROR FN=%s(%d) (%s)", defPath.c_str(), defResult,
                  static_cast<const char*>(defMsg));
+        std::remove(defPath.c_str());
         return FilesFailed(t, perm, defPath);
     }
     CBTDefHeader h;
@@ -142,10 +150,8 @@ int StartPermutation(BtPermRecorder which, const RecorderTexts& t, CBTDLLMgr& mg
     h.nInputs = call.nInputs;
     h.symbol = static_cast<const char*>(call.symbol);
     h.strategy = static_cast<const char*>(call.strategy);
-    CKLXDateTime now;
-    now.SetNow();
-    h.createDate = now.GetDate(0);
-    h.createTime = now.GetTime();
+    h.createDate = created.GetDate(0);  // the stamp in the file's name
+    h.createTime = created.GetTime();
     h.platformNumber = BtToInt(call.rec[BT_PLATFORM_NUMBER]);
     h.value7 = call.rec[BT_VALUE7];
     h.minMove = call.rec[BT_MIN_MOVE];

@@ -59,6 +59,12 @@ int ViaTS(const float* inputs, const float* record) {
 
 class RecorderThreads : public bttest::LibraryTest {
 protected:
+    void SetUp() override {
+        bttest::LibraryTest::SetUp();
+        // The fixed clock is not moved while threads read it: a taken second is simply not waited for.
+        BtSetSleepForTests([](int) {});
+    }
+
     // Runs permutations 0..perms-1 (inputs 10 + p, 0.5), each as `passes` passes of `bars` bars, spread
     // over `threads` workers; every call must answer 0.
     void Optimise(Recorder record, int threads, int perms, int passes, int bars) {

@@ -13,6 +13,7 @@
 #include "Core/LibraryVariant.h"
 #include "Core/ProgramFolder.h"
 #include "backtest/BTDLLMgr.h"
+#include "backtest/BtFreeNames.h"
 #include "backtest/BtLaunch.h"
 #include "backtest/BtLibrary.h"
 #include "backtest/BtPaths.h"
@@ -78,11 +79,14 @@ protected:
         BtSetLaunchHookForTests(&RecordLaunch);
         TSSetWindowOpsForTests(nullptr);
         BtSetSeqWaitMs(5000);
+        // A run that waits for the next second moves the fixed clock on instead of sleeping.
+        BtSetSleepForTests([](int ms) { KlxAdvanceFixedClock(ms); });
         BtLibraryLoad();
     }
     void TearDown() override {
         if (loaded) BtLibraryUnload();
         BtSetLaunchHookForTests(nullptr);
+        BtSetSleepForTests(nullptr);
         KlxUseSystemClock();
         BtSetVntrRootForTests(nullptr);
         LogWriteDailyReset();
