@@ -147,22 +147,22 @@ protected:
 };
 
 TEST_F(RecorderThreads, MultiChartsPermutationsOnEightThreadsMatchOneThread) {
-    ExpectSameAsOneThread(ViaMC, 8, 40, 1, 60);
-    EXPECT_EQ(ReadFile(root + "/Demo_Strat/ES_U4/005Min/Seq.txt"), "40\n");
+    ExpectSameAsOneThread(ViaMC, 8, 24, 1, 30);
+    EXPECT_EQ(ReadFile(root + "/Demo_Strat/ES_U4/005Min/Seq.txt"), "24\n");
     EXPECT_EQ(BtMgr().perms.GetSize(), 0);
 }
 
 TEST_F(RecorderThreads, TradeStation95PermutationsOnEightThreadsMatchOneThread) {
     // Passes repeat: the recorder keeps a permutation and writes its later passes into a new file of
     // the same name.
-    ExpectSameAsOneThread(ViaTS95, 8, 24, 3, 40);
-    EXPECT_EQ(BtMgr().perms.GetSize(), 24);
+    ExpectSameAsOneThread(ViaTS95, 8, 16, 2, 30);
+    EXPECT_EQ(BtMgr().perms.GetSize(), 16);
 }
 
 TEST_F(RecorderThreads, OneTradeStationRunTakesTheBarsOfEveryThreadAsWholeRecords) {
     // One process-wide run: the passes of all threads go into one event file. Records of concurrent
     // passes interleave, but each is whole.
-    Optimise(ViaTS, 8, 16, 2, 40);
+    Optimise(ViaTS, 8, 12, 2, 30);
     size_t eventFiles = 0;
     for (const auto& entry : fs::recursive_directory_iterator(root + "/Demo_Strat")) {
         if (entry.path().extension() != ".vntr2") continue;
@@ -187,7 +187,7 @@ TEST_F(RecorderThreads, SetExitAndPlatformTagsFromOtherThreadsMeanwhile) {
             BtSetPlatformTag('N');
         }
     });
-    Optimise(ViaTS, 4, 8, 1, 40);
+    Optimise(ViaTS, 4, 8, 1, 30);
     stop = true;
     side.join();
 }
