@@ -92,7 +92,9 @@ TEST_F(TSRun, FastPassesTakeTheNextSecondOfTheClockAndNeverAnotherRunsFiles) {
         snprintf(stamp, sizeof stamp, "20240102_1030%02d", pass);
         const std::string def = ReadFile(folder + "P_A_005Min_" + stamp + ".vntr1");
         ASSERT_FALSE(def.empty()) << stamp;
-        EXPECT_EQ(CreationLine(def), std::string(stamp).replace(8, 1, ","));
+        std::string line5 = stamp;
+        line5[8] = ',';  // "YYYYMMDD,HHMMSS"
+        EXPECT_EQ(CreationLine(def), line5);
         EXPECT_EQ(bttest::ParseEvents(ReadFile(folder + "P_A_005Min_" + stamp + ".vntr2"), 1).size(), 4u);
     }
     const KlxClockTime now = KlxLocalNow();
