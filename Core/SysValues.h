@@ -8,10 +8,12 @@
 // name without folder and extension (Core/ProgramFolder.h).
 class CTxt;
 
-// Empties out, then reads valueName: out = its text. When the value is missing out = def (empty
-// for null) and the value is written with it. create 1 creates the program's key when it is
-// missing; create 0 only opens it. 0; -1 the program name is unknown or its key cannot be
-// created or opened; -2 the default cannot be written (out keeps it).
+// Empties out, then reads valueName (with read access only, so that a program without
+// administrator rights reads the values too): out = its text. When the value is missing out = def
+// (empty for null) and, with create 1, a write attempt stores it, creating the program's key when
+// it is missing (a refused write is logged); create 0 only opens the key. 0; -1 the program name is
+// unknown or its key cannot be created (out = def with create 1) or opened; -2 the default cannot
+// be written (out keeps it).
 int GetGlobalAppValue(const char* valueName, CTxt& out, const char* def, const char* program = nullptr,
                       int create = 1);
 // Writes text to valueName, creating the program's key when needed. 0; -1 no key; -2 not written.

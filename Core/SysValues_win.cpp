@@ -8,14 +8,16 @@ constexpr REGSAM kView = KEY_WOW64_32KEY;  // the values of the 32-bit programs,
 
 std::string KeyPath(const std::string& program) { return "Software\\KLX\\" + program; }
 
-CScopedRegKey OpenKey(const std::string& program, bool create) {
+// Reading asks for read access only: a program without administrator rights reads the values of
+// HKLM, where asking for more is refused. Only a write creates the key, with the right to set values.
+CScopedRegKey OpenKey(const std::string& program, bool forWriting) {
     CScopedRegKey key;
     std::string path = KeyPath(program);
     LONG rc;
-    if (create) {
+    if (forWriting) {
         char keyClass[] = "Application Global Data";
         rc = RegCreateKeyExA(HKEY_LOCAL_MACHINE, path.c_str(), 0, keyClass, REG_OPTION_NON_VOLATILE,
-                             KEY_ALL_ACCESS | kView, nullptr, key.Receive(), nullptr);
+                             KEY_SET_VALUE | kView, nullptr, key.Receive(), nullptr);
     } else {
         rc = RegOpenKeyExA(HKEY_LOCAL_MACHINE, path.c_str(), 0, KEY_READ | kView, key.Receive());
     }
@@ -51,13 +53,18 @@ bool WriteText(HKEY key, const char* name, const std::string& text) {
 
 int StoreGetValue(const std::string& program, const char* valueName, const char* def, int create,
                   std::string& out) {
-    CScopedRegKey key = OpenKey(program, create == 1);
-    if (!key.IsValid()) return -1;
-    if (!ReadText(key, valueName, out)) {
-        out = def;
-        if (!WriteText(key, valueName, out)) return -2;
+    bool keyExists = false;
+    {
+        CScopedRegKey key = OpenKey(program, false);
+        keyExists = key.IsValid();
+        if (keyExists && ReadText(key, valueName, out)) return 0;
     }
-    return 0;
+    if (!keyExists && create != 1) return -1;
+    out = def;
+    if (create != 1) return -2;  // a key only opened takes no new value
+    CScopedRegKey key = OpenKey(program, true);
+    if (!key.IsValid()) return -1;
+    return WriteText(key, valueName, out) ? 0 : -2;
 }
 
 int StoreSetValue(const std::string& program, const char* valueName, const char* text) {

@@ -1,5 +1,6 @@
 #include "backtest/BTDLLMgr.h"
 
+#include <atomic>
 #include <chrono>
 #include <cstring>
 #include <filesystem>
@@ -10,8 +11,8 @@
 #include "backtest/SeqFile.h"
 
 namespace {
-char g_platformTag = 'T';
-int g_seqWaitMs = 5000;
+std::atomic<char> g_platformTag{'T'};
+std::atomic<int> g_seqWaitMs{5000};
 
 std::string InputsText(const float* v, int n) {
     char text[200] = "";
@@ -31,7 +32,7 @@ void BtSetSeqWaitMs(int milliseconds) { g_seqWaitMs = milliseconds < 0 ? 0 : mil
 // --- CBTDLLPerm
 
 int CBTDLLPerm::IsSameImp(const float* values) const {
-    const int bytes = mgr ? mgr->inputBytes : 0;
+    const int bytes = mgr ? mgr->inputBytes : 0;  // the caller holds the table lock
     const int same = memcmp(values, inputs, static_cast<size_t>(bytes)) == 0 ? 1 : 0;
     if (BT_64BIT && mgr && mgr->verbosity > 1) {
         LOGTRACE("BTMC-D2", 2, "IsSameImp Perm#%06d: %d (%s / %s)", number, same,
@@ -40,23 +41,23 @@ int CBTDLLPerm::IsSameImp(const float* values) const {
     return same;
 }
 
-int CBTDLLPerm::OpenDef(const char* path, CTxt& msg) {
+int CBTDLLPerm::OpenDef(const char* path, CTxt& msg, int keep) {
     if (defFile.IsOpen()) {
         msg.Format("Def already open (%s, %s)", static_cast<const char*>(defFile.GetRamFilename()), path);
         return -1;
     }
-    const int result = defFile.OpenRF(path, msg, kFileBuffer, 0);
+    const int result = defFile.OpenRF(path, msg, kFileBuffer, keep);
     if (BT_64BIT)
         LOGTRACE("BTMC-Def", 0, "New Def: %s (%d) (%s)", path, result, static_cast<const char*>(msg));
     return result;
 }
 
-int CBTDLLPerm::OpenPerm(const char* path, CTxt& msg) {
+int CBTDLLPerm::OpenPerm(const char* path, CTxt& msg, int keep) {
     if (eventFile.IsOpen()) {
         msg.Format("Perm already open (%s, %s)", static_cast<const char*>(eventFile.GetRamFilename()), path);
         return -1;
     }
-    return eventFile.OpenRF(path, msg, kFileBuffer, 0);
+    return eventFile.OpenRF(path, msg, kFileBuffer, keep);
 }
 
 int CBTDLLPerm::AddPermFolder(CTxt& path) const {
@@ -89,8 +90,22 @@ CBTDLLMgr::~CBTDLLMgr() {
     LOGTRACE("BTMC-0", 0, "CBTDLLMgr::~CBTDLLMgr() %p", static_cast<void*>(this));
 }
 
+void CBTDLLMgr::SetCacheFolder(const std::string& folder) {
+    std::lock_guard<std::mutex> hold(tableLock);
+    cacheFolder = folder.c_str();
+}
+
 int CBTDLLMgr::GetNextPermSeq() {
-    std::string folder = static_cast<const char*>(cacheFolder);
+    std::string folder;
+    {
+        std::lock_guard<std::mutex> hold(tableLock);
+        folder = static_cast<const char*>(cacheFolder);
+    }
+    return GetNextPermSeqIn(folder);
+}
+
+int CBTDLLMgr::GetNextPermSeqIn(const std::string& folder) {
+    std::lock_guard<std::mutex> one(m_seqLock);
     const std::string path = folder + "/Seq.txt";
     std::error_code ec;
     if (!std::filesystem::is_directory(folder, ec)) {
@@ -100,7 +115,7 @@ int CBTDLLMgr::GetNextPermSeq() {
     // Another process may hold the file for the moment of its own read and write: try again for
     // a bounded time rather than hand out a number that others may get too.
     using Clock = std::chrono::steady_clock;
-    const auto deadline = Clock::now() + std::chrono::milliseconds(g_seqWaitMs);
+    const auto deadline = Clock::now() + std::chrono::milliseconds(g_seqWaitMs.load());
     int number = 0, sysError = 0, attempts = 0;
     SeqTake taken = SeqTake::Busy;
     for (;;) {
@@ -121,6 +136,62 @@ int CBTDLLMgr::GetNextPermSeq() {
 }
 
 CBTDLLPerm* CBTDLLMgr::FindMCPerm(const float* values) {
+    std::lock_guard<std::mutex> hold(tableLock);
+    return FindLocked(values);
+}
+
+CBTDLLPerm* CBTDLLMgr::TakePerm(const float* values) {
+    for (;;) {
+        CBTDLLPerm* perm = nullptr;
+        {
+            std::lock_guard<std::mutex> hold(tableLock);
+            perm = FindLocked(values);
+            ++perm->users;
+        }
+        perm->lock.lock();  // never while holding the table lock
+        if (!perm->dropped) return perm;
+        // Released by the thread before (its pass ended): look the inputs up again.
+        perm->lock.unlock();
+        bool last = false;
+        {
+            std::lock_guard<std::mutex> hold(tableLock);
+            last = --perm->users == 0;
+        }
+        if (last) delete perm;
+    }
+}
+
+void CBTDLLMgr::GivePerm(CBTDLLPerm* perm, bool release) {
+    if (!perm) return;
+    if (release) CloseFiles(perm);  // the flush runs without the table lock
+    bool last = false;
+    {
+        std::lock_guard<std::mutex> hold(tableLock);
+        if (release && !perm->dropped) {
+            for (int i = perms.GetSize() - 1; i >= 0; --i) {
+                if (perms.GetAt(i) == perm) perms.RemoveAt(i);
+            }
+            perm->dropped = true;
+        }
+        last = --perm->users == 0 && perm->dropped;
+    }
+    perm->lock.unlock();
+    if (!last) return;
+    if (!release) CloseFiles(perm);  // released by another thread while this one held it
+    delete perm;
+}
+
+void CBTDLLMgr::SetPermNumber(CBTDLLPerm* perm, int number) {
+    std::lock_guard<std::mutex> hold(tableLock);
+    perm->number = number;
+}
+
+int CBTDLLMgr::PermCount() const {
+    std::lock_guard<std::mutex> hold(tableLock);
+    return perms.GetSize();
+}
+
+CBTDLLPerm* CBTDLLMgr::FindLocked(const float* values) {
     const bool verbose = BT_64BIT && verbosity > 1;
     if (verbose) {
         LOGTRACE("BTMC-D", 2, "FindMCPerm: Max=%d  Bytes=%d Inp1+2+3=%g,%g,%g", perms.GetSize(), inputBytes,
@@ -152,19 +223,30 @@ CBTDLLPerm* CBTDLLMgr::FindMCPerm(const float* values) {
 }
 
 CBTDLLPerm* CBTDLLMgr::GetPerm(int index) {
+    std::lock_guard<std::mutex> hold(tableLock);
     return index >= 0 && index < perms.GetSize() ? perms.GetAt(index) : nullptr;
 }
 
+void CBTDLLMgr::CloseFiles(CBTDLLPerm* p) {
+    p->defFile.Close('R');
+    p->eventFile.Close('R');
+    LOGTRACE("BTMC-X4", 0, "Close Perm#%06d: %d Events (%s)", p->number, p->state.eventCount,
+             static_cast<const char*>(p->eventFile.GetRamFilename()));
+}
+
+void CBTDLLMgr::DropLocked(CBTDLLPerm* p) {
+    p->dropped = true;
+    if (p->users == 0) delete p;
+}
+
 void CBTDLLMgr::ReleasePerm(CBTDLLPerm* perm) {
+    std::lock_guard<std::mutex> hold(tableLock);
     for (int i = perms.GetSize() - 1; i >= 0; --i) {
         CBTDLLPerm* p = perms.GetAt(i);
         if (perm && p != perm) continue;
-        p->defFile.Close('R');
-        p->eventFile.Close('R');
-        LOGTRACE("BTMC-X4", 0, "Close Perm#%06d: %d Events (%s)", p->number, p->state.eventCount,
-                 static_cast<const char*>(p->eventFile.GetRamFilename()));
-        delete p;
         perms.RemoveAt(i);
+        if (p->users == 0) CloseFiles(p);  // a held one is closed by its holder's release
+        DropLocked(p);
     }
     if (!perm) perms.RemoveAll();
 }

@@ -2,7 +2,10 @@
 // The run recorder's process-wide state: the permutations of the current optimisation (one per
 // distinct set of identifying strategy inputs) with their open run files, the permutation numbers
 // handed out through Seq.txt, the state of the optimisation check, and DLLDone.txt at unload.
+#include <atomic>
 #include <cstdint>
+#include <mutex>
+#include <string>
 
 #include "Core/KLXDateTime.h"
 #include "Core/PtrArray.h"
@@ -28,6 +31,9 @@ struct CBTPosState {
     }
 };
 
+// A permutation belongs to the one platform thread that records its pass: that thread holds its lock
+// from the table look-up (CBTDLLMgr::TakePerm) to the end of the bar (CBTDLLMgr::GivePerm), so its
+// files and state need no further guard and other permutations never wait for them.
 class CBTDLLPerm {
 public:
     // Buffer of each run file of a permutation: bounded and small, since a 32-bit platform may
@@ -35,7 +41,7 @@ public:
     static constexpr int kFileBuffer = CRamFile::kMinWriteSize;
 
     CBTPosState state;
-    int number = 0;                    // the permutation number
+    int number = 0;                    // the permutation number (written under both locks)
     int barVolume = SYSTEM_MARKER;     // AllBarVol: the position volume of an all-bar run
     int firstFlag = 0;                 // 1 when this permutation writes the run's definition file
     int filesFailed = 0;               // the error of a pass whose run files could not be made
@@ -44,12 +50,17 @@ public:
     float inputs[BT_MAX_INPUTS] = {};  // the identifying inputs
     CBTDLLMgr* mgr = nullptr;
 
+    std::mutex lock;    // held by the thread that records this permutation's bar
+    int users = 0;      // threads holding or waiting for it (under the manager's table lock)
+    bool dropped = false;  // out of the table: deleted by the last user
+
     // 1 when the first input bytes of the manager equal the stored ones.
     int IsSameImp(const float* values) const;
-    // Open the file for writing after deleting an old one of that name. 0; -1 when open already
+    // Open the file for writing after deleting an old one of that name (keep 1: append to it, the
+    // empty file the recorder has just created for itself). 0; -1 when open already
     // ("Def already open (%s, %s)" / "Perm already open (%s, %s)"), or the buffered file's error.
-    int OpenDef(const char* path, CTxt& msg);
-    int OpenPerm(const char* path, CTxt& msg);
+    int OpenDef(const char* path, CTxt& msg, int keep = 0);
+    int OpenPerm(const char* path, CTxt& msg, int keep = 0);
     // Appends "/%06d" with number / 1000 + 1 (the group folder); returns that group number.
     int AddPermFolder(CTxt& path) const;
 };
@@ -66,26 +77,46 @@ public:
     int optResult = -3;
     int optAbortDate = -1;  // YYYMMDD, -1 when none
     int optCheck = -1;      // the OptCheck value
-    int verbosity = 2;
+    std::atomic<int> verbosity{2};  // read by every recorder thread
     int tsFoundAtFirst = 0;  // 1 when the TradeStation main window was found at the first check
     void* tsMainWnd = nullptr;
     void* abortButton = nullptr;
 
-    // --- permutations (owned)
+    // --- permutations (owned); the table lock guards the array, the identifying input count, the
+    // cache folder and the permutation numbers.
+    mutable std::mutex tableLock;
     CTypedPtrArray<SPtrArray, CBTDLLPerm*> perms;
     int inputBytes = 0;  // leading input bytes that tell permutations apart (inputCount x 4)
     int inputCount = 0;
     CTxt cacheFolder;  // the folder of Seq.txt
 
     // The next permutation number, unique across processes through Seq.txt; 1000 when the file
-    // stays busy or cannot be used.
+    // stays busy or cannot be used. The first form uses the cache folder, the second the folder given.
     int GetNextPermSeq();
+    int GetNextPermSeqIn(const std::string& folder);
+    void SetCacheFolder(const std::string& folder);
     // The newest permutation with these identifying inputs, else a new one (numbered 1, 2, ...
     // with the platform tag 'T' or 'N', left 0 for the recorder with 'M').
     CBTDLLPerm* FindMCPerm(const float* values);
     CBTDLLPerm* GetPerm(int index);
-    // Closes the files of one permutation (all when null) and deletes it.
+    int PermCount() const;
+    // Closes the files of one permutation (all when null) and deletes it; one that a thread holds is
+    // taken out of the table and deleted when that thread gives it back.
     void ReleasePerm(CBTDLLPerm* perm);
+
+    // FindMCPerm for the thread that records the permutation: returns it locked for this thread
+    // (waiting while another thread records the same inputs). Every TakePerm needs its GivePerm.
+    CBTDLLPerm* TakePerm(const float* values);
+    // Unlocks it; release closes its files and removes it (the pass is over).
+    void GivePerm(CBTDLLPerm* perm, bool release);
+    // Sets the number of a held permutation (other threads read numbers under the table lock).
+    void SetPermNumber(CBTDLLPerm* perm, int number);
+
+private:
+    CBTDLLPerm* FindLocked(const float* values);
+    void CloseFiles(CBTDLLPerm* perm);
+    void DropLocked(CBTDLLPerm* perm);  // out of the table; deleted now unless a thread holds it
+    std::mutex m_seqLock;  // threads of this process take Seq.txt one after the other
 };
 
 // The platform tag: which entry ran last ('T' TradeStation, 'M' MultiCharts, 'N' NinjaTrader).

@@ -36,24 +36,34 @@ int NinjaPermutations(const char* inputNames, int mode, int nInputs, const float
         return FaultCrash("KLX_BTNT", fault);
     }
     CBTDLLMgr& mgr = BtMgr();
-    if (mode == -1 && mgr.inputBytes == 0) {
-        const int context = BtContextInputCount(names.Get());
-        if (context > nInputs) {
-            LOGTRACE("BTNT-A", 0, "%d context inputs but only %d inputs", context, nInputs);
-            return BT_ERR_ARGUMENT;
+    if (mode == -1) {
+        std::lock_guard<std::mutex> hold(mgr.tableLock);
+        if (mgr.inputBytes == 0) {
+            const int context = BtContextInputCount(names.Get());
+            if (context > nInputs) {
+                LOGTRACE("BTNT-A", 0, "%d context inputs but only %d inputs", context, nInputs);
+                return BT_ERR_ARGUMENT;
+            }
+            const std::string folder = BtVntrRoot('C') + "/KLX_RSISample/SeqTest";
+            mgr.cacheFolder = folder.c_str();
+            const int seq = mgr.GetNextPermSeqIn(folder);  // only logged; once per process
+            mgr.inputCount = nInputs - context;
+            mgr.inputBytes = 4 * mgr.inputCount;
+            LOGTRACE("BTNT-A", 0, "PermInit %d Inputs(Context=%d) Seq=%d Inp1+2=%g,%g/%g Mgr=%p",
+                     mgr.inputCount, context, seq, values[0], values[1], values[2], static_cast<void*>(&mgr));
         }
-        mgr.cacheFolder = (BtVntrRoot('C') + "/KLX_RSISample/SeqTest").c_str();
-        const int seq = mgr.GetNextPermSeq();
-        mgr.inputCount = nInputs - context;
-        mgr.inputBytes = 4 * mgr.inputCount;
-        LOGTRACE("BTNT-A", 0, "PermInit %d Inputs(Context=%d) Seq=%d Inp1+2=%g,%g/%g Mgr=%p", mgr.inputCount,
-                 context, seq, values[0], values[1], values[2], static_cast<void*>(&mgr));
     }
-    CBTDLLPerm* perm = mgr.FindMCPerm(values);
+    CBTDLLPerm* perm = mgr.TakePerm(values);
     if (!perm) return -1;
-    if (mode == -2) return perm->firstFlag;
-    if (perm->number == 1) perm->firstFlag = 1;
-    return perm->number;
+    int result = 0;
+    if (mode == -2) {
+        result = perm->firstFlag;
+    } else {
+        if (perm->number == 1) perm->firstFlag = 1;
+        result = perm->number;
+    }
+    mgr.GivePerm(perm, false);
+    return result;
 }
 
 std::string Cleaned(const char* text) {

@@ -6,8 +6,12 @@
 #include "backtest/FaultGuard.h"
 #include "backtest/LogWriteDaily.h"
 
+#include <atomic>
+#include <mutex>
+
 namespace {
-CBTDLLMgr* g_mgr = nullptr;
+std::atomic<CBTDLLMgr*> g_mgr{nullptr};
+std::mutex g_mgrMaking;  // a platform that calls before the load finished: one manager all the same
 }
 
 void BtLibraryLoad() {
@@ -17,20 +21,21 @@ void BtLibraryLoad() {
     BtSetPlatformTag('T');
     BtResetBarDecimals();
     BtTSRunCreate();
-    if (!g_mgr) g_mgr = new CBTDLLMgr;
+    BtMgr();
     BtFaultGuardInstall();
 }
 
 void BtLibraryUnload() {
     BtFaultGuardRemove();
     BtTSRunDestroy();
-    delete g_mgr;
-    g_mgr = nullptr;
+    delete g_mgr.exchange(nullptr);
     char none[1] = "";
     LogWriteDaily("*CLOSE", none, 0);
 }
 
 CBTDLLMgr& BtMgr() {
-    if (!g_mgr) g_mgr = new CBTDLLMgr;
-    return *g_mgr;
+    if (CBTDLLMgr* mgr = g_mgr.load(std::memory_order_acquire)) return *mgr;
+    std::lock_guard<std::mutex> hold(g_mgrMaking);
+    if (!g_mgr.load()) g_mgr.store(new CBTDLLMgr, std::memory_order_release);
+    return *g_mgr.load();
 }

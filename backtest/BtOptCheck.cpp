@@ -17,7 +17,7 @@ int IsOpt(CBTDLLMgr* s, int barDate) {
         s->tsFoundAtFirst = s->tsMainWnd ? 1 : 0;
         s->verbosity = IniGetInt("SYS", "VNTRVerbose", 0);
         LOGTRACE(kCat, 0, "IsOptInit: (%s %s %s), Verbose=%d, SRC=%d", BT_VERSION_TEXT, BtBuildDate(),
-                 BtBuildTime(), s->verbosity, s->tsFoundAtFirst);
+                 BtBuildTime(), s->verbosity.load(), s->tsFoundAtFirst);
         s->optAbortDate = -1;
         s->optCheck = BtReadRegInt("OptCheck", "0");
         if (s->optCheck < 1) s->optResult = 0;

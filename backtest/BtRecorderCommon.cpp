@@ -2,7 +2,6 @@
 
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
 
 #include "Core/RamFile.h"
 #include "backtest/BtLaunch.h"
@@ -69,6 +68,7 @@ int BtContextInputCount(const char* inputNames) {
 }
 
 int BtInitIdentifyingInputs(CBTDLLMgr& mgr, const CBTBarCall& call, const char* category) {
+    std::lock_guard<std::mutex> hold(mgr.tableLock);  // the first calls of several threads race here
     if (mgr.inputBytes != 0) return 0;
     const int context = BtContextInputCount(call.inputNames.c_str());
     if (context > call.nInputs) {
@@ -265,22 +265,4 @@ void BtStartManager(const CBTManagerStart& s) {
     const int result = LaunchCommand(command.c_str(), 1);
     if (result < 0) LOGTRACE(s.category, 0, "AutoPilot: start failed (%d)", result);
     LOGTRACE(s.category, 0, "%s", s.waitingText);
-}
-
-std::string BtFreeStamp(const CKLXDateTime& start, const std::string& before, const std::string& after,
-                        const char* const* extensions, int extensionCount) {
-    CKLXDateTime dt = start;
-    CTxt stamp;
-    for (int attempt = 0; attempt < 3600; ++attempt) {
-        BtTimeStamp(dt, stamp);
-        bool taken = false;
-        std::error_code ec;
-        for (int i = 0; i < extensionCount && !taken; ++i) {
-            taken =
-                std::filesystem::exists(before + static_cast<const char*>(stamp) + after + extensions[i], ec);
-        }
-        if (!taken) break;
-        dt.ShiftTime(1);
-    }
-    return static_cast<const char*>(stamp);
 }

@@ -96,9 +96,3 @@ void BtStartManager(const CBTManagerStart& start);
 // The library's build date and time, for the run log lines.
 const char* BtBuildDate();
 const char* BtBuildTime();
-
-// A definition file name that no earlier run holds: the time stamp moves on by a second while a
-// file of that name exists, so that two runs started within one second never share files.
-// Returns the stamp used (stamp is the run start's).
-std::string BtFreeStamp(const CKLXDateTime& start, const std::string& before, const std::string& after,
-                        const char* const* extensions, int extensionCount);

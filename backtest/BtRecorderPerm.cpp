@@ -3,7 +3,10 @@
 #include <cstdio>
 #include <string>
 
+#include "Core/FileSys.h"
+
 #include "backtest/BTDLLMgr.h"
+#include "backtest/BtFreeNames.h"
 #include "backtest/BtLibrary.h"
 #include "backtest/BtPaths.h"
 #include "backtest/BtRecorderCommon.h"
@@ -29,6 +32,18 @@ const RecorderTexts& Texts(BtPermRecorder which) {
 }
 
 std::string Cat(const RecorderTexts& t, const char* suffix) { return std::string(t.cat) + suffix; }
+
+// A permutation held by this thread for one bar, given back (released at the end of its pass) on
+// every way out of the call.
+struct CBTHeldPerm {
+    CBTDLLMgr& mgr;
+    CBTDLLPerm* perm;
+    bool release = false;
+    CBTHeldPerm(CBTDLLMgr& m, CBTDLLPerm* p) : mgr(m), perm(p) {}
+    ~CBTHeldPerm() { mgr.GivePerm(perm, release); }
+    CBTHeldPerm(const CBTHeldPerm&) = delete;
+    CBTHeldPerm& operator=(const CBTHeldPerm&) = delete;
+};
 
 // The name of the run folder: the bar type, marked for flagged runs, replaced by the all-bar forms.
 std::string RunName(BtPermRecorder which, const CBTBarCall& call, int barVolume) {
@@ -65,8 +80,8 @@ int StartPermutation(BtPermRecorder which, const RecorderTexts& t, CBTDLLMgr& mg
 
     const std::string runName = RunName(which, call, perm.barVolume);
     const std::string runFolder = base + "/" + runName;
-    mgr.cacheFolder = runFolder.c_str();
-    if (which == BtPermRecorder::MultiCharts) perm.number = mgr.GetNextPermSeq();
+    mgr.SetCacheFolder(runFolder);
+    if (which == BtPermRecorder::MultiCharts) mgr.SetPermNumber(&perm, mgr.GetNextPermSeqIn(runFolder));
 
     CTxt group = runFolder.c_str();
     perm.AddPermFolder(group);
@@ -74,16 +89,27 @@ int StartPermutation(BtPermRecorder which, const RecorderTexts& t, CBTDLLMgr& mg
     MakeDirs(group, 0);
 
     CTxt eventPath, msg;
+    int opened = 0;
     if (which == BtPermRecorder::MultiCharts) {
-        const std::string pattern =
-            std::string(static_cast<const char*>(group)) + "/MC" + "%%%%%%" + ".vntr2";
-        eventPath.GetNextFile(pattern.c_str());
+        // The first free name, taken by creating it: another thread or process asking at the same
+        // moment goes on to the next one. The empty file is then opened for appending.
+        std::string path;
+        int sysError = 0;
+        if (BtCreateNextFile(std::string(static_cast<const char*>(group)) + "/MC", 6, ".vntr2", path, sysError) < 0) {
+            eventPath = path.c_str();
+            msg.Format("Cannot create %s (%s)", path.c_str(), OsErrorText(sysError).c_str());
+            opened = -1;
+        } else {
+            eventPath = path.c_str();
+            opened = perm.OpenPerm(eventPath, msg, 1);
+            if (opened < 0) std::remove(path.c_str());
+        }
     } else {
         char number[16];
         snprintf(number, sizeof number, "%06d", perm.number);
         eventPath = (std::string(static_cast<const char*>(group)) + "/TS" + number + ".vntr2").c_str();
+        opened = perm.OpenPerm(eventPath, msg);
     }
-    const int opened = perm.OpenPerm(eventPath, msg);
     if (opened < 0) {
         LOGTRACE(Cat(t, "-B").c_str(), 0, "ERROR FN=%s(%d) (%s)", static_cast<const char*>(eventPath), opened,
                  static_cast<const char*>(msg));
@@ -91,24 +117,32 @@ int StartPermutation(BtPermRecorder which, const RecorderTexts& t, CBTDLLMgr& mg
     }
 
     std::string defPath;
+    CKLXDateTime created;
     if (perm.firstFlag) {
-        CKLXDateTime now;
-        now.SetNow();
         const char* ext[] = {".vntr1"};
         const std::string before = runFolder + "/" + runName + "_";
         const std::string after = which == BtPermRecorder::TradeStation95 && call.flagged ? "_P" : "";
-        defPath = before + BtFreeStamp(now, before, after, ext, 1) + after + ".vntr1";
+        std::string stamp;
+        int sysError = 0;
+        if (BtClaimRunStamp(before, after, ext, 1, created, stamp, sysError) != 0) {
+            defPath = before + stamp + after + ".vntr1";
+            LOGTRACE(Cat(t, "-Def").c_str(), 0, "ERROR FN=%s(%d) (%s)", defPath.c_str(), -1,
+                     OsErrorText(sysError).c_str());
+            return FilesFailed(t, perm, defPath);
+        }
+        defPath = before + stamp + after + ".vntr1";
     }
     LOGTRACE(Cat(t, "-B").c_str(), 0, "Perm#%06d First=%d Data=%s Def=%s Mgr=%p MaxPerm=%d", perm.number,
              perm.firstFlag, static_cast<const char*>(eventPath), defPath.c_str(), static_cast<void*>(&mgr),
-             mgr.perms.GetSize());
+             mgr.PermCount());
     if (!perm.firstFlag) return 0;
 
     CTxt defMsg;
-    const int defResult = perm.OpenDef(defPath.c_str(), defMsg);
+    const int defResult = perm.OpenDef(defPath.c_str(), defMsg, 1);
     if (defResult < 0) {
         LOGTRACE(Cat(t, "-Def").c_str(), 0, "ERROR FN=%s(%d) (%s)", defPath.c_str(), defResult,
                  static_cast<const char*>(defMsg));
+        std::remove(defPath.c_str());
         return FilesFailed(t, perm, defPath);
     }
     CBTDefHeader h;
@@ -116,10 +150,8 @@ int StartPermutation(BtPermRecorder which, const RecorderTexts& t, CBTDLLMgr& mg
     h.nInputs = call.nInputs;
     h.symbol = static_cast<const char*>(call.symbol);
     h.strategy = static_cast<const char*>(call.strategy);
-    CKLXDateTime now;
-    now.SetNow();
-    h.createDate = now.GetDate(0);
-    h.createTime = now.GetTime();
+    h.createDate = created.GetDate(0);  // the stamp in the file's name
+    h.createTime = created.GetTime();
     h.platformNumber = BtToInt(call.rec[BT_PLATFORM_NUMBER]);
     h.value7 = call.rec[BT_VALUE7];
     h.minMove = call.rec[BT_MIN_MOVE];
@@ -179,7 +211,9 @@ int BtRecordPerm(BtPermRecorder which, const char* symbol, const char* strategy,
                  BtToInt(call.rec[BT_TIME]), call.rec[BT_CLOSE]);
     }
     if (BtInitIdentifyingInputs(mgr, call, t.cat) != 0) return BT_ERR_ARGUMENT;
-    CBTDLLPerm* perm = mgr.FindMCPerm(call.inputs);
+    // This thread records the permutation until the end of the bar; other permutations go on.
+    CBTHeldPerm held(mgr, mgr.TakePerm(call.inputs));
+    CBTDLLPerm* perm = held.perm;
     if (!perm) return BT_ERR_NO_PERM;
     // A null strategy only closes: it names no folder to start a permutation in.
     if (!perm->filesFailed && !perm->eventFile.IsOpen() && call.hasStrategy)
@@ -188,7 +222,7 @@ int BtRecordPerm(BtPermRecorder which, const char* symbol, const char* strategy,
         const int failed = perm->filesFailed;
         if (call.IsLastBar()) {  // the next pass tries again
             if (which == BtPermRecorder::MultiCharts)
-                mgr.ReleasePerm(perm);
+                held.release = true;
             else
                 perm->filesFailed = 0;
         }
@@ -217,7 +251,7 @@ int BtRecordPerm(BtPermRecorder which, const char* symbol, const char* strategy,
     if (call.IsLastBar()) {
         if (which == BtPermRecorder::MultiCharts) {
             if (mgr.verbosity > 1) LOGTRACE(Cat(t, "-X4").c_str(), 2, "Closing Perm#%d", perm->number);
-            mgr.ReleasePerm(perm);
+            held.release = true;
         } else {
             LOGTRACE(Cat(t, "-X4").c_str(), 0, "Last Bar Perm#%d - Releasing %s", perm->number,
                      static_cast<const char*>(perm->eventFile.GetRamFilename()));

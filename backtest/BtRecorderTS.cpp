@@ -2,11 +2,14 @@
 
 #include <cstdio>
 #include <memory>
+#include <mutex>
 #include <string>
 
+#include "Core/FileSys.h"
 #include "Core/RamFile.h"
 #include "Core/StrUtil.h"
 #include "backtest/BTDLLMgr.h"
+#include "backtest/BtFreeNames.h"
 #include "backtest/BtLibrary.h"
 #include "backtest/BtOptCheck.h"
 #include "backtest/BtPaths.h"
@@ -34,6 +37,9 @@ struct CBTTSRun {
     int filesFailed = 0;  // the error of a run whose files could not be made: it records nothing
 };
 
+// One run for the process: the lock keeps its state, its files and the optimisation check whole
+// while platform threads call at the same time.
+std::mutex g_runLock;
 std::unique_ptr<CBTTSRun> g_run;
 
 CBTTSRun& Run() {
@@ -58,6 +64,13 @@ int RunFilesFailed(CBTTSRun& run, const std::string& path) {
     return BT_ERR_RUN_FILES;
 }
 
+// The empty files a run had claimed before their opening failed.
+int RemoveClaimed(const CBTTSRun& run, const std::string& defPath) {
+    std::remove(defPath.c_str());
+    std::remove(run.eventFileName);
+    return BT_ERR_RUN_FILES;
+}
+
 // Opens the run's files, writes the header and starts the manager. 0, or BT_ERR_RUN_FILES (the
 // event file name is kept, so that the run is not tried again on every bar).
 int StartRun(CBTTSRun& run, CBTDLLMgr& mgr, const CBTBarCall& call, int checkResult) {
@@ -69,8 +82,6 @@ int StartRun(CBTTSRun& run, CBTDLLMgr& mgr, const CBTBarCall& call, int checkRes
     run.state.pendingExit = 0;
     run.state.ResetPosition();
     run.state.eventCount = 0;
-    CKLXDateTime start;
-    start.SetNow();
 
     std::string prefix = call.flagged ? "P_" : "";
     if (call.kind3)
@@ -78,21 +89,32 @@ int StartRun(CBTTSRun& run, CBTDLLMgr& mgr, const CBTBarCall& call, int checkRes
     else if (call.PosVolume() == run.barVolume)
         prefix += "A";
     const std::string before = base + "/" + prefix + static_cast<const char*>(call.barType) + "_";
+    CloseRunFiles(run, true);
+    // The run's own new files: a run never appends to another one.
     const char* ext[] = {".vntr1", ".vntr2"};
-    run.stem = before + BtFreeStamp(start, before, "", ext, 2);
+    CKLXDateTime start;
+    std::string stamp;
+    int sysError = 0;
+    const int claimed = BtClaimRunStamp(before, "", ext, call.writeRecords ? 2 : 1, start, stamp, sysError);
+    run.stem = before + stamp;
     const std::string defPath = run.stem + ".vntr1";
     run.eventFileName = (run.stem + ".vntr2").c_str();
+    if (claimed != 0) {
+        LOGTRACE("VNTR-B", 0, "ERROR FN=%s (%s)", defPath.c_str(), OsErrorText(sysError).c_str());
+        return RunFilesFailed(run, defPath);
+    }
 
-    CloseRunFiles(run, true);
     CTxt msg;
     if (run.defFile.OpenRF(defPath.c_str(), msg, CBTDLLPerm::kFileBuffer, 1) < 0) {
         LOGTRACE("VNTR-B", 0, "ERROR FN=%s (%s)", defPath.c_str(), static_cast<const char*>(msg));
-        return RunFilesFailed(run, defPath);
+        RunFilesFailed(run, defPath);
+        return RemoveClaimed(run, defPath);
     }
     if (call.writeRecords && run.eventFile.OpenRF(run.eventFileName, msg, CBTDLLPerm::kFileBuffer, 1) < 0) {
         LOGTRACE("VNTR-B", 0, "ERROR FN=%s (%s)", static_cast<const char*>(run.eventFileName),
                  static_cast<const char*>(msg));
-        return RunFilesFailed(run, static_cast<const char*>(run.eventFileName));
+        RunFilesFailed(run, static_cast<const char*>(run.eventFileName));
+        return RemoveClaimed(run, defPath);
     }
 
     CBTDefHeader h;
@@ -159,19 +181,29 @@ void WriteBarLine(CBTTSRun& run, CBTDLLMgr& mgr, const CBTBarCall& call) {
 
 }  // namespace
 
-void BtTSRunCreate() { g_run = std::make_unique<CBTTSRun>(); }
-void BtTSRunDestroy() { g_run.reset(); }
+void BtTSRunCreate() {
+    std::lock_guard<std::mutex> hold(g_runLock);
+    g_run = std::make_unique<CBTTSRun>();
+}
+void BtTSRunDestroy() {
+    std::lock_guard<std::mutex> hold(g_runLock);
+    g_run.reset();
+}
 
-void BtSetPendingExitTS(float exitPrice) { Run().state.pendingExit = exitPrice; }
+void BtSetPendingExitTS(float exitPrice) {
+    std::lock_guard<std::mutex> hold(g_runLock);
+    Run().state.pendingExit = exitPrice;
+}
 
 int BtRecordTS(const char* symbol, const char* strategy, const char* inputNames, int runKind, int nInputs,
                const float* inputs, const float* record) {
     CBTDLLMgr& mgr = BtMgr();
-    CBTTSRun& run = Run();
     CBTBarCall call;
     const int prepared =
         BtPrepareCall(call, kCat, symbol, strategy, inputNames, runKind, nInputs, inputs, record);
     if (prepared != 0) return prepared;
+    std::lock_guard<std::mutex> hold(g_runLock);
+    CBTTSRun& run = Run();
     const int date = BtToInt(call.rec[BT_DATE]);
     const int time = BtToInt(call.rec[BT_TIME]);
 

@@ -1,5 +1,6 @@
 #include "backtest/BtRunFiles.h"
 
+#include <atomic>
 #include <cinttypes>
 #include <climits>
 #include <cmath>
@@ -9,7 +10,7 @@
 #include "backtest/BtDefs.h"
 
 namespace {
-int g_barDecimals = 4;
+std::atomic<int> g_barDecimals{4};  // set by any recorder thread, read by the one writing bar lines
 }
 
 void BtWriteDefHeader(CRamFile& f, const CBTDefHeader& h) {
@@ -32,14 +33,14 @@ void BtWriteDefHeader(CRamFile& f, const CBTDefHeader& h) {
 }
 
 int BtWriteBarLine(CRamFile& f, const CKLXDateTime& bar, const float* r) {
-    const int d = g_barDecimals;
+    const int d = g_barDecimals.load();
     return f.Format("%08d,%06d,%11.*f,%11.*f,%11.*f,%11.*f,%9.0f,%6u\r\n",
                     bar.IsEmpty() ? 0 : bar.GetDate(-2), bar.GetTime(), d, r[BT_OPEN], d, r[BT_HIGH], d,
                     r[BT_LOW], d, r[BT_CLOSE], r[BT_VOLUME],
                     static_cast<unsigned>(BtToInt(r[BT_BAR_NUMBER])));
 }
 
-int BtBarDecimals() { return g_barDecimals; }
+int BtBarDecimals() { return g_barDecimals.load(); }
 void BtResetBarDecimals() { g_barDecimals = 4; }
 
 int BtApplyForexRule(float& pointValue, float minMove) {

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <mutex>
 #include <string>
 
 #include "Core/Clock.h"
@@ -26,7 +27,8 @@ struct DailyLogState {
     int64_t timerMs = 0;
     int flushOnEach = 0;
     int showTime = -1;  // -1: not read yet
-    int commits = 0;
+    int flushes = 0;      // flushes by the flush rule and the controls
+    int diskCommits = 0;  // commits to the disk ("*FLUSH", "*CLOSE")
 };
 
 DailyLogState& State() {
@@ -34,10 +36,23 @@ DailyLogState& State() {
     return state;
 }
 
-void Commit(DailyLogState& s) {
+// Platform threads log at the same time: one line (or control) at a time.
+std::mutex& StateLock() {
+    static std::mutex lock;
+    return lock;
+}
+
+// The flush of the flush rule hands the lines to the system: they survive a crash of the process.
+// Only the controls commit them to the disk as well: a commit per 20 lines cost twenty times the
+// recording of a bar.
+void Flush(DailyLogState& s, bool toDisk) {
     if (s.file) {
-        FlushFileToDisk(s.file);
-        ++s.commits;
+        fflush(s.file);
+        ++s.flushes;
+        if (toDisk) {
+            FlushFileToDisk(s.file);
+            ++s.diskCommits;
+        }
     }
     s.lineCount = 0;
     s.timerStarted = true;
@@ -73,7 +88,7 @@ void WriteLine(DailyLogState& s, const char* category, char* text, int level) {
         s.timerStarted = true;
         s.timerMs = KlxTickMs();
     }
-    if (s.flushOnEach || KlxTickMs() - s.timerMs > kFlushMs || s.lineCount > kFlushLines) Commit(s);
+    if (s.flushOnEach || KlxTickMs() - s.timerMs > kFlushMs || s.lineCount > kFlushLines) Flush(s, false);
 }
 
 int OpenLog(DailyLogState& s, const char* path, int level) {
@@ -89,7 +104,7 @@ int OpenLog(DailyLogState& s, const char* path, int level) {
     char line[kPathMax + 40];
     snprintf(line, sizeof line, "====== Opening %s ======", s.path);
     WriteLine(s, "INIT", line, 0);
-    Commit(s);
+    Flush(s, false);
     return 1;
 }
 
@@ -116,23 +131,25 @@ bool IsControl(const char* category, const char* control) { return StrCmpNoCase(
 }  // namespace
 
 void LogWriteDailySetup(const char* rootFolder, const char* logName) {
+    std::lock_guard<std::mutex> hold(StateLock());
     DailyLogState& s = State();
     if (rootFolder) s.root = rootFolder;
     if (logName) s.name = logName;
 }
 
 int LogWriteDaily(const char* category, char* text, int level) {
+    std::lock_guard<std::mutex> hold(StateLock());
     DailyLogState& s = State();
     if (!s.firstCallDone) FirstCall(s);
     if (category && category[0] == '*') {
         if (IsControl(category, "*OPENLOG")) return OpenLog(s, text, level);
         if (IsControl(category, "*FLUSH")) {
-            Commit(s);
+            Flush(s, true);
             return 0;
         }
         if (IsControl(category, "*CLOSE")) {
             if (s.file) {
-                Commit(s);
+                Flush(s, true);
                 fclose(s.file);
                 s.file = nullptr;
                 s.path[0] = 0;
@@ -147,6 +164,7 @@ int LogWriteDaily(const char* category, char* text, int level) {
 }
 
 void LogWriteDailyReset() {
+    std::lock_guard<std::mutex> hold(StateLock());
     DailyLogState& s = State();
     if (s.file) fclose(s.file);
     s.file = nullptr;
@@ -156,9 +174,21 @@ void LogWriteDailyReset() {
     s.timerStarted = false;
     s.flushOnEach = 0;
     s.showTime = -1;
-    s.commits = 0;
+    s.flushes = 0;
+    s.diskCommits = 0;
 }
 
-const char* LogWriteDailyPath() { return State().path; }
+const char* LogWriteDailyPath() {
+    std::lock_guard<std::mutex> hold(StateLock());
+    return State().path;
+}
 
-int LogWriteDailyCommits() { return State().commits; }
+int LogWriteDailyFlushes() {
+    std::lock_guard<std::mutex> hold(StateLock());
+    return State().flushes;
+}
+
+int LogWriteDailyDiskCommits() {
+    std::lock_guard<std::mutex> hold(StateLock());
+    return State().diskCommits;
+}

@@ -7,13 +7,15 @@
 // [SYS] LogFileAppend is NO (default YES). A line: the category cut or padded to 16 characters and
 // '|' (when a category is given), the time column "HH:MM:SS.mmm" with the level letter and '|'
 // (when [SYS] LogShowTime is YES, the default), the text with CR and LF turned into '+', CR LF.
-// Every line reaches the system at once; the file is committed after every line when
-// [SYS] LogFileFlushOnEach is YES, otherwise after more than 20 lines or more than 10 seconds.
+// Every line reaches the system at once (it survives a crash of the process); the file is flushed
+// after every line when [SYS] LogFileFlushOnEach is YES, otherwise after more than 20 lines or more
+// than 10 seconds. Only "*FLUSH" and "*CLOSE" (which every crash line is followed by) commit it to
+// the disk.
 //
 // Controls (category compared ignoring case; other categories starting with '*' are ordinary):
 //   "*OPENLOG" text = path, level 1 empties the file: 1 opened, -1 a log is open, -2 cannot open;
 //   "*FLUSH" commits the file: 0; "*CLOSE" commits and closes it: 0.
-// One thread at a time: the writer keeps its state in process-wide variables without a lock.
+// Threads may call at the same time: one lock keeps each line and control whole.
 
 // Root folder and log name of this library: "C:/VNTRMgr" and "KLX_BT" for the backtest library,
 // "C:/Database/ZUNDA" and "KLX_F1" for the indicator library. Set once when the library loads.
@@ -26,5 +28,7 @@ int LogWriteDaily(const char* category, char* text, int level);
 void LogWriteDailyReset();
 // The path of the open log, "" while none is open.
 const char* LogWriteDailyPath();
-// How often the file was committed since the last reset (tests of the flush rules).
-int LogWriteDailyCommits();
+// How often the file was flushed, and how often committed to the disk, since the last reset (tests
+// of the flush rules).
+int LogWriteDailyFlushes();
+int LogWriteDailyDiskCommits();

@@ -3,14 +3,17 @@
 // buffered file; in one run, with ns per bar and the ratios printed at the end.
 //
 // KLX_BTEvtTS logs per bar only when [SYS] VNTRVerbose asks for it (0 here). The permutation
-// recorder runs at the verbosity it has after the library loads (2: four log lines per bar, the log
-// committed to the disk every 20 lines) over 100,000 bars, and quiet (verbosity 0) over all bars.
+// recorder runs with its default settings (verbosity 2 after the library loads: log lines per bar,
+// flushed to the system every 20 lines) over 100,000 bars, and quiet (verbosity 0) over all bars;
+// then quiet as an optimisation of 8 permutations on 1, 4 and 8 threads.
 #include <benchmark/benchmark.h>
 
+#include <atomic>
 #include <cstdio>
 #include <filesystem>
 #include <map>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <unistd.h>
@@ -92,6 +95,48 @@ void RecordBars(benchmark::State& state, Record record, int bars, int verbosity)
     state.counters["bars"] = bars;
 }
 
+// An optimisation of 8 permutations of kBars / 8 bars each through KLX_BTEvtMC, quiet, spread over
+// `threads` workers as a platform spreads its strategy instances: the throughput of the whole.
+void RecordOnThreads(benchmark::State& state, int threads) {
+    constexpr int kPerms = 8;
+    constexpr int kPermBars = kBars / kPerms;
+    const std::vector<int>& days = bttest::BenchDays(kPermBars);
+    for (auto _ : state) {
+        state.PauseTiming();
+        LoadLibraryInFolder();
+        BtMgr().verbosity = 0;
+        state.ResumeTiming();
+        std::atomic<int> next{0}, failed{0};
+        auto worker = [&] {
+            float r[BT_RECORD_SIZE] = {};
+            for (int p; (p = next.fetch_add(1)) < kPerms;) {
+                float inputs[kInputs];
+                for (int k = 0; k < kInputs; ++k) inputs[k] = 10.0f + static_cast<float>(k + 100 * p);
+                for (int i = 0; i < kPermBars; ++i) {
+                    bttest::MakeBenchBar(days, i, kPermBars, r);
+                    if (KLX_BTEvtMC("ES", "BenchStrat", "I0/I1/I2/I3/I4/I5/I6/I7/I8/I9", 0, kInputs, inputs, r) != 0)
+                        failed.fetch_add(1);
+                }
+            }
+        };
+        std::vector<std::thread> pool;
+        for (int t = 0; t < threads; ++t) pool.emplace_back(worker);
+        for (auto& t : pool) t.join();
+        state.PauseTiming();
+        UnloadLibrary();
+        state.ResumeTiming();
+        if (failed.load() != 0) {
+            state.SkipWithError("a bar was not recorded");
+            break;
+        }
+    }
+    state.counters["bars"] = kPerms * kPermBars;
+}
+
+void BM_RecorderMCThreads1(benchmark::State& state) { RecordOnThreads(state, 1); }
+void BM_RecorderMCThreads4(benchmark::State& state) { RecordOnThreads(state, 4); }
+void BM_RecorderMCThreads8(benchmark::State& state) { RecordOnThreads(state, 8); }
+
 void BM_RecorderTS(benchmark::State& state) { RecordBars(state, KLX_BTEvtTS, kBars, -1); }
 void BM_RecorderMCQuiet(benchmark::State& state) { RecordBars(state, KLX_BTEvtMC, kBars, 0); }
 void BM_RecorderMCVerbose(benchmark::State& state) { RecordBars(state, KLX_BTEvtMC, kBars / 10, -1); }
@@ -113,6 +158,9 @@ BENCHMARK(BM_PlainLoop)->Unit(benchmark::kMillisecond)->UseRealTime()->Iteration
 BENCHMARK(BM_RecorderTS)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 BENCHMARK(BM_RecorderMCQuiet)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 BENCHMARK(BM_RecorderMCVerbose)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+BENCHMARK(BM_RecorderMCThreads1)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_RecorderMCThreads4)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_RecorderMCThreads8)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
 // The console report, then ns per bar of each and the ratios to the plain loop.
 class RatioReporter : public benchmark::ConsoleReporter {
@@ -134,7 +182,8 @@ public:
         const auto plain = m_ns.find("BM_PlainLoop");
         if (plain == m_ns.end() || plain->second <= 0) return;
         printf("10 inputs a bar: plain loop %.0f ns/bar\n", plain->second);
-        for (const char* name : {"BM_RecorderTS", "BM_RecorderMCQuiet", "BM_RecorderMCVerbose"}) {
+        for (const char* name : {"BM_RecorderTS", "BM_RecorderMCQuiet", "BM_RecorderMCVerbose", "BM_RecorderMCThreads1",
+                                 "BM_RecorderMCThreads4", "BM_RecorderMCThreads8"}) {
             const auto it = m_ns.find(name);
             if (it == m_ns.end()) continue;
             printf("%s: %.0f ns/bar, ratio to the plain loop %.2f\n", name, it->second,

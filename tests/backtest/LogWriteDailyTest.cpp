@@ -100,26 +100,33 @@ TEST_F(DailyLog, ControlsOpenFlushAndClose) {
     EXPECT_EQ(LogWriteDaily("*OPENLOG", missing.data(), 0), -2);
 }
 
-TEST_F(DailyLog, CommitsAfterTwentyLinesOrTenSecondsOrEachLine) {
-    Line("A", "1", 0);  // opens and commits the opening line
-    const int opened = LogWriteDailyCommits();
+TEST_F(DailyLog, FlushesAfterTwentyLinesOrTenSecondsOrEachLineAndCommitsOnlyOnControls) {
+    Line("A", "1", 0);  // opens and flushes the opening line
+    const int opened = LogWriteDailyFlushes();
     for (int i = 2; i <= 20; ++i) Line("A", "line", 0);
-    EXPECT_EQ(LogWriteDailyCommits(), opened);
-    Line("A", "21", 0);  // the 21st line since the last commit
-    EXPECT_EQ(LogWriteDailyCommits(), opened + 1);
+    EXPECT_EQ(LogWriteDailyFlushes(), opened);
+    Line("A", "21", 0);  // the 21st line since the last flush
+    EXPECT_EQ(LogWriteDailyFlushes(), opened + 1);
     Line("A", "x", 0);
     KlxAdvanceFixedClock(10001);
-    EXPECT_EQ(LogWriteDailyCommits(), opened + 1);
+    EXPECT_EQ(LogWriteDailyFlushes(), opened + 1);
     Line("A", "after ten seconds", 0);
-    EXPECT_EQ(LogWriteDailyCommits(), opened + 2);
+    EXPECT_EQ(LogWriteDailyFlushes(), opened + 2);
+    EXPECT_EQ(LogWriteDailyDiskCommits(), 0) << "lines and the flush rule never wait for the disk";
+    char none[1] = "";
+    LogWriteDaily("*FLUSH", none, 0);  // also after every crash line
+    EXPECT_EQ(LogWriteDailyDiskCommits(), 1);
+    LogWriteDaily("*CLOSE", none, 0);
+    EXPECT_EQ(LogWriteDailyDiskCommits(), 2);
 
     LogWriteDailyReset();
     IniWriteString("SYS", "LogFileFlushOnEach", "YES");
     Line("A", "1", 0);
-    const int start = LogWriteDailyCommits();
+    const int start = LogWriteDailyFlushes();
     Line("A", "2", 0);
     Line("A", "3", 0);
-    EXPECT_EQ(LogWriteDailyCommits(), start + 2);
+    EXPECT_EQ(LogWriteDailyFlushes(), start + 2);
+    EXPECT_EQ(LogWriteDailyDiskCommits(), 0);
 }
 
 }  // namespace

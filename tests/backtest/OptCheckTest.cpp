@@ -49,7 +49,7 @@ TEST_F(OptCheck, OffByDefaultNeverLooksAtWindows) {
     }
     EXPECT_EQ(FakeTS::looks, 0);
     EXPECT_EQ(m.tsFoundAtFirst, 1);  // the first call searches once for the found flag
-    EXPECT_EQ(m.verbosity, 0);       // [SYS] VNTRVerbose from now on
+    EXPECT_EQ(m.verbosity.load(), 0);      // [SYS] VNTRVerbose from now on
 }
 
 TEST_F(OptCheck, AbortButtonComesAndGoes) {

@@ -66,13 +66,57 @@ TEST_F(TSRun, SymbolChangePauseAndTheSameSecond) {
     const std::string firstRun = ReadFile(Stem() + ".vntr1");
     for (const auto& b : bars) ASSERT_EQ(Bar(b, {10.0f}), 0);  // back to ES within the same second
     EXPECT_EQ(ReadFile(Stem() + ".vntr1"), firstRun) << "a new run must not append to an earlier run's files";
-    EXPECT_TRUE(std::filesystem::exists(Stem("20240102_103001") + ".vntr1"));
+    EXPECT_TRUE(std::filesystem::exists(Stem("20240102_103001") + ".vntr1"));  // waited for it
     EXPECT_TRUE(LogHas("Symbol/Timeframe changed: ES_U4_005Min -> NQ_005Min"));
 
     KlxAdvanceFixedClock(61000);  // a pause of 61 seconds: a new run even in the middle of a pass
     ASSERT_EQ(Bar(bars[1], {10.0f}), 0);
-    EXPECT_TRUE(std::filesystem::exists(Stem("20240102_103101") + ".vntr1"));
+    EXPECT_TRUE(std::filesystem::exists(Stem("20240102_103102") + ".vntr1"));
     EXPECT_EQ(bttest::Launched().size(), 4u);
+}
+
+// Line 5 of a run's definition file: "YYYYMMDD,HHMMSS".
+std::string CreationLine(const std::string& definition) {
+    size_t at = 0;
+    for (int line = 1; line < 5; ++line) at = definition.find("\r\n", at) + 2;
+    return definition.substr(at, definition.find("\r\n", at) - at);
+}
+
+TEST_F(TSRun, FastPassesTakeTheNextSecondOfTheClockAndNeverAnotherRunsFiles) {
+    // Runs of kind 3 end on their last bar: every pass is a run. Each finds the second before taken
+    // and waits for the next one: the names follow the clock, line 5 equals the name.
+    const std::string folder = root + "/Demo_Strat/ES_U4/";
+    for (int pass = 0; pass < 5; ++pass) {
+        for (const auto& b : bttest::FourBars()) ASSERT_EQ(Bar(b, {10.0f}, "ES:U4", "Demo Strat", 3), 0);
+        char stamp[32];
+        snprintf(stamp, sizeof stamp, "20240102_1030%02d", pass);
+        const std::string def = ReadFile(folder + "P_A_005Min_" + stamp + ".vntr1");
+        ASSERT_FALSE(def.empty()) << stamp;
+        std::string line5 = stamp;
+        line5[8] = ',';  // "YYYYMMDD,HHMMSS"
+        EXPECT_EQ(CreationLine(def), line5);
+        EXPECT_EQ(bttest::ParseEvents(ReadFile(folder + "P_A_005Min_" + stamp + ".vntr2"), 1).size(), 4u);
+    }
+    const KlxClockTime now = KlxLocalNow();
+    EXPECT_EQ(now.minute * 60 + now.second, 30 * 60 + 4) << "the clock, not the names, moved on";
+
+    // Other processes hold this second and the next three (more than a run waits), one of them with
+    // an event file only: the run takes the first second free of both files and touches none of them.
+    bttest::SetClock(2024, 1, 2, 11, 0, 0);
+    const std::vector<std::string> held = {"P_A_005Min_20240102_110000.vntr1", "P_A_005Min_20240102_110001.vntr1",
+                                           "P_A_005Min_20240102_110002.vntr2", "P_A_005Min_20240102_110003.vntr1"};
+    for (const auto& name : held) {
+        FILE* f = fopen((folder + name).c_str(), "wb");
+        ASSERT_TRUE(f);
+        fputs("theirs", f);
+        fclose(f);
+    }
+    for (const auto& b : bttest::FourBars()) ASSERT_EQ(Bar(b, {10.0f}, "ES:U4", "Demo Strat", 3), 0);
+    for (const auto& name : held) EXPECT_EQ(ReadFile(folder + name), "theirs") << name;
+    EXPECT_FALSE(std::filesystem::exists(folder + "P_A_005Min_20240102_110002.vntr1"));
+    const std::string def = ReadFile(folder + "P_A_005Min_20240102_110004.vntr1");
+    EXPECT_EQ(CreationLine(def), "20240102,110004");
+    EXPECT_NE(def.find("P_A_005Min_20240102_110004\r\n"), std::string::npos);
 }
 
 TEST_F(TSRun, SetExitPricesTheNextSignedChangeAndTheClosingRecord) {

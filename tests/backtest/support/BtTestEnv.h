@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include "Core/LibraryVariant.h"
 #include "Core/ProgramFolder.h"
 #include "backtest/BTDLLMgr.h"
+#include "backtest/BtFreeNames.h"
 #include "backtest/BtLaunch.h"
 #include "backtest/BtLibrary.h"
 #include "backtest/BtPaths.h"
@@ -31,6 +33,8 @@ inline std::vector<std::string>& Launched() {
 }
 
 inline int RecordLaunch(const char* command, int) {
+    static std::mutex lock;  // recorder threads start the manager
+    std::lock_guard<std::mutex> hold(lock);
     Launched().push_back(command ? command : "");
     return 1;
 }
@@ -75,11 +79,14 @@ protected:
         BtSetLaunchHookForTests(&RecordLaunch);
         TSSetWindowOpsForTests(nullptr);
         BtSetSeqWaitMs(5000);
+        // A run that waits for the next second moves the fixed clock on instead of sleeping.
+        BtSetSleepForTests([](int ms) { KlxAdvanceFixedClock(ms); });
         BtLibraryLoad();
     }
     void TearDown() override {
         if (loaded) BtLibraryUnload();
         BtSetLaunchHookForTests(nullptr);
+        BtSetSleepForTests(nullptr);
         KlxUseSystemClock();
         BtSetVntrRootForTests(nullptr);
         LogWriteDailyReset();

@@ -1,0 +1,99 @@
+#include "backtest/BtFreeNames.h"
+
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <thread>
+#include <vector>
+
+#include "Core/Clock.h"
+#include "Core/FileSys.h"
+#include "Core/KLXDateTime.h"
+#include "Core/Txt.h"
+#include "backtest/BtPaths.h"
+
+int BtCreateNextFile(const std::string& before, int width, const std::string& after, std::string& path,
+                     int& sysError) {
+    sysError = 0;
+    int limit = 1;
+    for (int i = 0; i < width && limit < 100000000; ++i) limit *= 10;
+    char digits[16];
+    for (int n = 1; n < limit; ++n) {
+        snprintf(digits, sizeof digits, "%0*d", width, n);
+        path = before + digits + after;
+        if (OsPathKind(path.c_str()) != 0) continue;  // taken: a cheap look before the create
+        FILE* f = OsCreateNewFile(path.c_str(), sysError);
+        if (f) {
+            fclose(f);
+            return n;
+        }
+        if (OsPathKind(path.c_str()) == 0) return -1;  // free, yet it cannot be made
+    }
+    path.clear();
+    return -1;
+}
+
+namespace {
+
+std::atomic<void (*)(int)> g_sleepForTests{nullptr};
+
+void SleepMs(int milliseconds) {
+    if (auto hook = g_sleepForTests.load()) {
+        hook(milliseconds);
+        return;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+}
+
+enum class Claim { Taken, Made, Failed };
+
+// Creates every file of the stamp, or none.
+Claim ClaimFiles(const std::string& before, const std::string& stamp, const std::string& after,
+                 const char* const* extensions, int count, int& sysError) {
+    std::vector<std::string> made;
+    for (int i = 0; i < count; ++i) {
+        const std::string path = before + stamp + after + extensions[i];
+        FILE* f = OsCreateNewFile(path.c_str(), sysError);
+        if (f) {
+            fclose(f);
+            made.push_back(path);
+            continue;
+        }
+        const bool taken = OsPathKind(path.c_str()) != 0;
+        for (const auto& p : made) OsRemoveFile(p.c_str());
+        return taken ? Claim::Taken : Claim::Failed;
+    }
+    sysError = 0;
+    return Claim::Made;
+}
+
+}  // namespace
+
+void BtSetSleepForTests(void (*sleep)(int milliseconds)) { g_sleepForTests = sleep; }
+
+int BtClaimRunStamp(const std::string& before, const std::string& after, const char* const* extensions,
+                    int extensionCount, CKLXDateTime& stamp, std::string& text, int& sysError) {
+    CTxt stampText;
+    int waited = 0;
+    for (;;) {
+        stamp.SetNow();
+        BtTimeStamp(stamp, stampText);
+        text = static_cast<const char*>(stampText);
+        const Claim claim = ClaimFiles(before, text, after, extensions, extensionCount, sysError);
+        if (claim != Claim::Taken) return claim == Claim::Made ? 0 : -1;
+        if (waited >= kRunStampWaitMs) break;
+        const int toNextSecond = 1000 - KlxLocalNow().millisecond;
+        SleepMs(toNextSecond);
+        waited += toNextSecond;
+    }
+    // Other runs hold every second of the wait (several processes starting runs): the next free one.
+    for (int shift = 0; shift < 3600; ++shift) {
+        stamp.ShiftTime(1);
+        BtTimeStamp(stamp, stampText);
+        text = static_cast<const char*>(stampText);
+        const Claim claim = ClaimFiles(before, text, after, extensions, extensionCount, sysError);
+        if (claim != Claim::Taken) return claim == Claim::Made ? 0 : -1;
+    }
+    sysError = 0;
+    return -1;
+}

@@ -1,0 +1,25 @@
+#pragma once
+// Names of run files that no other run holds, taken by creating the file exclusively: two threads
+// or two processes asking at the same moment never get the same name.
+#include <string>
+
+// Creates the first file "<before><n as width digits><after>" (n from 1) that does not exist yet,
+// empty. Returns n with path set, or -1 with the system's error when a name that is free cannot be
+// created (a missing folder, no rights) or every number is taken.
+int BtCreateNextFile(const std::string& before, int width, const std::string& after, std::string& path,
+                     int& sysError);
+
+class CKLXDateTime;
+
+// The time stamp of a new run, with its files "<before><YYYYMMDD_HHMMSS><after><extension>" (one per
+// extension) created empty and exclusively, so that no two runs share a name and no run is appended
+// to another. The stamp is the current second; when a run holds it already, the call waits for the
+// next second (at most kRunStampWaitMs in all), so fast passes stay with the clock; only a stamp
+// still taken after that moves on to the next free second. 0 with stamp and text set; -1 with the
+// system's error when the files cannot be made.
+constexpr int kRunStampWaitMs = 2500;
+int BtClaimRunStamp(const std::string& before, const std::string& after, const char* const* extensions,
+                    int extensionCount, CKLXDateTime& stamp, std::string& text, int& sysError);
+
+// The wait of BtClaimRunStamp; tests move their fixed clock instead. Null: sleep.
+void BtSetSleepForTests(void (*sleep)(int milliseconds));
