@@ -71,7 +71,7 @@ void BM_PlainStatistics(benchmark::State& state) {
         }
     }
 }
-BENCHMARK(BM_PlainStatistics)->Iterations(2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlainStatistics)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 void BM_MonteCarlo(benchmark::State& state) {
     CPosSet& set = Set();
@@ -80,7 +80,7 @@ void BM_MonteCarlo(benchmark::State& state) {
         g_sink += runs.back().maxDrawdownPercent;
     }
 }
-BENCHMARK(BM_MonteCarlo)->Iterations(2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MonteCarlo)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 // Agrees to the analysis, declines to view the report.
 class AgreeOnce : public CPosSetPrompts {
@@ -104,7 +104,7 @@ void BM_CapitalAnalysis(benchmark::State& state) {
     }
     PosSetSetPrompts(previous);
 }
-BENCHMARK(BM_CapitalAnalysis)->Iterations(2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CapitalAnalysis)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

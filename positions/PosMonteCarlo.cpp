@@ -8,7 +8,7 @@
 #include "Core/Random.h"
 #include "Core/Txt.h"
 #include "positions/PosSet.h"
-#include "positions/PosStats.h"
+#include "positions/PosRec.h"
 
 void ShuffleIndexes(std::vector<int>& indexes) {
     // The arrays' shuffle takes the drawn position out of a tree of the remaining ones: right for a
@@ -19,29 +19,43 @@ void ShuffleIndexes(std::vector<int>& indexes) {
     }
 }
 
+SMonteCarloRun MonteCarloRunOf(const std::vector<float>& profits, const std::vector<int>& order,
+                               float startingCapital) {
+    // As CPosStats::Accumulate keeps column 0: the profit summed in double precision, the peak
+    // starting at the starting equity, the drawdown percent taken at each new deepest drawdown.
+    const double start = startingCapital;
+    double net = 0, peak = start, deepest = 0, deepestPercent = 0;
+    for (const int i : order) {
+        net += profits[static_cast<size_t>(i)];
+        const double equity = net + start;
+        if (peak < equity) peak = equity;
+        const double drawdown = equity - peak;
+        if (drawdown < deepest) {
+            deepest = drawdown;
+            deepestPercent = peak != 0 ? drawdown * 100 / peak : 0;
+        }
+    }
+    SMonteCarloRun run;
+    run.maxDrawdownPercent = static_cast<float>(deepestPercent);
+    run.rateOfReturn = startingCapital != 0 ? static_cast<float>(net * 100 / startingCapital) : 0.0f;
+    return run;
+}
+
 std::vector<SMonteCarloRun> RunMonteCarlo(const CPosSet& set, int runs, float startingCapital, int progress) {
-    const int n = set.GetPosCount();
     std::vector<SMonteCarloRun> results;
     if (runs <= 0) return results;
     results.reserve(static_cast<size_t>(runs));
 
-    CPosStats scratch(startingCapital, set.GetStats().GetBaseRate());
-    std::vector<int> order(static_cast<size_t>(n));
+    std::vector<float> profits;  // a missing position is skipped
+    profits.reserve(static_cast<size_t>(set.GetPosCount()));
+    for (int i = 0; i < set.GetPosCount(); ++i)
+        if (const CPosRec* p = set.GetPos(i)) profits.push_back(p->profit);
+    std::vector<int> order(profits.size());
     CTxt text;
     for (int r = 0; r < runs; ++r) {
         std::iota(order.begin(), order.end(), 0);
         ShuffleIndexes(order);
-        scratch.Reset(startingCapital);
-        scratch.Reserve(n);
-        for (const int i : order) scratch.Add(set.GetPos(i), 0, 0);  // a missing position is skipped
-        scratch.DeriveColumn(0);
-
-        SMonteCarloRun run;
-        run.maxDrawdownPercent = static_cast<float>(scratch.GetVal(0, PosVal::kMaxDDPer));
-        run.rateOfReturn =
-            startingCapital != 0 ? static_cast<float>(scratch.GetVal(0, PosVal::kPL) * 100 / startingCapital) : 0.0f;
-        results.push_back(run);
-
+        results.push_back(MonteCarloRunOf(profits, order, startingCapital));
         if (progress) {
             text.Format("Monte Carlo Run %d of %d", r + 1, runs);
             TirvaloUpdate(text, r, runs);

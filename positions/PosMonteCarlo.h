@@ -16,6 +16,12 @@ struct SMonteCarloRun {
 // list, one draw per place, for any count.
 void ShuffleIndexes(std::vector<int>& indexes);
 
+// One replay: the profits taken in the given order, from startingCapital. The same running
+// equity, peak and drawdown as the set's statistics (CPosStats::Add) give in that order, without
+// the values the table does not show, over a compact list of profits instead of the records.
+SMonteCarloRun MonteCarloRunOf(const std::vector<float>& profits, const std::vector<int>& order,
+                               float startingCapital);
+
 // runs replays of the set's positions. Every run starts at startingCapital, so the drawdown percent
 // is measured against the starting capital plus the peak the equity had reached (as the equity
 // chart measures it when its curve starts at zero): a curve starting at 0 has no peak of 0 to

@@ -213,3 +213,30 @@ TEST_F(MonteCarloTable, HundredThousandPositionsFinish) {
     std::snprintf(ret, sizeof ret, ",%.2f", net * 100 / 5000);
     for (size_t k = 1; k < lines.size(); ++k) EXPECT_EQ(lines[k].substr(lines[k].rfind(',')), ret) << lines[k];
 }
+
+// A replay gives, bit for bit, the drawdown percent and net profit of the set's statistics when
+// the positions are added in the same order.
+TEST(PosMonteCarloRun, AgreesWithTheStatisticsInTheSameOrder) {
+    KlxSeedRandom(41);
+    std::vector<CPosRec> records(500);
+    std::vector<float> profits;
+    for (size_t i = 0; i < records.size(); ++i) {
+        records[i] = QuickPos(20140106, 100000, 1, KlxRandomBelow(2) ? 1 : -1,
+                              static_cast<float>(KlxRandomBelow(4001) - 1950) / 7);
+        profits.push_back(records[i].profit);
+    }
+    for (const float capital : {5000.0f, 0.0f, 250.0f}) {
+        for (int r = 0; r < 20; ++r) {
+            std::vector<int> order(records.size());
+            std::iota(order.begin(), order.end(), 0);
+            ShuffleIndexes(order);
+            CPosStats stats(capital, 5);
+            for (const int i : order) stats.Add(&records[static_cast<size_t>(i)], 0, 0);
+            const SMonteCarloRun run = MonteCarloRunOf(profits, order, capital);
+            EXPECT_EQ(run.maxDrawdownPercent, static_cast<float>(stats.GetVal(0, PosVal::kMaxDDPer)));
+            const float expectedReturn =
+                capital != 0 ? static_cast<float>(stats.GetVal(0, PosVal::kPL) * 100 / capital) : 0.0f;
+            EXPECT_EQ(run.rateOfReturn, expectedReturn);
+        }
+    }
+}
