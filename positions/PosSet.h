@@ -107,6 +107,23 @@ enum : int {
 };
 }  // namespace PosExport
 
+// Results of the Monte Carlo table.
+namespace PosMonteCarlo {
+enum : int {
+    kOpenFailed = -2,   // the table cannot be created, or would overwrite the set's own file
+    kWriteFailed = -3,  // the table could not be written completely (the old one is kept)
+};
+}  // namespace PosMonteCarlo
+
+// Results of the capital-in-market analysis (besides the line count, and the save's own failures).
+namespace PosCapital {
+enum : int {
+    kDeclined = 0,      // the user answered No
+    kInvalidDate = -2,  // the file header's first or last trade is not a valid date-time
+    kBadSetting = -3,   // [SYS] MarketStart or MarketEnd is not a time of day
+};
+}  // namespace PosCapital
+
 class CPosSet : public CKLXChartDataInterface {
 public:
     // Position orders (SPtrArray::Sort callbacks, arguments: slot addresses), all ascending.
@@ -349,6 +366,26 @@ public:
     // the target of the group links), else CSV. Returns 0.
     int ExportGroupTable(std::FILE* out, std::FILE* companion, const char* companionPath, int type);
     // ---- end of merge, comparison, overlap check and analysis export --------------------------------
+
+    // ---- Monte Carlo, capital-in-market analysis and the entry backtest ----------------------------
+    // (PosSetMonteCarlo.cpp, PosSetCapital.cpp, PosSetEntryBT.cpp; positions/PosMonteCarlo.h,
+    // positions/PosMarketGrid.h)
+
+    // [Vostrel] MonteCarloMax replays of the positions in random order, sorted by maximum drawdown,
+    // into a CSV table "Confidence(%),DrawDown(%),RateOfReturn(%)". path null or empty: the file path
+    // with the extension csv (never the file the set was read from). 0 with the table's path in msg,
+    // or a PosMonteCarlo code with the message. With [Vostrel] RunEntryBT set: RunBT's result.
+    // The integer argument is not used.
+    int MonteCarlo(CTxt& msg, const char* path, int unused);
+    // The grid of market-time slots ([SYS] MarketInc, MarketStart, MarketEnd, MarketSatSun,
+    // Market24Hr) over the file header's trading period, the capital bound in each slot, written to
+    // "<current file>-TrdHist.CSV" after the user agreed. The number of report lines with its path in
+    // msg; PosCapital::kDeclined; a PosCapital failure; or the save's negative result.
+    int CapitalAnalysis(CTxt& msg);
+    // The entry backtest over the positions (command "ITM/inSpan/inSteps/outSpan/outSteps"): not
+    // available in this build; POSSET_NOT_AVAILABLE with the message in msg.
+    int RunBT(const char* command, CTxt& msg);
+    // ---- end of Monte Carlo, capital-in-market analysis and the entry backtest ---------------------
 
 private:
     // What a load replaces, kept aside from the moment the load empties the set until the load has

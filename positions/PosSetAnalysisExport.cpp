@@ -15,6 +15,7 @@
 #include "positions/PosGroupKeys.h"
 #include "positions/PosScratchSet.h"
 #include "positions/PosSet.h"
+#include "positions/PosSetOutputPath.h"
 
 namespace {
 
@@ -145,20 +146,6 @@ void PutCsvRow(std::FILE* out, const char* valueText, const RowValues& v, bool t
         Put(out, "%.1f,%.1f\r\n", v.durationMinutes, v.percentOfTotal);
 }
 
-// Whether two paths name one file (slashes either way, any case).
-bool SameFile(const char* a, const char* b) {
-    if (!a || !b || !*a || !*b) return false;
-    CTxt x(a);
-    return x.IsSameFileTxt(b, 7) == 1;
-}
-
-// Whether writing path would overwrite the file the set was read from (then with a message).
-bool IsSourceOf(const CPosSet& set, const char* path, CTxt& error) {
-    if (!SameFile(path, set.filePath) && !SameFile(path, set.currentFile)) return false;
-    error.Format("Cannot write %s: the positions were read from it", path);
-    return true;
-}
-
 bool OpenFailed(CReplaceFile& file, const char* path, CTxt& error) {
     if (file.Open(path) == 0) return false;
     error.Format("Cannot open %s (%s)", path, file.Reason().c_str());
@@ -233,15 +220,15 @@ int CPosSet::ExportAnalysis(CTxt& errorAndResult, const char* path, int html) {
         mainPath += asHtml ? ".htm" : ".csv";
         // The CSV of a set imported from a CSV trade list would be that very list: never overwritten.
         CTxt ignored;
-        if (IsSourceOf(*this, mainPath, ignored)) mainPath.AddToFn("Analysis", 1);
+        if (IsPosSetSource(*this, mainPath, ignored)) mainPath.AddToFn("Analysis", 1);
     }
     CTxt companionPath;
     if (asHtml) {
         mainPath.GetFileTxt(6, companionPath);
         companionPath += "_Trd.htm";
     }
-    if (IsSourceOf(*this, mainPath, errorAndResult)) return PosExport::kMainFile;
-    if (IsSourceOf(*this, companionPath, errorAndResult)) return PosExport::kCompanion;
+    if (IsPosSetSource(*this, mainPath, errorAndResult)) return PosExport::kMainFile;
+    if (IsPosSetSource(*this, companionPath, errorAndResult)) return PosExport::kCompanion;
 
     // The companion page is created first and stays empty; files are replaced only when complete.
     CReplaceFile companion, main;

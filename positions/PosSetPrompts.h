@@ -38,6 +38,13 @@ public:
 
     // The wait cursor on (true) or off during a long operation.
     virtual void WaitCursor(bool on);
+
+    // A top-most question box titled POSSET_MESSAGE_TITLE with Yes and No; true for Yes.
+    virtual bool AskYesNo(const char* text);
+
+    // Opens a written CSV report in the spreadsheet program (Core/Launch.h ViewCSV, mode X); the
+    // launcher's result.
+    virtual int OpenInSpreadsheet(const char* path);
 };
 
 // The prompts in use.

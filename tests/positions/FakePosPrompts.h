@@ -20,6 +20,7 @@ public:
     bool openFileAnswers = false;  // false: the dialog is cancelled
     std::string openFileAnswer;
     std::deque<std::string> formAnswers;  // each entry one OK with that text; none left: cancel
+    std::deque<bool> yesNoAnswers;        // each entry one answer; none left: No
 
     // --- what was asked
     std::string openFileFilter, openFileInitialName;
@@ -32,6 +33,8 @@ public:
     };
     std::vector<Message> messages;
     std::vector<std::string> reportsOpened;
+    std::vector<std::string> questions;             // the text of every Yes/No box
+    std::vector<std::string> spreadsheetsOpened;
     int waitDepth = 0, waitMaxDepth = 0;
 
     int AskOpenFile(void*, const char* filter, const char* initialName, CTxt& path) override {
@@ -57,6 +60,17 @@ public:
     }
     int OpenReport(const char* path) override {
         reportsOpened.emplace_back(path ? path : "");
+        return 1;
+    }
+    bool AskYesNo(const char* text) override {
+        questions.emplace_back(text ? text : "");
+        if (yesNoAnswers.empty()) return false;
+        const bool yes = yesNoAnswers.front();
+        yesNoAnswers.pop_front();
+        return yes;
+    }
+    int OpenInSpreadsheet(const char* path) override {
+        spreadsheetsOpened.emplace_back(path ? path : "");
         return 1;
     }
     void WaitCursor(bool on) override {
