@@ -1,4 +1,4 @@
-#include "Core/WinPrelude.h"
+#include "Core/ScopedWin.h"
 #include "Core/DirList.h"
 
 namespace {
@@ -46,15 +46,14 @@ void CDirFind::Close() {
 
 bool DirFileLocalTime(const char* path, int which, DirFileStamp& out) {
     if (!path) return false;
-    HANDLE h = CreateFileA(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
-                           FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (h == INVALID_HANDLE_VALUE) return false;
+    CScopedHandle h(CreateFileA(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                                FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!h.IsValid()) return false;
     FILETIME created, written, local;
     SYSTEMTIME st;
     bool ok = GetFileTime(h, &created, nullptr, &written) &&
               FileTimeToLocalFileTime(which == 1 ? &created : &written, &local) &&
               FileTimeToSystemTime(&local, &st);
-    CloseHandle(h);
     if (!ok) return false;
     out.year = st.wYear;
     out.month = st.wMonth;

@@ -1,6 +1,6 @@
 #include "Core/FileStamps.h"
 #include "Core/SystemTimeTypes.h"
-#include "Core/WinPrelude.h"
+#include "Core/ScopedWin.h"
 
 namespace {
 void Fill(const FILETIME& c, const FILETIME& a, const FILETIME& w, KlxFileStamps* out) {
@@ -12,19 +12,17 @@ void Fill(const FILETIME& c, const FILETIME& a, const FILETIME& w, KlxFileStamps
 
 int KlxGetFileStamps(const char* path, KlxFileStamps* out) {
     *out = KlxFileStamps();
-    HANDLE file = CreateFileA(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                              FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE) {
+    CScopedHandle file(CreateFileA(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                                   FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!file.IsValid()) {
         WIN32_FIND_DATAA found{};
-        HANDLE search = FindFirstFileA(path, &found);
-        if (search == INVALID_HANDLE_VALUE) return -1;
-        FindClose(search);
+        CScopedFindHandle search(FindFirstFileA(path, &found));
+        if (!search.IsValid()) return -1;
         Fill(found.ftCreationTime, found.ftLastAccessTime, found.ftLastWriteTime, out);
         return 0;
     }
     FILETIME c{}, a{}, w{};
     const BOOL ok = GetFileTime(file, &c, &a, &w);
-    CloseHandle(file);
     if (!ok) return -2;
     Fill(c, a, w, out);
     return 0;

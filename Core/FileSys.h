@@ -16,12 +16,19 @@ int64_t OsModifiedSeconds(const char* path);
 // up, -2 when it cannot be read.
 int OsComputerName(char* out, int size);
 // Creates a new file that did not exist (exclusive creation) for binary writing; null when it
-// exists or cannot be created.
-FILE* OsCreateNewFile(const char* path);
+// exists or cannot be created, with the system's error code in error.
+FILE* OsCreateNewFile(const char* path, int& error);
 // Replaces dest by src (a rename within one folder, atomic where the system allows); 0, or the
-// system's error code. A read-only dest is not replaced.
+// system's error code. A read-only dest is not replaced. Windows: a dest that another program
+// holds open for a moment (a reader, a virus scanner) is waited for up to about a second.
 int OsReplaceFile(const char* src, const char* dest);
 // Removes a file; 0, or the system's error code. Does not look at the read-only attribute.
 int OsRemoveFile(const char* path);
+// The system's words for an error code of the functions above ("" for 0).
+std::string OsErrorText(int code);
 // Process id, for unique temporary names.
 unsigned OsProcessId();
+// 0 when no process of that id runs; 1 when one runs or the system does not tell (a process of
+// another user, say).
+int OsProcessRunning(unsigned pid);
+

@@ -1,4 +1,5 @@
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <cerrno>
@@ -29,11 +30,18 @@ int64_t OsModifiedSeconds(const char* path) {
     return static_cast<int64_t>(st.st_mtime);
 }
 
-FILE* OsCreateNewFile(const char* path) {
+FILE* OsCreateNewFile(const char* path, int& error) {
+    error = 0;
     int fd = open(path, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd < 0) return nullptr;
+    if (fd < 0) {
+        error = errno;
+        return nullptr;
+    }
     FILE* f = fdopen(fd, "wb");
-    if (!f) close(fd);
+    if (!f) {
+        error = errno;
+        close(fd);
+    }
     return f;
 }
 
@@ -46,7 +54,15 @@ int OsReplaceFile(const char* src, const char* dest) {
 
 int OsRemoveFile(const char* path) { return unlink(path) == 0 ? 0 : errno; }
 
+std::string OsErrorText(int code) { return code ? strerror(code) : ""; }
+
 unsigned OsProcessId() { return static_cast<unsigned>(getpid()); }
+
+int OsProcessRunning(unsigned pid) {
+    if (pid == 0 || pid > static_cast<unsigned>(INT32_MAX)) return 0;
+    if (kill(static_cast<pid_t>(pid), 0) == 0) return 1;
+    return errno == ESRCH ? 0 : 1;  // EPERM: it runs, under another user
+}
 
 int OsComputerName(char* out, int size) {
     if (gethostname(out, static_cast<size_t>(size)) != 0) return -1;

@@ -13,8 +13,6 @@
 #include <sys/stat.h>
 
 namespace {
-void HttpFileErrorText(CTxt& out) { out = std::strerror(errno); }
-
 bool g_insideTag = false;
 unsigned g_timeoutMs = 60000;
 
@@ -119,12 +117,21 @@ int CHttpGetSession::GetToFile(const char* url, const char* outputPath, int leve
     }
     bool hadFile = FileExists(outputPath);
     CReplaceFile body;
-    FILE* created = nullptr;
-    if (body.Open(outputPath) != 0 || (!hadFile && !(created = std::fopen(outputPath, "wb")))) {
-        CTxt error;
-        HttpFileErrorText(error);
-        LOGTRACE("HTTP", 0, "Cannot open output '%s' (%s)", outputPath, static_cast<const char*>(error));
+    if (body.Open(outputPath) != 0) {
+        LOGTRACE("HTTP", 0, "Cannot open output '%s' (%s)", outputPath, body.Reason().c_str());
         return -2;
+    }
+    FILE* created = nullptr;
+    if (!hadFile) {
+        errno = 0;
+        created = std::fopen(outputPath, "wb");
+        if (!created) {
+            const int error = errno;
+            body.Abandon();
+            LOGTRACE("HTTP", 0, "Cannot open output '%s' (%s)", outputPath,
+                     error ? std::strerror(error) : "unknown error");
+            return -2;
+        }
     }
     if (created) std::fclose(created);  // the output exists (empty) from here on, as before a transfer
 
@@ -151,10 +158,8 @@ int CHttpGetSession::GetToFile(const char* url, const char* outputPath, int leve
     if (result == 0) {
         int committed = body.Commit();
         if (committed != 0) {
-            CTxt error;
-            HttpFileErrorText(error);
             LOGTRACE("HTTP", 0, "Cannot %s output '%s' (%s)", committed == -1 ? "write" : "replace",
-                     outputPath, static_cast<const char*>(error));
+                     outputPath, body.Reason().c_str());
             result = -2;
         }
     } else {

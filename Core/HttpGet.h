@@ -3,19 +3,21 @@
 // Runs on the caller's thread and blocks until the transfer ends; never throws.
 //
 // The body goes to a temporary file beside the output (Core/ReplaceFile.h) and replaces the output
-// only when the whole body arrived with a success status, so a failed download never leaves a partial or error body
-// in place of a good file. Failures are reported by the result and as "*ERR:" lines written to
-// the output file when no file was there before. Natively there is no connection: result 2 with
-// an "*ERR:" line.
+// only when a whole 200 answer arrived (after the one redirect of 301, 302 or 303 that is
+// followed): every other status (204, 206, 304, 307 ...), an answer that is no HTTP answer, a
+// closed connection, a body shorter than its announced length and a chunked body (requests ask for
+// HTTP/1.0, whose answers come unchunked) are errors that leave an existing output file alone.
+// Failures are reported by the result and as "*ERR:" lines written to the output file when no
+// file was there before. Natively there is no connection: result 2 with an "*ERR:" line.
 #include <cstdint>
 #include <exception>
 
 class CTxt;
 
 // 0 success; -1 the server answered 404 or no output path was given; -2 the output file cannot be
-// created; 1 not an http URL, or access refused (401); 2 a redirect failed, the server answered
-// an error status (4xx other than 404, 5xx; "*ERR:HTTPSTATUS:%ld"), or the transfer failed
-// ("*ERR:%ld:%s" with the internet error code and text).
+// created; 1 not an http URL, or access refused (401); 2 a redirect failed, the server answered a
+// status other than 200 ("*ERR:HTTPSTATUS:%ld"), or the transfer failed or its answer was not a
+// whole HTTP answer ("*ERR:%ld:%s" with the internet error code and text).
 int HttpGetToFile(const char* url, const char* outputPath, int level);
 
 // The settings of one transfer.

@@ -72,6 +72,11 @@ void SetTimeouts(HINTERNET handle) {
         InternetSetOptionA(handle, option, &timeout, sizeof timeout);
 }
 
+// Requests ask for HTTP/1.0, so that a server sends its body with a length or up to the end of the
+// connection, never in chunks: WinINet ends a broken or cut chunked body as if it were complete, so
+// a chunked body cannot be told whole.
+const char* const kRequestVersion = "HTTP/1.0";
+
 // One connection and request; false with the error line added when WinINet fails.
 struct Exchange {
     NetHandle connection, request;
@@ -82,8 +87,8 @@ struct Exchange {
         connection.Reset(InternetConnectA(session, url.server, static_cast<INTERNET_PORT>(url.port), nullptr,
                                           nullptr, INTERNET_SERVICE_HTTP, 0, context));
         if (connection)
-            request.Reset(HttpOpenRequestA(connection.Get(), "GET", url.object, nullptr, nullptr, nullptr,
-                                           s.m_requestFlags, context));
+            request.Reset(HttpOpenRequestA(connection.Get(), "GET", url.object, kRequestVersion, nullptr,
+                                           nullptr, s.m_requestFlags, context));
         if (!request) {
             AddErrorLine(errLines, GetLastError());
             return false;
@@ -116,6 +121,22 @@ std::string RawHeaders(HINTERNET request) {
     if (size == 0 || !HttpQueryInfoA(request, HTTP_QUERY_RAW_HEADERS_CRLF, text.data(), &size, nullptr))
         return "";
     return std::string(text.data());
+}
+
+// A real answer has at least one header field after its status line. WinINet makes up the status
+// line "HTTP/1.0 200 OK" for an answer without one (text of some other server, or nothing at all).
+bool HasHeaderFields(const std::string& headers) {
+    const size_t end = headers.find("\r\n");
+    if (end == std::string::npos) return false;
+    const size_t next = headers.find_first_not_of("\r\n", end);
+    return next != std::string::npos;
+}
+
+bool IsChunked(HINTERNET request) {
+    char text[256] = "";
+    DWORD size = sizeof text - 1;
+    if (!HttpQueryInfoA(request, HTTP_QUERY_TRANSFER_ENCODING, text, &size, nullptr)) return false;
+    return StrFindNoCase(text, "chunked") >= 0;
 }
 
 // Reads the body into body in chunks of at most 20000 bytes. 0, 2 (internet error or a body shorter
@@ -198,17 +219,25 @@ int HttpTransfer(CHttpGetSession& s, const CHttpUrl& url, FILE* body, CTxt& errL
             ThrowHttpGetException(2);
         }
         if (!exchange.Open(session.Get(), s, target, errLines)) return 2;
-        if (exchange.status != 200) {
-            AddStatusLine(errLines, exchange.status);
-            return 2;
-        }
     }
     if (s.m_verbose && s.m_level == 1)
         LOGTRACE("HTTP", 0, "Status Code is %d", static_cast<int>(exchange.status));
-    if (exchange.status >= 400) {
-        // An error page is no body: the caller would take it for the resource.
+    // Only a whole 200 answer is the resource: anything else would replace a good file with an
+    // error page, an empty or partial body, or text that no web server sent.
+    const std::string headers = RawHeaders(exchange.request.Get());
+    if (!HasHeaderFields(headers)) {
+        LOGTRACE("HTTP", 0, "No HTTP answer (status %d, no header fields)", static_cast<int>(exchange.status));
+        AddErrorLine(errLines, ERROR_HTTP_INVALID_SERVER_RESPONSE);
+        return 2;
+    }
+    if (exchange.status != 200) {
         LOGTRACE("HTTP", 0, "Server answered status %d", static_cast<int>(exchange.status));
         AddStatusLine(errLines, exchange.status);
+        return 2;
+    }
+    if (IsChunked(exchange.request.Get())) {
+        LOGTRACE("HTTP", 0, "Chunked answer to an HTTP/1.0 request: its end cannot be checked");
+        AddErrorLine(errLines, ERROR_HTTP_INVALID_SERVER_RESPONSE);
         return 2;
     }
     return ReadBody(s, exchange.request.Get(), body, errLines);

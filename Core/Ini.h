@@ -1,8 +1,9 @@
 #pragma once
 // The settings of every component: typed access to one INI file beside the program, named after
 // the program (Core/ProgramFolder.h). Every accessor takes an optional file: null means the
-// program's INI file. The texts are kept by the system's private-profile functions in the Windows
-// builds and by our own engine natively (Core/IniStore.h); both behave the same.
+// program's INI file. The texts are kept by our own engine in every build (Core/IniStore.h), which
+// reads and writes as the system's private-profile functions do, and never leaves a file cut or
+// loses a key when programs write at once or are killed while writing.
 //
 // The typed reads write their value back when the key is missing or empty or not in its normal
 // form, so after a run the file lists every key the program read, with its default:

@@ -1,11 +1,13 @@
 #include "Core/IniEngine.h"
 #include "Core/AsciiChar.h"
+#include "Core/FileLock.h"
 #include "Core/ReplaceFile.h"
 #include <cstddef>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <system_error>
 #include <vector>
 
@@ -31,15 +33,18 @@ struct IniDoc {
 enum class LoadResult { Loaded, Missing, Unreadable };
 
 const char kUtf8Mark[] = "\xEF\xBB\xBF";
+std::string LockPath(const char* file) { return std::string(file) + ".lock"; }
 
 bool IsIniSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r') || c == 0x1A; }
 
-std::string Trim(const std::string& s) {
+std::string_view TrimView(std::string_view s) {
     size_t b = 0, e = s.size();
     while (b < e && IsIniSpace(s[b])) ++b;
     while (e > b && IsIniSpace(s[e - 1])) --e;
     return s.substr(b, e - b);
 }
+
+std::string Trim(const std::string& s) { return std::string(TrimView(s)); }
 
 std::string TrimLeft(const char* s) {
     while (*s && IsIniSpace(*s)) ++s;
@@ -47,7 +52,7 @@ std::string TrimLeft(const char* s) {
 }
 
 // Names and values end at a zero byte, as the system's wide-character strings do.
-std::string UpToZero(const std::string& s) { return std::string(s.c_str()); }
+std::string UpToZero(std::string_view s) { return std::string(s.substr(0, s.find('\0'))); }
 
 bool SameName(const std::string& a, const std::string& b) {
     if (a.size() != b.size()) return false;
@@ -56,31 +61,30 @@ bool SameName(const std::string& a, const std::string& b) {
     return true;
 }
 
-void ParseLine(IniDoc& doc, const std::string& raw) {
-    std::string line = Trim(raw);
+// One line, without copies beyond the name and value kept: files are parsed on every read and write.
+void ParseLine(IniDoc& doc, std::string_view raw) {
+    std::string_view line = TrimView(raw);
     if (line.empty()) return;
     if (line[0] == '[') {
         size_t close = line.rfind(']');
-        if (close != std::string::npos) {
-            IniSection section;
-            section.name = UpToZero(Trim(line.substr(1, close - 1)));
-            doc.sections.push_back(section);
+        if (close != std::string_view::npos) {
+            doc.sections.emplace_back();
+            doc.sections.back().name = UpToZero(TrimView(line.substr(1, close - 1)));
             return;
         }
     }
-    IniKey key;
-    size_t eq = line.find('=');
-    if (eq == std::string::npos) {
-        key.name = UpToZero(line);
-    } else {
-        key.name = UpToZero(Trim(line.substr(0, eq)));
-        key.hasValue = true;
-        key.value = UpToZero(Trim(line.substr(eq + 1)));
-    }
-    // The system keeps only the first of consecutive lines with an empty name.
     std::vector<IniKey>& keys = doc.sections.back().keys;
-    if (key.name.empty() && !keys.empty() && keys.back().name.empty()) return;
-    keys.push_back(key);
+    size_t eq = line.find('=');
+    std::string name = UpToZero(eq == std::string_view::npos ? line : TrimView(line.substr(0, eq)));
+    // The system keeps only the first of consecutive lines with an empty name.
+    if (name.empty() && !keys.empty() && keys.back().name.empty()) return;
+    keys.emplace_back();
+    IniKey& key = keys.back();
+    key.name = std::move(name);
+    if (eq != std::string_view::npos) {
+        key.hasValue = true;
+        key.value = UpToZero(TrimView(line.substr(eq + 1)));
+    }
 }
 
 // false for UTF-16 text (with its byte-order mark), which is not ours to read or rewrite.
@@ -90,15 +94,16 @@ bool Parse(IniDoc& doc, const std::string& bytes) {
     if (bytes.size() >= 2 &&
         ((bytes[0] == '\xFF' && bytes[1] == '\xFE') || (bytes[0] == '\xFE' && bytes[1] == '\xFF')))
         return false;
+    const std::string_view all(bytes);
     size_t pos = 0;
-    if (bytes.compare(0, 3, kUtf8Mark) == 0) {
+    if (all.substr(0, 3) == kUtf8Mark) {
         doc.utf8Mark = true;
         pos = 3;
     }
-    while (pos < bytes.size()) {
-        size_t end = bytes.find_first_of("\r\n", pos);
-        if (end == std::string::npos) end = bytes.size();
-        ParseLine(doc, bytes.substr(pos, end - pos));
+    while (pos < all.size()) {
+        size_t end = all.find_first_of("\r\n", pos);
+        if (end == std::string_view::npos) end = all.size();
+        ParseLine(doc, all.substr(pos, end - pos));
         pos = end + 1;
     }
     return true;
@@ -134,13 +139,26 @@ LoadResult Load(const char* file, IniDoc& doc) {
 }
 
 std::string Layout(const IniDoc& doc) {
+    size_t size = 3;
+    for (const IniSection& section : doc.sections) {
+        size += section.name.size() + 4;
+        for (const IniKey& key : section.keys) size += key.name.size() + key.value.size() + 3;
+    }
     std::string out;
+    out.reserve(size);
     if (doc.utf8Mark) out += kUtf8Mark;
     for (const IniSection& section : doc.sections) {
-        if (!section.name.empty()) out += "[" + section.name + "]\r\n";
+        if (!section.name.empty()) {
+            out += '[';
+            out += section.name;
+            out += "]\r\n";
+        }
         for (const IniKey& key : section.keys) {
             out += key.name;
-            if (key.hasValue) out += "=" + key.value;
+            if (key.hasValue) {
+                out += '=';
+                out += key.value;
+            }
             out += "\r\n";
         }
     }
@@ -256,12 +274,25 @@ int IniEngineRead(const char* file, const char* section, const char* key, const 
     }
     std::string fallback = Fallback(def);
     IniDoc doc;
-    if (Load(file, doc) == LoadResult::Unreadable) return CopyEntry(out, size, fallback.c_str(), false);
+    CFileLock lock;
+    // Without a lock file no writer has come yet; a lock that cannot be had leaves an unlocked
+    // read, which still sees a whole file.
+    if (file && *file) lock.Lock(LockPath(file).c_str(), false, false);
+    const LoadResult loaded = Load(file, doc);
+    lock.Unlock();
+    if (loaded == LoadResult::Unreadable) return CopyEntry(out, size, fallback.c_str(), false);
     return ReadDoc(doc, section, key, fallback, out, size);
 }
 
 int IniEngineWrite(const char* file, const char* section, const char* key, const char* value) {
-    if (!section) return 0;
+    if (!section || !file || !*file) return 0;
+    // Refused before a lock file is made beside it: a missing folder, a folder in place of the file.
+    std::error_code ec;
+    if (fs::is_directory(file, ec) || !FolderOfFileExists(file)) return 0;
+    // A lock file that cannot be made (a folder that refuses new files) leaves the write unlocked;
+    // it then fails on its own when it cannot make its temporary file either.
+    CFileLock lock;
+    lock.Lock(LockPath(file).c_str(), true, true);
     IniDoc doc;
     if (Load(file, doc) == LoadResult::Unreadable) return 0;
     if (!WriteDoc(doc, section, key, value)) return 1;

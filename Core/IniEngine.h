@@ -1,8 +1,13 @@
 #pragma once
 // Our own reader and writer of INI files, behaving as the Windows private-profile functions do
-// (GetPrivateProfileStringA, WritePrivateProfileStringA). The native build keeps its settings with
-// it; the Windows builds use the system's functions and compile this engine only so that the tests
-// can hold both against one table of cases.
+// (GetPrivateProfileStringA, WritePrivateProfileStringA). Every build keeps its settings with it;
+// the Windows tests hold it against the system's functions with one table of cases.
+//
+// Unlike the system, a write is whole against crashes and other writers: it reads, changes and
+// writes the file while it holds an exclusive lock on the lock file "<file>.lock" beside it (made
+// at the first write and left there), and the new file replaces the old one only once it is
+// complete. Reads take the same lock shared (when the lock file exists), so that on Windows a
+// reader never holds the file while a writer replaces it.
 //
 // The file, as the system reads it:
 // - lines end at LF or CR; blanks, tabs, VT, FF, CR and Ctrl-Z around a line are dropped, empty
@@ -17,7 +22,8 @@
 // loses its trailing blanks.
 // A write rewrites the whole file in the normal layout "[name]" / "key=value" with CR LF line ends,
 // dropping empty lines and the text after a section's ']', only when it changes a value; the new
-// file replaces the old one at once (temporary file and rename).
+// file replaces the old one at once (temporary file and rename). A file name is taken as it is:
+// unlike the system, a name without folder is not looked for in the Windows folder.
 // Bytes are taken as they are (no code page conversion); files in UTF-16 are not read and not
 // written (reads answer the default, writes fail).
 #include <string>

@@ -1,7 +1,8 @@
 #pragma once
-// Where the INI accessors keep their texts: the system's private-profile functions in the Windows
-// builds (IniStore_win.cpp), our own engine natively (IniStore_posix.cpp, Core/IniEngine.h).
-// Both take and give the same texts; see Core/IniEngine.h for the rules.
+// Where the INI accessors keep their texts: our own engine in every build (Core/IniEngine.h),
+// which reads and writes as the Windows private-profile functions do. The system's functions are
+// not used: they rewrite the file in place, so a program killed while writing leaves it empty or
+// cut, and two programs writing at once lose each other's keys.
 
 // Reads section/key into out (size bytes), def when missing; returns the characters read.
 int IniStoreRead(const char* file, const char* section, const char* key, const char* def, char* out,
@@ -9,5 +10,6 @@ int IniStoreRead(const char* file, const char* section, const char* key, const c
 // Writes (value null: removes the key); 1 on success, 0 on failure.
 int IniStoreWrite(const char* file, const char* section, const char* key, const char* value);
 // Drops what the store keeps of file in memory, so that the next read sees the file as it is on
-// disk (the system keeps recently used files parsed; the engine keeps nothing).
+// disk. The engine keeps nothing, so this does nothing; it stays for callers that must not depend
+// on which store answers.
 void IniStoreForget(const char* file);

@@ -151,6 +151,12 @@ public:
     int SetTime(const char* text);     // the time of day (date kept); 0 or -2
     int SetDate(const char* text);     // date, time 00:00:00; -1 when not a date
     int SetDTCheck(const char* text);  // SetDT, and -1 unless the result is valid
+    // SetDT of the text "<date> <time>" given as its two parts (date length dateLen, time length
+    // timeLen, neither zero-terminated), without building that text, for the plain forms that SetDT
+    // reads straight into numbers: date M/D/YYYY or YYYYMMDD, time H:MM[:SS], HHMM, HHMMSS or
+    // empty. true with SetDT's result in *result; false (nothing changed) for every other text,
+    // which the caller hands to SetDT as a whole.
+    bool SetDTPlain(const char* date, int dateLen, const char* time, int timeLen, int* result);
     // '-'-separated date, yearField 1 year-month-day, 3 day-month-year; a year below 1900 counts
     // as years since 1900. Time kept. Returns IsValid(): 1 on success.
     int SetDTDash(const char* text, int yearField);

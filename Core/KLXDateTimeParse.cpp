@@ -328,6 +328,70 @@ int CKLXDateTime::SetDTDash(const char* text, int yearField) {
     return IsValid();
 }
 
+namespace {
+
+// The digits text[from..to) as a number; -1 when the run is empty, too long or holds another character.
+int DigitsValue(const char* text, int from, int to) {
+    if (to <= from || to - from > 9) return -1;
+    int v = 0;
+    for (int i = from; i < to; ++i) {
+        if (text[i] < '0' || text[i] > '9') return -1;
+        v = v * 10 + (text[i] - '0');
+    }
+    return v;
+}
+
+// The parts of text split at sep (at most three): their ends; the number of parts.
+int SplitAt(const char* text, int length, char sep, int ends[3]) {
+    int parts = 0;
+    for (int i = 0; i < length; ++i) {
+        if (text[i] != sep) continue;
+        if (parts == 2) return 4;
+        ends[parts++] = i;
+    }
+    ends[parts++] = length;
+    return parts;
+}
+
+}  // namespace
+
+// The numbers below are those that DateTxtToInt and TimeTxtToInt find in these forms; any text
+// whose number those functions would refuse or treat otherwise is left to SetDT.
+bool CKLXDateTime::SetDTPlain(const char* date, int dateLen, const char* time, int timeLen, int* result) {
+    int ymd = -1;
+    int ends[3];
+    const int number = dateLen == 8 ? DigitsValue(date, 0, 8) : -1;
+    if (number >= 0) {
+        if (number <= 17999999 || number > 29991231) return false;
+        ymd = number;  // taken as it stands, as SetDT takes it
+    } else if (dateLen >= 8 && dateLen <= 10 && SplitAt(date, dateLen, '/', ends) == 3) {
+        const int m = DigitsValue(date, 0, ends[0]);
+        const int d = DigitsValue(date, ends[0] + 1, ends[1]);
+        if (ends[0] > 2 || ends[1] - ends[0] - 1 > 2 || ends[2] - ends[1] - 1 != 4) return false;
+        const int y = DigitsValue(date, ends[1] + 1, ends[2]);
+        if (y < 1900 || y > 2999 || m < 1 || m > 12 || d < 1 || d > DaysInMonth(y, m)) return false;
+        ymd = y * 10000 + m * 100 + d;
+    } else {
+        return false;
+    }
+    int hms = 0;
+    const int digits = timeLen == 4 || timeLen == 6 ? DigitsValue(time, 0, timeLen) : -1;
+    if (digits >= 0) {
+        hms = timeLen == 4 ? digits * 100 : digits;
+    } else if (timeLen > 0) {
+        const int parts = SplitAt(time, timeLen, ':', ends);
+        if (parts < 2 || parts > 3 || ends[0] > 2) return false;
+        const int h = DigitsValue(time, 0, ends[0]);
+        const int m = DigitsValue(time, ends[0] + 1, ends[1]);
+        const int s = parts == 3 ? DigitsValue(time, ends[1] + 1, ends[2]) : 0;
+        if (ends[1] - ends[0] - 1 > 2 || (parts == 3 && ends[2] - ends[1] - 1 > 2)) return false;
+        if (h < 0 || h > 23 || m < 0 || m > 59 || s < 0 || s > 59) return false;
+        hms = h * 10000 + m * 100 + s;
+    }
+    *result = SetDT(static_cast<uint32_t>(ymd), static_cast<uint32_t>(hms));
+    return true;
+}
+
 void CKLXDateTime::ResetShortDateOrder() { g_order = ShortDateOrder(); }
 
 int CKLXDateTime::SetDTConvLocalTxt(const char* text, CTxt& out) {

@@ -5,7 +5,7 @@
 #include "Core/Ini.h"
 #include "Core/LibraryVariant.h"
 #include "Core/MsgBox.h"
-#include "Core/WinPrelude.h"
+#include "Core/ScopedWin.h"
 #include <shellapi.h>
 #include <cctype>
 #include <cstring>
@@ -48,12 +48,8 @@ int OpenThroughShell(const CLaunchRequest& request, int showError) {
         if (showError == 1) ShowLaunchError(code, request.text);
         return -static_cast<int>(code);
     }
-    int result = 1;
-    if (info.hProcess) {
-        if (request.wait) result = WaitForExit(info.hProcess);
-        CloseHandle(info.hProcess);
-    }
-    return result;
+    CScopedHandle started(info.hProcess);  // null when the shell started no process
+    return started.IsValid() && request.wait ? WaitForExit(started) : 1;
 }
 
 // The system's version numbers, asked from ntdll (GetVersionEx answers what a manifest allows).
@@ -118,16 +114,14 @@ int LaunchStart(const CLaunchRequest& request, int showError) {
         if (showError == 1) ShowLaunchError(code, request.text);
         return -static_cast<int>(code);
     }
-    int result = request.wait ? WaitForExit(process.hProcess) : 1;
-    CloseHandle(process.hThread);
-    CloseHandle(process.hProcess);
-    return result;
+    CScopedHandle thread(process.hThread), started(process.hProcess);
+    return request.wait ? WaitForExit(started) : 1;
 }
 
 int OpenBrowser(const char* target, int wait) {
-    HKEY key;
+    CScopedRegKey key;
     if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, "Software\\Classes\\http\\shell\\open\\command", 0,
-                      KEY_READ | KEY_WOW64_32KEY, &key) == ERROR_SUCCESS) {
+                      KEY_READ | KEY_WOW64_32KEY, key.Receive()) == ERROR_SUCCESS) {
         DWORD type = 0, size = 0;
         std::vector<char> value;
         if (RegQueryValueExA(key, nullptr, nullptr, &type, nullptr, &size) == ERROR_SUCCESS && size > 0) {
@@ -137,7 +131,7 @@ int OpenBrowser(const char* target, int wait) {
                 size = 0;
             value[size < value.size() ? size : value.size() - 1] = 0;
         }
-        RegCloseKey(key);
+        key.Reset();
         CTxt browser;
         BrowserCommandFromHandler(value.empty() ? "" : value.data(), browser);
         IniWriteString("INTERNET", "Browser", browser);
@@ -156,9 +150,8 @@ int OpenBrowser(const char* target, int wait) {
         ShowBrowserError(cmd, static_cast<int>(GetLastError()));
         return -1;
     }
-    if (wait == 1) WaitForExit(process.hProcess);
-    CloseHandle(process.hThread);
-    CloseHandle(process.hProcess);
+    CScopedHandle thread(process.hThread), started(process.hProcess);
+    if (wait == 1) WaitForExit(started);
     return 0;
 }
 

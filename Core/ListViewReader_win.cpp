@@ -5,6 +5,9 @@
 #include "Core/StrUtil.h"
 #include "Core/Txt.h"
 #include "Core/TxtArray.h"
+#include "Core/ScopedWin.h"
+#include "Core/TxtUtf16.h"
+#include "Core/WideText.h"
 #include "Core/WinPrelude.h"
 #include <commctrl.h>
 #include <cstdlib>
@@ -77,11 +80,10 @@ public:
               id)) {}
     ~RemoteProcess() {
         for (void* block : m_blocks) VirtualFreeEx(m_handle, block, 0, MEM_RELEASE);
-        if (m_handle) CloseHandle(m_handle);
     }
     RemoteProcess(const RemoteProcess&) = delete;
     RemoteProcess& operator=(const RemoteProcess&) = delete;
-    bool IsOpen() const { return m_handle != nullptr; }
+    bool IsOpen() const { return m_handle.IsValid(); }
     HANDLE Handle() const { return m_handle; }
     uint64_t Allocate(size_t bytes) {
         void* block = VirtualAllocEx(m_handle, nullptr, bytes, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE);
@@ -120,27 +122,9 @@ public:
     }
 
 private:
-    HANDLE m_handle;
+    CScopedHandle m_handle;
     std::vector<void*> m_blocks;
 };
-
-std::string ToAnsi(const std::wstring& text) {
-    if (text.empty()) return std::string();
-    int n = WideCharToMultiByte(CP_ACP, 0, text.data(), static_cast<int>(text.size()), nullptr, 0, nullptr,
-                                nullptr);
-    std::string out(static_cast<size_t>(n > 0 ? n : 0), '\0');
-    if (n > 0)
-        WideCharToMultiByte(CP_ACP, 0, text.data(), static_cast<int>(text.size()), &out[0], n, nullptr,
-                            nullptr);
-    return out;
-}
-
-std::wstring ToWide(const char* text) {
-    int n = MultiByteToWideChar(CP_ACP, 0, text, -1, nullptr, 0);
-    std::wstring out(static_cast<size_t>(n > 1 ? n - 1 : 0), L'\0');
-    if (n > 1) MultiByteToWideChar(CP_ACP, 0, text, -1, &out[0], n);
-    return out;
-}
 
 bool Send(HWND window, UINT message, WPARAM wParam, LPARAM lParam, LRESULT& answer) {
     DWORD_PTR result = 0;
@@ -204,7 +188,7 @@ int ReadListViewRowsPID(CTxtArray& rows, uint32_t processId, void* listView, CTx
             if (process.Write(record, item.bytes.data(), layout.size) == layout.size &&
                 Send(window, LVM_GETITEMTEXTW, static_cast<WPARAM>(row), Remote(record), length) &&
                 length > 0)
-                line += ToAnsi(process.ReadText(text, textMax - 1));
+                line += AnsiFromWide(process.ReadText(text, textMax - 1));
             if (columns > 1) line += '|';
         }
         if (select > 0) {
@@ -248,7 +232,7 @@ int ReadListViewRowsMem(CTxtArray& rows, uint32_t processId, void* listView, CTx
             !process.Read(block, item.bytes.data(), layout.size))
             return std::string();
         uint64_t at = item.GetPointer(layout.text);
-        return at ? ToAnsi(process.ReadText(at, textMax - 1)) : std::string();
+        return at ? AnsiFromWide(process.ReadText(at, textMax - 1)) : std::string();
     };
 
     int rewritten = 0;
@@ -261,9 +245,9 @@ int ReadListViewRowsMem(CTxtArray& rows, uint32_t processId, void* listView, CTx
             CTxt value;
             if (column == 0 && updates && updates->FindValue(line.c_str(), value, 0) >= 0) {
                 std::string previous = readCell(row, 1);
-                std::wstring wide = ToWide(value);
+                std::u16string wide = AnsiToUtf16(value);
                 if (wide.size() > static_cast<size_t>(textMax - 1)) wide.resize(textMax - 1);
-                wide += L'\0';
+                wide += u'\0';
                 size_t written = process.Write(text, wide.data(), wide.size() * 2);
                 item.SetTextRequest(row, 1, text, textMax);
                 LRESULT answer = 0;

@@ -1,8 +1,8 @@
 #include "Core/Log.h"
 #include "Core/Clock.h"
-#include "Core/FileCommit.h"
 #include "Core/FileUtil.h"
 #include "Core/Ini.h"
+#include "Core/LogFlush.h"
 #include "Core/MsgBox.h"
 #include "Core/ProgramFolder.h"
 #include "Core/StrUtil.h"
@@ -11,9 +11,7 @@
 #include <cstring>
 
 namespace {
-constexpr int kMaxLinesBetweenFlushes = 20;
-constexpr int64_t kMaxMsBetweenFlushes = 10000;
-constexpr size_t kStreamBuffer = 64 * 1024;  // lines reach the disk at the flushes, not before
+constexpr size_t kStreamBuffer = 64 * 1024;  // lines reach the system at the flushes, not before
 
 struct LogState {
     bool routeDecided = false;  // the first LogRoute call has taken the opening decision
@@ -23,8 +21,8 @@ struct LogState {
     int showTime = -1;
     bool firstLineAfterOpen = false;
     bool flushOnEach = false;
-    int linesSinceFlush = 0;
-    int64_t lastFlushMs = 0;
+    CLogFlushRule flushRule;
+    int diskCommits = 0;
 };
 
 LogState g_log;
@@ -34,11 +32,16 @@ bool IsCommand(const char* category, const char* word) {
     return category && StrCmpNoCase(category, word, 1) == 0;
 }
 
-void Flush() {
+// The lines to the system; toDisk: committed to the disk as well.
+void Flush(bool toDisk) {
     if (!g_log.file) return;
-    FlushFileToDisk(g_log.file);
-    g_log.linesSinceFlush = 0;
-    g_log.lastFlushMs = KlxTickMs();
+    if (toDisk) {
+        LogCommitToDisk(g_log.file);
+        ++g_log.diskCommits;
+    } else {
+        LogFlushToSystem(g_log.file);
+    }
+    g_log.flushRule.Restart(KlxTickMs());
 }
 
 // FileCopy replaces the copy only when complete, so a failed copy keeps the last good LogCpy.tmp.
@@ -47,8 +50,7 @@ void CopyLog(const std::string& from, const char* to) { FileCopy(from.c_str(), t
 int OpenLog(const char* path, int level) {
     if (g_log.file) return -1;
     FILE* f = path && *path ? std::fopen(path, level == 1 ? "wb" : "ab") : nullptr;
-    g_log.linesSinceFlush = 0;
-    g_log.lastFlushMs = KlxTickMs();
+    g_log.flushRule.Restart(KlxTickMs());
     if (!f) return -2;
     std::setvbuf(f, nullptr, _IOFBF, kStreamBuffer);
     g_log.file = f;
@@ -56,7 +58,7 @@ int OpenLog(const char* path, int level) {
     g_log.firstLineAfterOpen = true;
     std::string opening = "====== Opening " + g_log.path + " ======";
     LogWriteFile("ACTION-INIT", opening.data(), 0);
-    Flush();
+    Flush(false);
     return 1;
 }
 
@@ -68,15 +70,12 @@ void WriteLine(const char* category, char* text, int level) {
     if (g_log.showTime < 0) g_log.showTime = IniGetBool("SYS", "LogShowTime", 1);
     std::string line = LogBuildLine(category, text, level, g_log.showDate != 0, g_log.showTime != 0, now);
     std::fwrite(line.data(), 1, line.size(), g_log.file);
-    ++g_log.linesSinceFlush;
     if (g_log.firstLineAfterOpen) {
         g_log.firstLineAfterOpen = false;
         g_log.flushOnEach = IniGetBool("SYS", "LogFileFlushOnEach", 0) != 0;
-        g_log.lastFlushMs = KlxTickMs();
+        g_log.flushRule.Restart(KlxTickMs());
     }
-    if (g_log.flushOnEach || g_log.linesSinceFlush > kMaxLinesBetweenFlushes ||
-        KlxTickMs() - g_log.lastFlushMs > kMaxMsBetweenFlushes)
-        Flush();
+    if (g_log.flushRule.LineWritten(KlxTickMs(), g_log.flushOnEach)) Flush(false);
 }
 
 // The day's log under the program folder, when [RELEASE] WriteLog allows one.
@@ -126,12 +125,12 @@ int LogWriteFile(const char* category, char* text, int level) {
     if (!text) text = none;
     if (IsCommand(category, "*OPENLOG")) return OpenLog(text, level);
     if (IsCommand(category, "*FLUSH")) {
-        Flush();
+        Flush(true);
         return 0;
     }
     if (IsCommand(category, "*CLOSE")) {
         if (g_log.file) {
-            Flush();
+            Flush(true);
             std::fclose(g_log.file);
             g_log.file = nullptr;
             g_log.path.clear();
@@ -140,7 +139,7 @@ int LogWriteFile(const char* category, char* text, int level) {
     }
     if (IsCommand(category, "*COPY")) {
         if (g_log.file) {
-            Flush();
+            Flush(false);
             CopyLog(g_log.path, "LogCpy.tmp");
         }
         return 0;
@@ -202,6 +201,8 @@ void LOGBOX(const char* title, const char* fmt, ...) {
 void LogSetLineWriter(LogLineWriter writer) { g_writer = writer; }
 
 std::string LogOpenPath() { return g_log.path; }
+
+int LogDiskCommits() { return g_log.diskCommits; }
 
 void LogResetState() {
     if (g_log.file) std::fclose(g_log.file);

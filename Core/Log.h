@@ -14,8 +14,9 @@
 //   "*FLUSH"   flushes the log: 0;
 //   "*CLOSE"   flushes and closes the log, later lines are dropped until an "*OPENLOG": 0;
 //   "*COPY"    flushes the log and copies it to "LogCpy.tmp" in the current folder: 0.
-// The log is flushed after every line when [SYS] LogFileFlushOnEach is YES, otherwise after more
-// than 20 lines or more than 10 seconds since the last flush. Date and time come from Core/Clock.h.
+// The lines go to the system after every line when [SYS] LogFileFlushOnEach is YES, otherwise after
+// more than 20 lines or more than 10 seconds since the last flush; "*FLUSH" and "*CLOSE" also commit
+// the file to the disk (Core/LogFlush.h). Date and time come from Core/Clock.h.
 #include <cstdarg>
 #include <string>
 
@@ -50,5 +51,7 @@ void LogSetLineWriter(LogLineWriter writer);
 
 // The path of the open log, empty while none is open.
 std::string LogOpenPath();
+// How often the log was committed to the disk since the process started (or LogResetState).
+int LogDiskCommits();
 // Closes the log and forgets every decision taken (opening, cached switches), as at process start.
 void LogResetState();

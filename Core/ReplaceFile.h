@@ -1,7 +1,9 @@
 #pragma once
 // Writing a file that a user keeps (settings, position and bar files, copies): everything goes to
-// a new temporary file beside it, and only a complete write replaces the old file, so a failure
-// at any step leaves the old file as it was.
+// a new temporary file beside it ("<target>.<process id>-<n>.tmp~"), and only a complete write
+// replaces the old file, so a failure at any step leaves the old file as it was. A process killed
+// while saving leaves its temporary behind: the next save of the same target removes it (and every
+// other temporary of that target whose process no longer runs).
 #include <cstddef>
 #include <cstdio>
 #include <string>
@@ -13,8 +15,9 @@ public:
     CReplaceFile(const CReplaceFile&) = delete;
     CReplaceFile& operator=(const CReplaceFile&) = delete;
 
-    // Creates the temporary file beside path. 0, or -1 when it cannot be created (the folder is
-    // missing or refuses); the stream is then null and Reason() tells why.
+    // Creates the temporary file beside path, after removing the stale temporaries of path. 0, or
+    // -1 when it cannot be created (the folder is missing or refuses); the stream is then null and
+    // Reason() tells why in the system's words.
     int Open(const char* path);
     FILE* Stream() const { return m_out; }
     // Writes n bytes; false (and the write is spoilt) when they could not all be written.

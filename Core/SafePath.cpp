@@ -1,26 +1,66 @@
 #include "Core/SafePath.h"
+#include "Core/AsciiChar.h"
 #include "Core/Txt.h"
+#include <cstring>
 #include <string>
 
 namespace {
 bool IsSeparator(char c) { return c == '/' || c == '\\'; }
+
+bool IsWildcard(char c) { return c == '*' || c == '?'; }
+
+// Characters that Windows refuses in a file name besides separators and the colon.
+bool IsRefusedChar(char c) {
+    const unsigned char u = static_cast<unsigned char>(c);
+    return (u >= 1 && u < 32) || (u != 0 && std::strchr("*?|<>\"", u) != nullptr);
+}
+
+bool SameLetters(const char* a, const char* upper, size_t n) {
+    for (size_t i = 0; i < n; ++i)
+        if (AsciiUpper(a[i]) != upper[i]) return false;
+    return true;
+}
+
+// Windows takes the part before the first dot, without trailing blanks, as the device it names.
+bool IsDeviceName(const char* name, size_t n) {
+    size_t stem = 0;
+    while (stem < n && name[stem] != '.') ++stem;
+    while (stem > 0 && name[stem - 1] == ' ') --stem;
+    if (stem == 3) {
+        for (const char* device : {"CON", "PRN", "AUX", "NUL"})
+            if (SameLetters(name, device, 3)) return true;
+        return false;
+    }
+    if (stem != 4 || !(SameLetters(name, "COM", 3) || SameLetters(name, "LPT", 3))) return false;
+    const unsigned char digit = static_cast<unsigned char>(name[3]);
+    return (digit >= '0' && digit <= '9') || digit == 0xB9 || digit == 0xB2 || digit == 0xB3;  // ¹ ² ³
+}
+
+bool OnlyDotsAndBlanks(const char* name, size_t n) {
+    for (size_t i = 0; i < n; ++i)
+        if (name[i] != '.' && name[i] != ' ') return false;
+    return true;
+}
 
 int Refuse(CTxt& err, int code, const char* kind, const char* text, const char* reason) {
     err.Format("Refused %s \"%s\": %s", kind, text ? text : "(null)", reason);
     return code;
 }
 
-// Checks name[0 .. n-1]; whole is the text quoted in the message.
-int CheckOne(const char* name, size_t n, const char* kind, const char* whole, CTxt& err) {
+// Checks name[0 .. n-1]; whole is the text quoted in the message. wildcards: '*' and '?' pass.
+int CheckOne(const char* name, size_t n, const char* kind, const char* whole, CTxt& err,
+             bool wildcards = false) {
     if (n == 0) return Refuse(err, -1, kind, whole, "empty name");
-    bool onlyDotsAndBlanks = true;
     for (size_t i = 0; i < n; ++i) {
         char c = name[i];
         if (IsSeparator(c)) return Refuse(err, -2, kind, whole, "it holds a folder separator");
         if (c == ':') return Refuse(err, -3, kind, whole, "it holds a colon (drive or stream)");
-        if (c != '.' && c != ' ') onlyDotsAndBlanks = false;
+        if (IsRefusedChar(c) && !(wildcards && IsWildcard(c)))
+            return Refuse(err, -7, kind, whole, "it holds a character that Windows refuses in names");
     }
-    if (onlyDotsAndBlanks) return Refuse(err, -4, kind, whole, "it names the folder itself or its parent");
+    if (OnlyDotsAndBlanks(name, n))
+        return Refuse(err, -4, kind, whole, "it names the folder itself or its parent");
+    if (IsDeviceName(name, n)) return Refuse(err, -6, kind, whole, "it is a device name of Windows");
     return 0;
 }
 }  // namespace
@@ -28,6 +68,11 @@ int CheckOne(const char* name, size_t n, const char* kind, const char* whole, CT
 int CheckPathComponent(const char* name, CTxt& err) {
     if (!name) return Refuse(err, -1, "name", name, "empty name");
     return CheckOne(name, std::char_traits<char>::length(name), "name", name, err);
+}
+
+int CheckPathPattern(const char* pattern, CTxt& err) {
+    if (!pattern) return Refuse(err, -1, "pattern", pattern, "empty name");
+    return CheckOne(pattern, std::char_traits<char>::length(pattern), "pattern", pattern, err, true);
 }
 
 int CheckRelativePath(const char* path, CTxt& err) {
@@ -42,4 +87,17 @@ int CheckRelativePath(const char* path, CTxt& err) {
             start = p + 1;
         }
     }
+}
+
+int MaskPathComponent(const char* name, std::string& out) {
+    out.clear();
+    if (!name || !*name) return -1;
+    out = name;
+    for (char& c : out)
+        if (IsSeparator(c) || c == ':' || IsRefusedChar(c)) c = '_';
+    if (OnlyDotsAndBlanks(out.data(), out.size()))
+        out.assign(out.size(), '_');
+    else if (IsDeviceName(out.data(), out.size()))
+        out.insert(out.begin(), '_');
+    return out != name ? 1 : 0;
 }

@@ -30,6 +30,15 @@ int StrStrNoCase(const char* text, const char* find) {
     return -1;
 }
 
+int StrEqualNoCaseSkipping(const char* text, const char* skip, const char* other) {
+    for (;; ++text) {
+        if (*text && std::strchr(skip, *text)) continue;
+        if (AsciiUpper(*text) != AsciiUpper(*other)) return 0;
+        if (*text == 0) return 1;
+        ++other;
+    }
+}
+
 int StrFindChar(char c, const char* chars) {
     if (c == 0) return -1;
     const char* hit = std::strchr(chars, c);

@@ -7,6 +7,8 @@
 int StrCmpNoCase(const char* a, const char* b, int mode);
 int StrFindNoCase(const char* text, const char* find);  // 0-based position or -1 (mode 2 at each place)
 int StrStrNoCase(const char* text, const char* find);   // the same search with mode 0
+// 1 when text, with every character of skip taken out, equals other ignoring case; else 0.
+int StrEqualNoCaseSkipping(const char* text, const char* skip, const char* other);
 int StrFindChar(char c, const char* chars);             // position of c in chars, -1 (also for c = 0)
 int StrToLower(char* s);                                // 'A'..'Z' only; returns 0
 int StrTrim(char* s);                                   // blanks and tabs; returns the new length

@@ -1,6 +1,6 @@
 #include "Core/SysValues.h"
 #include "Core/SysValuesStore.h"
-#include "Core/WinPrelude.h"
+#include "Core/ScopedWin.h"
 #include <vector>
 
 namespace {
@@ -8,18 +8,19 @@ constexpr REGSAM kView = KEY_WOW64_32KEY;  // the values of the 32-bit programs,
 
 std::string KeyPath(const std::string& program) { return "Software\\KLX\\" + program; }
 
-HKEY OpenKey(const std::string& program, bool create) {
-    HKEY key = nullptr;
+CScopedRegKey OpenKey(const std::string& program, bool create) {
+    CScopedRegKey key;
     std::string path = KeyPath(program);
     LONG rc;
     if (create) {
         char keyClass[] = "Application Global Data";
         rc = RegCreateKeyExA(HKEY_LOCAL_MACHINE, path.c_str(), 0, keyClass, REG_OPTION_NON_VOLATILE,
-                             KEY_ALL_ACCESS | kView, nullptr, &key, nullptr);
+                             KEY_ALL_ACCESS | kView, nullptr, key.Receive(), nullptr);
     } else {
-        rc = RegOpenKeyExA(HKEY_LOCAL_MACHINE, path.c_str(), 0, KEY_READ | kView, &key);
+        rc = RegOpenKeyExA(HKEY_LOCAL_MACHINE, path.c_str(), 0, KEY_READ | kView, key.Receive());
     }
-    return rc == ERROR_SUCCESS ? key : nullptr;
+    if (rc != ERROR_SUCCESS) key.Detach();  // nothing was opened
+    return key;
 }
 
 // The whole text of a value, however long; false when it is missing or unreadable.
@@ -50,23 +51,19 @@ bool WriteText(HKEY key, const char* name, const std::string& text) {
 
 int StoreGetValue(const std::string& program, const char* valueName, const char* def, int create,
                   std::string& out) {
-    HKEY key = OpenKey(program, create == 1);
-    if (!key) return -1;
-    int rc = 0;
+    CScopedRegKey key = OpenKey(program, create == 1);
+    if (!key.IsValid()) return -1;
     if (!ReadText(key, valueName, out)) {
         out = def;
-        if (!WriteText(key, valueName, out)) rc = -2;
+        if (!WriteText(key, valueName, out)) return -2;
     }
-    RegCloseKey(key);
-    return rc;
+    return 0;
 }
 
 int StoreSetValue(const std::string& program, const char* valueName, const char* text) {
-    HKEY key = OpenKey(program, true);
-    if (!key) return -1;
-    int rc = WriteText(key, valueName, text) ? 0 : -2;
-    RegCloseKey(key);
-    return rc;
+    CScopedRegKey key = OpenKey(program, true);
+    if (!key.IsValid()) return -1;
+    return WriteText(key, valueName, text) ? 0 : -2;
 }
 
 int StoreDeleteKey(const std::string& program) {

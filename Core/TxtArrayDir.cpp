@@ -73,7 +73,7 @@ int CTxtArray::LoadFromDirNoSort(const char* dir, int descend, int filesOnly, co
     } else {
         // The pattern names entries of this folder only: no way out of it.
         CTxt err;
-        if (CheckPathComponent(pattern, err) != 0) {
+        if (CheckPathPattern(pattern, err) != 0) {
             LOGTRACE("LoadFromDir", 0, "Dir=%s, refused pattern: %s", dir,
                      err.GetData() ? err.GetData() : "");
             return GetSize();

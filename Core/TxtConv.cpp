@@ -1,6 +1,7 @@
 // CTxt conversions: line ends, escapes, XML and web escapes, hex.
 #include "Core/Txt.h"
 #include "Core/AsciiChar.h"
+#include "Core/XMLText.h"
 #include <cstdio>
 #include <string>
 
@@ -83,34 +84,7 @@ int CTxt::ConvCRLF(int unescape) {
 int CTxt::ConvTxt2XML() {
     if (m_length <= 0) return m_length;
     std::string out;
-    for (int i = 0; i < m_length; ++i) {
-        unsigned char c = static_cast<unsigned char>(m_data[i]);
-        switch (c) {
-            case '"':
-                out += "&quot;";
-                break;
-            case '&':
-                out += "&amp;";
-                break;
-            case '\'':
-                out += "&apos;";
-                break;
-            case '<':
-                out += "&lt;";
-                break;
-            case '>':
-                out += "&gt;";
-                break;
-            default:
-                if (c < 32 || c >= 127) {
-                    out += "&#x";
-                    AppendHexByte(out, c);
-                    out += ';';
-                } else {
-                    out += static_cast<char>(c);
-                }
-        }
-    }
+    for (int i = 0; i < m_length; ++i) XmlAppendEscaped(out, static_cast<unsigned char>(m_data[i]));
     AssignBytes(out.data(), static_cast<int>(out.size()));
     return m_length;
 }

@@ -38,6 +38,7 @@ public:
     int number = 0;                    // the permutation number
     int barVolume = SYSTEM_MARKER;     // AllBarVol: the position volume of an all-bar run
     int firstFlag = 0;                 // 1 when this permutation writes the run's definition file
+    int filesFailed = 0;               // the error of a pass whose run files could not be made
     CRamFile eventFile;                // vntr2
     CRamFile defFile;                  // vntr1
     float inputs[BT_MAX_INPUTS] = {};  // the identifying inputs

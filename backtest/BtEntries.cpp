@@ -1,3 +1,4 @@
+#include <cinttypes>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -18,17 +19,39 @@ struct CBtComError {
     const KlxGuid* iid;
 };
 
+// A processor fault inside a call on the platform's objects: a wild object pointer, a null or
+// broken function table, or a fault inside the platform's own code.
+struct CBtPlatformFault {
+    uint32_t code;
+};
+
 void Check(KlxHResult status, const KlxGuid& iid) {
     if (status < 0) throw CBtComError{status, &iid};
 }
 
-// Releases an interface obtained from a property when it goes out of use.
+// Every call on a platform object runs guarded, as reading the caller's memory does: a fault ends
+// the export with its crash line and error result instead of ending the platform. The call itself
+// holds nothing that needs cleaning up; what it hands out is owned outside it.
+template <class Call>
+KlxHResult OnPlatform(Call&& call) {
+    KlxHResult status = KLX_E_FAIL;
+    uint32_t fault = 0;
+    if (!BtGuarded([&] { status = call(); }, &fault)) throw CBtPlatformFault{fault};
+    return status;
+}
+
+// Releases an interface obtained from a property when it goes out of use (guarded: a wild
+// interface pointer is logged, never followed into a crash).
 template <class T>
 class ComRef {
 public:
     ComRef() = default;
     ~ComRef() {
-        if (m_p) m_p->Release();
+        if (!m_p) return;
+        uint32_t fault = 0;
+        if (!BtGuarded([&] { m_p->Release(); }, &fault))
+            LOGTRACE("KLX_BT", 0, "Release of a platform object %p: processor fault 0x%08X", static_cast<void*>(m_p),
+                     static_cast<unsigned>(fault));
     }
     ComRef(const ComRef&) = delete;
     ComRef& operator=(const ComRef&) = delete;
@@ -96,12 +119,17 @@ float VariantToFloat(KlxVariant& v) {
             result = static_cast<float>(static_cast<uint64_t>(v.llVal));
             break;
         case KLX_VT_BSTR: {
-            const std::string text = KlxBstrText(v.bstrVal);
+            // The text is the platform's memory: read and freed under the guard.
+            std::string text;
+            OnPlatform([&] {
+                text = KlxBstrText(v.bstrVal);
+                KlxBstrFree(v.bstrVal);
+                return KLX_S_OK;
+            });
+            v.bstrVal = nullptr;
             char* end = nullptr;
             result = strtof(text.c_str(), &end);
             ok = !text.empty() && end && *end == 0;
-            KlxBstrFree(v.bstrVal);
-            v.bstrVal = nullptr;
             break;
         }
         default:
@@ -120,16 +148,16 @@ ELArray* LookUpArray(ELObject* el, const char* name) {
     v.vt = KLX_VT_BSTR;
     v.bstrVal = text.Get();
     ELArray* array = nullptr;
-    Check(el->GetArray(v, &array), IID_ELObject);
+    Check(OnPlatform([&] { return el->GetArray(v, &array); }), IID_ELObject);
     return array;
 }
 
 float ReadElement(ELArray* array, int index, int& stage, int selectStage, int readStage) {
     if (selectStage) stage = selectStage;
-    Check(array->SelectElement(0, index), IID_ELArray);
+    Check(OnPlatform([&] { return array->SelectElement(0, index); }), IID_ELArray);
     if (readStage) stage = readStage;
     KlxVariant v;
-    Check(array->GetValue(0, &v), IID_ELArray);
+    Check(OnPlatform([&] { return array->GetValue(0, &v); }), IID_ELArray);
     return VariantToFloat(v);
 }
 
@@ -137,13 +165,13 @@ float ReadElement(ELArray* array, int index, int& stage, int selectStage, int re
 struct CrashInfo {
     int stage = 0;
     int bar = 0;
-    int date = 0;
-    int time = 0;
+    int64_t date = 0;  // YYYYMMDD and HHMMSS of the platform's values, which may be anything
+    int64_t time = 0;
 };
 
 void LogCrash(const CrashInfo& c, const char* what) {
-    LOGTRACE("KLX_BT", 0, "CRASH ERROR1 Stage=%d, Bar #%6d, Date=%08d, Time%06d", c.stage, c.bar, c.date,
-             c.time);
+    LOGTRACE("KLX_BT", 0, "CRASH ERROR1 Stage=%d, Bar #%6d, Date=%08" PRId64 ", Time%06" PRId64, c.stage, c.bar,
+             c.date, c.time);
     if (what) LOGTRACE("KLX_BT", 0, "CRASH ERROR1 Cause: %s", what);
     LOGTRACE("*FLUSH", 0, "Saving Logfile...");
 }
@@ -157,6 +185,11 @@ void LogCaughtCrash(const CrashInfo& crash) {
     } catch (const CBtComError& error) {
         char cause[64];
         snprintf(cause, sizeof cause, "platform status 0x%08X", static_cast<unsigned>(error.status));
+        LogCrash(crash, cause);
+    } catch (const CBtPlatformFault& fault) {
+        char cause[96];
+        snprintf(cause, sizeof cause, "processor fault 0x%08X in a call of the platform's objects",
+                 static_cast<unsigned>(fault.code));
         LogCrash(crash, cause);
     } catch (...) {
         LogCrash(crash, nullptr);
@@ -172,13 +205,13 @@ int CheckArray(ELObject* el, ELArray* array, const char* name, int minSize) {
         return 6;
     }
     int32_t dims = 0;
-    Check(array->GetDimensions(&dims), IID_ELArray);
+    Check(OnPlatform([&] { return array->GetDimensions(&dims); }), IID_ELArray);
     if (dims != 1) {
         fnSendBTError(el, 7, (n + " dimensions wrong").c_str(), nullptr);
         return 7;
     }
     int32_t size = 0;
-    Check(array->GetDimensionSize(0, &size), IID_ELArray);
+    Check(OnPlatform([&] { return array->GetDimensionSize(0, &size); }), IID_ELArray);
     if (size < minSize) {
         fnSendBTError(el, 8, (n + " Size wrong").c_str(), nullptr);
         return 8;
@@ -198,8 +231,8 @@ void StoreValues(const float* values, BTBarRecord& rec, int& nInputs, int& runKi
 
 void Remember(CrashInfo& c, const BTBarRecord& rec) {
     c.bar = BtToInt(rec.v[BT_BAR_NUMBER]);
-    c.date = BtToInt(rec.v[BT_DATE]) + 19000000;
-    c.time = BtToInt(rec.v[BT_TIME]) * 100;
+    c.date = BtPlatformDate(BtToInt(rec.v[BT_DATE]));
+    c.time = BtPlatformTime(BtToInt(rec.v[BT_TIME]));
 }
 
 bool TooManyInputs(int nInputs) {
@@ -273,15 +306,15 @@ void fnSendBTError(ELObject* el, int code, const char* text, const char* detail)
     }
     if (!el) return;
     ComRef<ELRunTimeErrors> errors;
-    Check(el->GetRunTimeErrors(errors.Out()), IID_ELObject);
+    Check(OnPlatform([&] { return el->GetRunTimeErrors(errors.Out()); }), IID_ELObject);
     if (!errors.Get()) return;
     BstrHolder source(kVendor), shortText("DLL Error"), product("Brelvo Backtest Manager"), msg(message),
         longText("Long DLL Error"), msg2(message);
     ELErrorRecord record = {
         source.Get(), shortText.Get(), product.Get(), msg.Get(), longText.Get(), msg2.Get(), 0, code};
     int32_t id = 0;
-    Check(errors->Register(&record, &id), IID_ELRunTimeErrors);
-    Check(errors->Raise(id), IID_ELRunTimeErrors);
+    Check(OnPlatform([&] { return errors->Register(&record, &id); }), IID_ELRunTimeErrors);
+    Check(OnPlatform([&] { return errors->Raise(id); }), IID_ELRunTimeErrors);
 }
 
 extern "C" int KLX_EXPORT_CC KLX_BT(const char* symbolArg, const char* strategyArg, const char* inputNamesArg,
@@ -299,16 +332,16 @@ extern "C" int KLX_EXPORT_CC KLX_BT(const char* symbolArg, const char* strategyA
         ComRef<ELDateSeries> dates;
         ComRef<ELSeries> upTicks, downTicks;
         ComRef<ELPlatform> platform;
-        Check(el->GetDateSeries(EL_DATA_INDEX, dates.Out()), IID_ELObject);
+        Check(OnPlatform([&] { return el->GetDateSeries(EL_DATA_INDEX, dates.Out()); }), IID_ELObject);
         if (!dates.Get()) return Refuse(el, 2, "Date Missing");
-        Check(el->GetUpTicks(EL_DATA_INDEX, upTicks.Out()), IID_ELObject);
+        Check(OnPlatform([&] { return el->GetUpTicks(EL_DATA_INDEX, upTicks.Out()); }), IID_ELObject);
         if (!upTicks.Get()) return Refuse(el, 3, "UpTicks missing");
-        Check(el->GetDownTicks(EL_DATA_INDEX, downTicks.Out()), IID_ELObject);
+        Check(OnPlatform([&] { return el->GetDownTicks(EL_DATA_INDEX, downTicks.Out()); }), IID_ELObject);
         if (!downTicks.Get()) return Refuse(el, 4, "DownTicks missing");
-        Check(el->GetPlatform(platform.Out()), IID_ELObject);
+        Check(OnPlatform([&] { return el->GetPlatform(platform.Out()); }), IID_ELObject);
         if (!platform.Get()) return Refuse(el, 5, "Platform missing");
         int32_t platformNumber = 0;
-        Check(platform->GetNumber(&platformNumber), IID_ELPlatform);
+        Check(OnPlatform([&] { return platform->GetNumber(&platformNumber); }), IID_ELPlatform);
 
         if (!symbol) return -2;
         if (!strategy) return -3;

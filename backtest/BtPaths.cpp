@@ -1,17 +1,14 @@
 #include "backtest/BtPaths.h"
 
-#include <cstring>
-
 #include "Core/KLXDateTime.h"
 #include "Core/ProgramPath.h"
+#include "Core/SafePath.h"
 #include "Core/Txt.h"
 #include "backtest/BtServices.h"
 
 namespace {
 std::string g_testRoot;
 bool g_hasTestRoot = false;
-
-bool IsUnsafeInName(unsigned char c) { return c < 32 || c == 127 || strchr("\"<>|?*", c) != nullptr; }
 }  // namespace
 
 std::string BtVntrRoot(char drive) {
@@ -37,25 +34,14 @@ char BtRunDrive() {
 
 int BtCleanSymbol(const char* symbol, CTxt& out) {
     out.Empty();
-    if (!symbol || !*symbol) {
-        out = "empty symbol";
-        return -1;
+    std::string kept;
+    for (const char* c = symbol ? symbol : ""; *c; ++c) {
+        if (*c != '/' && *c != '\\') kept.push_back(*c);
     }
     std::string name;
-    bool onlyDots = true;
-    for (const char* c = symbol; *c; ++c) {
-        const unsigned char u = static_cast<unsigned char>(*c);
-        if (u == '/' || u == '\\') continue;
-        const char kept = u == ':' || IsUnsafeInName(u) ? '_' : *c;
-        if (kept != '.' && kept != ' ') onlyDots = false;
-        name.push_back(kept);
-    }
-    if (name.empty()) {
+    if (MaskPathComponent(kept.c_str(), name) < 0) {
         out = "empty symbol";
         return -1;
-    }
-    if (onlyDots) {  // "." and ".." would leave the strategy's folder
-        for (char& c : name) c = '_';
     }
     out = name.c_str();
     return 0;

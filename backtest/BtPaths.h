@@ -18,10 +18,10 @@ void BtSetVntrRootForTests(const char* folder);
 // the drive of the host program's path (C when it has none).
 char BtRunDrive();
 
-// The symbol as a folder name: ':' becomes '_', '/' and '\' are removed, and what a folder name or
-// a quoted command-line argument cannot hold (quotes, <>|?*, control characters) becomes '_'; a
-// name of nothing but dots and blanks has them turned into '_'. 0, or -1 for a null or empty
-// symbol (nothing usable is left) with a reason in out.
+// The symbol as a folder name: '/' and '\' are removed, then the name is masked as every name
+// from data is (Core/SafePath.h: ':', quotes, <>|?* and control characters become '_', a name of
+// only dots and blanks is all '_', a Windows device name such as CON gets a '_' in front). 0, or
+// -1 for a null or empty symbol (nothing usable is left) with a reason in out.
 int BtCleanSymbol(const char* symbol, CTxt& out);
 // The strategy as a folder name: everything but letters, digits and '_' becomes '_'.
 void BtStrategyFolder(const char* strategy, CTxt& out);

@@ -8,6 +8,10 @@
 #include "backtest/BtLaunch.h"
 #include "backtest/BtPaths.h"
 
+namespace {
+constexpr int kMaxFolderName = 255;  // characters of one name, on Windows and natively
+}  // namespace
+
 const char* BtBuildDate() { return __DATE__; }
 const char* BtBuildTime() { return __TIME__; }
 
@@ -30,17 +34,19 @@ int BtPrepareCall(CBTBarCall& call, const char* category, const char* symbol, co
     }
     call.hasStrategy = strategy != nullptr;
     BtStrategyFolder(strategy, call.strategy);
+    // Longer names no file system takes as a folder name: refused before any path is built of them.
+    if (call.symbol.GetLength() > kMaxFolderName || call.strategy.GetLength() > kMaxFolderName) {
+        LOGTRACE(category, 0, "Symbol '%.40s' (%d characters) or strategy '%.40s' (%d) longer than a folder name "
+                 "(%d): bar not recorded", static_cast<const char*>(call.symbol), call.symbol.GetLength(),
+                 static_cast<const char*>(call.strategy), call.strategy.GetLength(), kMaxFolderName);
+        return BT_ERR_ARGUMENT;
+    }
     call.inputNames = inputNames ? inputNames : "";
     call.runKind = runKind;
     call.flagged = runKind == 1 || runKind == 3;
     call.kind3 = runKind == 3;
     call.writeRecords = nInputs != 0 && !call.inputNames.empty();
-    const int date = BtToInt(call.rec[BT_DATE]);
-    const int time = BtToInt(call.rec[BT_TIME]);
-    call.bar.Reset();
-    if (call.bar.SetDT(static_cast<uint32_t>(date + 19000000), static_cast<uint32_t>(time) * 100) != 0) {
-        call.bar.Reset();  // logged by the date-time; the bar keeps an empty date-time
-    }
+    BtSetBarDateTime(call.bar, BtToInt(call.rec[BT_DATE]), BtToInt(call.rec[BT_TIME]));
     BtBarTypeText(BtToInt(call.rec[BT_BAR_TYPE]), BtToInt(call.rec[BT_BAR_INTERVAL]), call.barType);
     call.checkWord = BtCheckWord(BtToInt(call.rec[BT_PLATFORM_NUMBER]), call.bar.GetTime());
     return 0;
@@ -99,7 +105,7 @@ CBTEventRec RecordBase(const CBTBarCall& call, float kind) {
     r.high = call.rec[BT_HIGH];
     r.low = call.rec[BT_LOW];
     r.checkWord = call.checkWord;
-    r.inputField = call.nInputs + 100 * call.BarNumber();
+    r.inputField = BtInputField(call.nInputs, call.BarNumber());
     return r;
 }
 

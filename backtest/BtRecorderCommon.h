@@ -16,6 +16,9 @@ class CRamFile;
 constexpr int BT_ERR_ARGUMENT = -2;  // input count out of range, or a symbol that names no folder
 constexpr int BT_ERR_NO_PERM = -18;  // no permutation could be had
 constexpr int BT_ERR_FAULT = -1;     // a fault was caught (missing record or inputs, platform error)
+// The run files cannot be made (a folder or file the system refuses, a name too long): nothing is
+// recorded for the rest of the pass and the walk-forward manager is not started.
+constexpr int BT_ERR_RUN_FILES = -19;
 
 // A fault found in the caller's arguments or the platform's objects: ends the export through its
 // catch-all handler, which logs the crash line.

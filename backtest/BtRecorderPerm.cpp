@@ -1,5 +1,6 @@
 #include "backtest/BtRecorderPerm.h"
 
+#include <cstdio>
 #include <string>
 
 #include "backtest/BTDLLMgr.h"
@@ -39,8 +40,23 @@ std::string RunName(BtPermRecorder which, const CBTBarCall& call, int barVolume)
     return name;
 }
 
-void StartPermutation(BtPermRecorder which, const RecorderTexts& t, CBTDLLMgr& mgr, CBTDLLPerm& perm,
-                      const CBTBarCall& call) {
+// A pass whose run files cannot be made records nothing: its later bars would make a run without
+// a beginning, and the manager would be started on a file that does not exist.
+int FilesFailed(const RecorderTexts& t, CBTDLLPerm& perm, const std::string& path) {
+    LOGTRACE(Cat(t, "-B").c_str(), 0, "Perm#%06d: run files cannot be made (%s): pass not recorded",
+             perm.number, path.c_str());
+    if (perm.eventFile.IsOpen()) {
+        const std::string eventPath = static_cast<const char*>(perm.eventFile.GetRamFilename());
+        perm.eventFile.Close('R');
+        std::remove(eventPath.c_str());  // nothing of this pass is left behind
+    }
+    return BT_ERR_RUN_FILES;
+}
+
+// Opens the permutation's files and, for the first, writes the run's header and starts the
+// manager. 0, or BT_ERR_RUN_FILES.
+int StartPermutation(BtPermRecorder which, const RecorderTexts& t, CBTDLLMgr& mgr, CBTDLLPerm& perm,
+                     const CBTBarCall& call) {
     perm.barVolume = BtReadAllBarVol();
     const char drive = BtRunDrive();
     const std::string base = BtBaseFolder(drive, call.strategy, call.symbol);
@@ -68,9 +84,11 @@ void StartPermutation(BtPermRecorder which, const RecorderTexts& t, CBTDLLMgr& m
         eventPath = (std::string(static_cast<const char*>(group)) + "/TS" + number + ".vntr2").c_str();
     }
     const int opened = perm.OpenPerm(eventPath, msg);
-    if (opened < 0)
+    if (opened < 0) {
         LOGTRACE(Cat(t, "-B").c_str(), 0, "ERROR FN=%s(%d) (%s)", static_cast<const char*>(eventPath), opened,
                  static_cast<const char*>(msg));
+        return FilesFailed(t, perm, static_cast<const char*>(eventPath));
+    }
 
     std::string defPath;
     if (perm.firstFlag) {
@@ -84,13 +102,14 @@ void StartPermutation(BtPermRecorder which, const RecorderTexts& t, CBTDLLMgr& m
     LOGTRACE(Cat(t, "-B").c_str(), 0, "Perm#%06d First=%d Data=%s Def=%s Mgr=%p MaxPerm=%d", perm.number,
              perm.firstFlag, static_cast<const char*>(eventPath), defPath.c_str(), static_cast<void*>(&mgr),
              mgr.perms.GetSize());
-    if (!perm.firstFlag) return;
+    if (!perm.firstFlag) return 0;
 
     CTxt defMsg;
     const int defResult = perm.OpenDef(defPath.c_str(), defMsg);
     if (defResult < 0) {
         LOGTRACE(Cat(t, "-Def").c_str(), 0, "ERROR FN=%s(%d) (%s)", defPath.c_str(), defResult,
                  static_cast<const char*>(defMsg));
+        return FilesFailed(t, perm, defPath);
     }
     CBTDefHeader h;
     h.inputNames = call.inputNames;
@@ -137,6 +156,7 @@ void StartPermutation(BtPermRecorder which, const RecorderTexts& t, CBTDLLMgr& m
     start.flagged = call.flagged;
     start.waitingText = t.waiting;
     BtStartManager(start);
+    return 0;
 }
 
 }  // namespace
@@ -162,7 +182,18 @@ int BtRecordPerm(BtPermRecorder which, const char* symbol, const char* strategy,
     CBTDLLPerm* perm = mgr.FindMCPerm(call.inputs);
     if (!perm) return BT_ERR_NO_PERM;
     // A null strategy only closes: it names no folder to start a permutation in.
-    if (!perm->eventFile.IsOpen() && call.hasStrategy) StartPermutation(which, t, mgr, *perm, call);
+    if (!perm->filesFailed && !perm->eventFile.IsOpen() && call.hasStrategy)
+        perm->filesFailed = StartPermutation(which, t, mgr, *perm, call);
+    if (perm->filesFailed) {
+        const int failed = perm->filesFailed;
+        if (call.IsLastBar()) {  // the next pass tries again
+            if (which == BtPermRecorder::MultiCharts)
+                mgr.ReleasePerm(perm);
+            else
+                perm->filesFailed = 0;
+        }
+        return failed;
+    }
 
     CBTEventOut out;
     out.file = &perm->eventFile;

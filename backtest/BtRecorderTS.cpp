@@ -1,5 +1,6 @@
 #include "backtest/BtRecorderTS.h"
 
+#include <cstdio>
 #include <memory>
 #include <string>
 
@@ -30,6 +31,7 @@ struct CBTTSRun {
     CKLXDateTime barData;
     CKLXDateTime firstEvent;
     int flushCount = 0;
+    int filesFailed = 0;  // the error of a run whose files could not be made: it records nothing
 };
 
 std::unique_ptr<CBTTSRun> g_run;
@@ -44,7 +46,21 @@ void CloseRunFiles(CBTTSRun& run, bool events) {
     if (events) run.eventFile.Close('F');
 }
 
-void StartRun(CBTTSRun& run, CBTDLLMgr& mgr, const CBTBarCall& call, int checkResult) {
+// Closes and removes what a run whose files cannot all be made has opened.
+int RunFilesFailed(CBTTSRun& run, const std::string& path) {
+    LOGTRACE("VNTR-B", 0, "Run files cannot be made (%s): run not recorded", path.c_str());
+    for (CRamFile* file : {&run.defFile, &run.eventFile}) {
+        if (!file->IsOpen()) continue;
+        const std::string opened = static_cast<const char*>(file->GetRamFilename());
+        file->Close('R');
+        std::remove(opened.c_str());
+    }
+    return BT_ERR_RUN_FILES;
+}
+
+// Opens the run's files, writes the header and starts the manager. 0, or BT_ERR_RUN_FILES (the
+// event file name is kept, so that the run is not tried again on every bar).
+int StartRun(CBTTSRun& run, CBTDLLMgr& mgr, const CBTBarCall& call, int checkResult) {
     run.barVolume = BtReadAllBarVol();
     const char drive = BtRunDrive();
     const std::string base = BtBaseFolder(drive, call.strategy, call.symbol);
@@ -71,10 +87,12 @@ void StartRun(CBTTSRun& run, CBTDLLMgr& mgr, const CBTBarCall& call, int checkRe
     CTxt msg;
     if (run.defFile.OpenRF(defPath.c_str(), msg, CBTDLLPerm::kFileBuffer, 1) < 0) {
         LOGTRACE("VNTR-B", 0, "ERROR FN=%s (%s)", defPath.c_str(), static_cast<const char*>(msg));
+        return RunFilesFailed(run, defPath);
     }
     if (call.writeRecords && run.eventFile.OpenRF(run.eventFileName, msg, CBTDLLPerm::kFileBuffer, 1) < 0) {
         LOGTRACE("VNTR-B", 0, "ERROR FN=%s (%s)", static_cast<const char*>(run.eventFileName),
                  static_cast<const char*>(msg));
+        return RunFilesFailed(run, static_cast<const char*>(run.eventFileName));
     }
 
     CBTDefHeader h;
@@ -121,6 +139,7 @@ void StartRun(CBTTSRun& run, CBTDLLMgr& mgr, const CBTBarCall& call, int checkRe
     startMgr.checkResult = checkResult;
     startMgr.waitingText = "AutoPilot: waiting for end of optimization ...";
     BtStartManager(startMgr);
+    return 0;
 }
 
 void WriteBarLine(CBTTSRun& run, CBTDLLMgr& mgr, const CBTBarCall& call) {
@@ -180,12 +199,21 @@ int BtRecordTS(const char* symbol, const char* strategy, const char* inputNames,
                  "Symbol/Timeframe changed: %s -> %s - starting new backtest run (Date=%7d, Time=%6d)",
                  static_cast<const char*>(run.lastKey), static_cast<const char*>(key), date, time);
         run.eventFileName.Empty();
+        run.filesFailed = 0;
         CloseRunFiles(run, call.writeRecords);
     }
     run.lastKey = key;
 
-    if ((run.eventFileName.IsEmpty() || age > kPauseSec) && call.hasStrategy) StartRun(run, mgr, call, check);
+    if ((run.eventFileName.IsEmpty() || age > kPauseSec) && call.hasStrategy)
+        run.filesFailed = StartRun(run, mgr, call, check);
     run.lastCall.SetNow();
+    if (run.filesFailed) {
+        if (call.IsLastBar() && call.kind3) {  // the run ends: the next call tries a new one
+            run.lastCall.Reset();
+            run.eventFileName.Empty();
+        }
+        return run.filesFailed;
+    }
 
     CBTEventOut out;
     out.file = &run.eventFile;

@@ -1,8 +1,10 @@
 #include "backtest/BtRunFiles.h"
 
-#include <cmath>
+#include <cinttypes>
 #include <climits>
+#include <cmath>
 
+#include "Core/DateTimeTrace.h"
 #include "Core/RamFile.h"
 #include "backtest/BtDefs.h"
 
@@ -76,6 +78,28 @@ int BtEncodeEvent(const CBTEventRec& r, int n, const float* inputs, unsigned cha
 int32_t BtCheckWord(int32_t platformNumber, int32_t barTime) {
     return static_cast<int32_t>(static_cast<uint32_t>(platformNumber) * 2654435761u ^
                                 static_cast<uint32_t>(barTime));
+}
+
+int64_t BtPlatformDate(int yyymmdd) { return int64_t{yyymmdd} + 19000000; }
+int64_t BtPlatformTime(int hhmm) { return int64_t{hhmm} * 100; }
+
+bool BtSetBarDateTime(CKLXDateTime& dt, int yyymmdd, int hhmm) {
+    dt.Reset();
+    const int64_t date = BtPlatformDate(yyymmdd), time = BtPlatformTime(hhmm);
+    if (time < 0 || time > 240000) {
+        KlxDateTimeTrace("DateTime", 0, "Invalid Time: %" PRId64, time);
+    } else if (date < 0 || date > 99999999) {
+        KlxDateTimeTrace("DateTime", 0, "Invalid Date: %" PRId64, date);
+    } else if (dt.SetDT(static_cast<uint32_t>(date), static_cast<uint32_t>(time)) == 0) {
+        return true;
+    }
+    dt.Reset();  // the bar keeps an empty date-time
+    return false;
+}
+
+int32_t BtInputField(int nInputs, int barNumber) {
+    const int64_t field = int64_t{nInputs} + 100 * int64_t{barNumber};
+    return static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(field)));
 }
 
 int BtToInt(float v) {

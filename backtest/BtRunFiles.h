@@ -64,3 +64,14 @@ int32_t BtCheckWord(int32_t platformNumber, int32_t barTimeHHMMSS);
 
 // A float of the record as an integer: truncated towards zero, 0 for NaN, clamped to the int range.
 int BtToInt(float v);
+
+// The platform's date YYYMMDD as YYYYMMDD and its time HHMM as HHMMSS, in 64 bits: extreme values
+// leave the int range (and are then no date or time).
+int64_t BtPlatformDate(int yyymmdd);
+int64_t BtPlatformTime(int hhmm);
+// Sets dt from the platform's date and time; false (dt empty, the value logged) when they form no
+// date-time.
+bool BtSetBarDateTime(CKLXDateTime& dt, int yyymmdd, int hhmm);
+// The input field of an event record: inputs + 100 x bar number, computed in 64 bits and kept to the
+// field's 32 bits as a 32-bit platform computes it (a bar number above 21,474,835 wraps).
+int32_t BtInputField(int nInputs, int barNumber);

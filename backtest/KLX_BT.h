@@ -11,7 +11,8 @@ extern "C" {
 // Per-bar entry of TradeStation strategies: reads the arrays arrKLXBTInp (the inputs) and
 // arrKLXBTVal (27 values) from the platform object and records the bar (TradeStation 9.5 recorder).
 // 0; -2 null symbol or more than 99 inputs; -3 null strategy; -2..-8 a platform member missing
-// (also raised in the platform); -1 a fault was caught.
+// (also raised in the platform); -1 a fault was caught (also a fault in a call on the platform's
+// objects: a wild object pointer, a broken function table); or the recorder's error result.
 int KLX_EXPORT_CC KLX_BT(const char* symbol, const char* strategy, const char* inputNames, ELObject* el);
 
 // Per-bar entry of MultiCharts strategies: the 27 values through pointers; the inputs from the
@@ -23,8 +24,10 @@ int KLX_EXPORT_CC KLX_BTMC(const char* symbol, const char* strategy, const char*
                            float* v21, float* v22, float* v23, float* v24, float* v25, float* v26);
 
 // The recorders, called with a bar record (BTBarRecord) and nInputs inputs; a null strategy writes
-// the closing record. 0; -2 a refused argument; -18 no permutation; -1 a fault was caught;
-// KLX_BTEvtTS: 100 minus the optimisation check's result when it rejects the bar.
+// the closing record. 0; -2 a refused argument (also a symbol or strategy that no folder name can
+// hold); -18 no permutation; -19 the run files cannot be made (the pass records nothing and no
+// walk-forward manager is started); -1 a fault was caught; KLX_BTEvtTS: 100 minus the optimisation
+// check's result when it rejects the bar.
 int KLX_EXPORT_CC KLX_BTEvtTS(const char* symbol, const char* strategy, const char* inputNames, int runKind,
                               int nInputs, const float* inputs, const float* record);
 int KLX_EXPORT_CC KLX_BTEvtMC(const char* symbol, const char* strategy, const char* inputNames, int runKind,

@@ -1,20 +1,19 @@
 #include "backtest/SeqFile.h"
-#include "Core/WinPrelude.h"
+#include "Core/ScopedWin.h"
 
 #include <cstdio>
 
 SeqTake SeqFileTake(const char* path, int& number, int& sysError) {
     sysError = 0;
-    HANDLE file = CreateFileA(path, GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_ALWAYS,
-                              FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE) {
+    CScopedHandle file(CreateFileA(path, GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_ALWAYS,
+                                   FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!file.IsValid()) {
         sysError = static_cast<int>(GetLastError());
         return sysError == ERROR_SHARING_VIOLATION || sysError == ERROR_LOCK_VIOLATION ? SeqTake::Busy
                                                                                        : SeqTake::Failed;
     }
     if (!LockFile(file, 0, 0, 100, 0)) {
         sysError = static_cast<int>(GetLastError());
-        CloseHandle(file);
         return sysError == ERROR_LOCK_VIOLATION ? SeqTake::Busy : SeqTake::Failed;
     }
     char bytes[100];
@@ -33,6 +32,5 @@ SeqTake SeqFileTake(const char* path, int& number, int& sysError) {
     }
     if (result != SeqTake::Taken) sysError = static_cast<int>(GetLastError());
     UnlockFile(file, 0, 0, 100, 0);
-    CloseHandle(file);
     return result;
 }

@@ -4,7 +4,9 @@
 //
 // Bad lines of text and definition files are skipped as they always were, but never silently: each
 // is logged with its line number (the first ones), and the load's message ends with how many were
-// skipped and why the first was, or at which line and why the reading stopped.
+// skipped and why the first was, or at which line and why the reading stopped. The binary reader
+// does the same for records without a valid date and time (a file of zeros holds nothing but
+// such records), and tells when the file's size is no whole number of records.
 #include "Core/Txt.h"
 
 class CBarMgr;
@@ -23,9 +25,11 @@ public:
     // The common end: sort, smoothing, identity from the file name, message. Returns the count.
     int Finish();
 
-    // A line that gives no bar (lineNo from 1) and why; a line that ends the reading.
+    // A line (or record, lineNo from 1) that gives no bar and why; a line that ends the reading.
     void Skip(int lineNo, const char* why, const char* text);
     void Stop(int lineNo, const char* why, const char* text);
+    // A note on the file as a whole ("" none), ahead of the skipped and stopped notes.
+    void NoteFile(const char* text) { m_fileNote = text; }
     // Appends the skipped and stopped notes to text ("" when every line was read).
     void AppendNotes(CTxt& text) const;
     int GetSkipped() const { return m_skipped; }
@@ -41,7 +45,9 @@ private:
     CBarMgr& m_mgr;
     CTxt m_path;
     CTxt& m_msg;
+    const char* m_unit = "line";  // what the numbers count: "line", or "record" in a bmd file
     int m_skipped = 0;
     CTxt m_firstSkipped;  // "line %d: why"
     CTxt m_stopped;       // "line %d: why"
+    CTxt m_fileNote;
 };

@@ -16,6 +16,7 @@ struct BarFileNameParts {
 // writes it (any case); 0 otherwise (parts left empty).
 int ParseBarFileName(const char* name, BarFileNameParts& parts);
 
-// 0 when symbol can be a folder and file name as it stands (no "..", no separator, no drive or
-// stream colon, not empty); else -1 with the reason in why.
+// 0 when symbol can be a folder and file name as it stands (CheckPathComponent: no "..", no
+// separator, no drive or stream colon, no character or device name that Windows refuses, not
+// empty); else -1 with the reason in why.
 int CheckBarSymbol(const char* symbol, CTxt& why);

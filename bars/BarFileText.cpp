@@ -3,12 +3,16 @@
 // header is dropped that way). Fields are counted from 1 as strfld counts them; a missing field
 // reads as 0. Each line is parsed within its own zero-terminated copy, so nothing reads past it.
 #include <cerrno>
+#include <cfloat>
+#include <limits>
 #include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "Core/DecimalText.h"
 #include "Core/StrUtil.h"
+#include "Core/TextFileLines.h"
 #include "bars/BarFileLoader.h"
 #include "bars/BarFileName.h"
 #include "bars/BarFileSystem.h"
@@ -85,7 +89,15 @@ struct LineFields {
     }
     const char* At(int k) const { return k <= count ? start[k] : ""; }
     std::string Text(int k) const { return k <= count ? std::string(start[k], length[k]) : std::string(); }
-    float Float(int k) const { return k > 0 && k <= count ? BarToFloat(start[k]) : 0.0f; }
+    float Float(int k) const { return k > 0 && k <= count ? FieldFloat(start[k]) : 0.0f; }
+
+    // BarToFloat, reading plain decimals without the C library (the same value to the last bit).
+    static float FieldFloat(const char* p) {
+        const double v = DecimalTextToDouble(p);
+        if (v > FLT_MAX) return std::numeric_limits<float>::infinity();
+        if (v < -FLT_MAX) return -std::numeric_limits<float>::infinity();
+        return static_cast<float>(v);
+    }
 };
 
 std::string TrimBlanks(const std::string& s) {
@@ -104,9 +116,15 @@ bool IsBlankLine(const char* line) {
 const char* ParseDateTime(const LineFields& f, DateForm form, CKLXDateTime& dt) {
     switch (form) {
         case kDateText: {
-            std::string text = f.Text(1);
-            if (f.count >= 2) text += ' ' + f.Text(2);
-            if (dt.SetDT(text.c_str()) < 0) return "date and time do not parse";
+            // The plain numeric forms are read in place; any other text as one "date time" text.
+            int result = 0;
+            if (!dt.SetDTPlain(f.At(1), f.count >= 1 ? f.length[1] : 0, f.At(2), f.count >= 2 ? f.length[2] : 0,
+                               &result)) {
+                std::string text = f.Text(1);
+                if (f.count >= 2) text += ' ' + f.Text(2);
+                result = dt.SetDT(text.c_str());
+            }
+            if (result < 0) return "date and time do not parse";
             break;
         }
         case kDateYmd: {
@@ -206,8 +224,9 @@ int CBarFileLoader::ReadText(int byLine) {
     m_path.GetFileTxt(2, name);
     if (m_mgr.m_barType == kBarUnset) NameFromUnderscores(name);
 
-    CTxt whole;
+    // Line by line through the process-wide line reader, or (the usual way) a block at a time.
     CBarFileLines file;
+    CTextFileLines blocks(kLineBuffer);
     int totalLines = 1000000000;  // unknown while reading line by line
     if (byLine) {
         if (BarIsFolder(path) || !file.Open(path)) {
@@ -216,25 +235,28 @@ int CBarFileLoader::ReadText(int byLine) {
             return CBarMgr::kErrOpen;
         }
     } else {
-        if (whole.LoadFromFile(path) < 0) {
-            m_msg.Format("Cannot open CSV Export File at %s\r\n(%s)", path, static_cast<const char*>(whole));
+        CTxt reason;
+        if (BarIsFolder(path) || blocks.Open(path, reason) < 0) {
+            const int error = BarIsFolder(path) ? EISDIR : blocks.GetOpenError();
+            m_msg.Format("Cannot open CSV Export File at %s\r\n(Cannot open '%s' (%s))", path, path,
+                         std::strerror(error));
             return CBarMgr::kErrOpen;
         }
-        totalLines = 1;
-        for (int i = 0; i < whole.GetLength(); ++i) totalLines += whole.GetData()[i] == '\n';
+        totalLines = blocks.CountLines() + 1;
         m_mgr.ReserveBars(totalLines);
     }
-    CBarMemLines memory(whole.GetData(), whole.GetLength());
-    auto next = [&](char* line) {
-        return byLine ? file.Next(line, kLineBuffer + 1) : memory.Next(line, kLineBuffer + 1);
-    };
 
     const std::unique_ptr<char[]> buffer(new char[kLineBuffer + 1]);
-    char* line = buffer.get();
+    const char* line = nullptr;
+    auto next = [&] {
+        if (!byLine) return (line = blocks.Next()) != nullptr;
+        line = buffer.get();
+        return file.Next(buffer.get(), kLineBuffer + 1) >= 0;
+    };
     const TextLayout* layout = &kLayoutNone;
     int lineNo = 0;
     int accepted = 0;
-    while (next(line) >= 0) {
+    while (next()) {
         ++lineNo;
         if (lineNo == 1 && !byLine) {
             layout = &LayoutOf(line);

@@ -106,23 +106,27 @@ int CBarFileLoader::OutOfMemory(int lineNo) {
 
 void CBarFileLoader::Skip(int lineNo, const char* why, const char* text) {
     if (++m_skipped == 1) {
-        m_firstSkipped.Format("line %d: %s", lineNo, why);
+        m_firstSkipped.Format("%s %d: %s", m_unit, lineNo, why);
     }
     if (m_skipped <= kLoggedLines)
-        LOGTRACE("BarMgr", 1, "LoadFile %s: line %d skipped, %s: %.80s", static_cast<const char*>(m_path),
+        LOGTRACE("BarMgr", 1, "LoadFile %s: %s %d skipped, %s: %.80s", static_cast<const char*>(m_path), m_unit,
                  lineNo, why, text);
 }
 
 void CBarFileLoader::Stop(int lineNo, const char* why, const char* text) {
-    m_stopped.Format("line %d: %s", lineNo, why);
-    LOGTRACE("BarMgr", 1, "LoadFile %s: reading stopped at line %d, %s: %.80s",
-             static_cast<const char*>(m_path), lineNo, why, text);
+    m_stopped.Format("%s %d: %s", m_unit, lineNo, why);
+    LOGTRACE("BarMgr", 1, "LoadFile %s: reading stopped at %s %d, %s: %.80s",
+             static_cast<const char*>(m_path), m_unit, lineNo, why, text);
 }
 
 void CBarFileLoader::AppendNotes(CTxt& text) const {
     CTxt note;
+    if (m_fileNote.IsFilled()) {
+        text += "\r\n";
+        text += m_fileNote;
+    }
     if (m_skipped > 0) {
-        note.Format("\r\n%d lines skipped (first %s)", m_skipped, static_cast<const char*>(m_firstSkipped));
+        note.Format("\r\n%d %ss skipped (first %s)", m_skipped, m_unit, static_cast<const char*>(m_firstSkipped));
         text += note;
     }
     if (m_stopped.IsFilled()) {
@@ -244,7 +248,7 @@ int CBarMgr::SaveBars(CTxt& msg, int stamp) {
         // The old file stays until the new one is complete: a failed save keeps the symbol's history.
         CReplaceFile file;
         if (file.Open(path) != 0) {
-            msg.Format("Cannot open %s (%s)", static_cast<const char*>(path), std::strerror(errno));
+            msg.Format("Cannot open %s (%s)", static_cast<const char*>(path), file.Reason().c_str());
             return kErrOpen;
         }
         std::vector<unsigned char> block(static_cast<size_t>(kWriteRecords) * CBarMgrData::kRecordSize);
@@ -269,8 +273,8 @@ int CBarMgr::SaveBars(CTxt& msg, int stamp) {
         BarMakeWritable(path);  // a read-only bar file is replaced all the same
         const int committed = file.Commit();
         if (committed != 0) {
-            msg.Format(committed == -2 ? "Cannot replace %s" : "Cannot write %s",
-                       static_cast<const char*>(path));
+            msg.Format(committed == -2 ? "Cannot replace %s (%s)" : "Cannot write %s (%s)",
+                       static_cast<const char*>(path), file.Reason().c_str());
             return kErrOpen;
         }
         for (int i = 0; i < n; ++i) GetBar(i)->barNo = i + 1;

@@ -6,7 +6,8 @@
 //
 // BarMgr.cpp: construction, release, identity, adding, sorting, searching, summaries;
 // BarMgrSmooth.cpp: smoothing; BarMgrLibrary.cpp: the members the backtest library uses;
-// BarFiles.cpp: LoadSymbol, LoadFile, SaveBars, with the readers in BarFile*.cpp.
+// BarFiles.cpp: LoadSymbol, LoadFile, SaveBars, with the readers in BarFile*.cpp;
+// BarMgrQuoteImport.cpp: the daily-quote CSV files.
 //
 // Integer results: 0 or a count or index on success, distinct negative codes on failure, the
 // message in the caller's CTxt. No exception leaves a member.
@@ -193,6 +194,17 @@ public:
     // The bar file path of the manager's symbol and bar type (dated copy with a date YYYYMMDD).
     // -2 without a bar-type name, -5 for an unusable symbol; msg tells why.
     int GetBarFilePath(CTxt& path, int stampDate, CTxt& msg) const;
+
+    // --- daily-quote files (BarMgrQuoteImport.cpp)
+    // Reads a CSV of the first (dates 2019-01-02) or the second (dates 2-Jan-19, two-digit years
+    // below 70 in the 2000s) quote service: daily bars at 16:00 numbered from the last line up
+    // (the files are newest first), fields 2 to 6 open, high, low, close, volume (a field 6 that
+    // holds something else is read as the volume all the same); an open, high or low of 0 or less
+    // takes the close. The symbol, when empty, becomes the file's name. deleteFile 1 deletes the
+    // file afterwards. Results: without save the bar count (0 for none); with save 1 SaveBars'
+    // result, and -1 "No Data to save" when the file held no bar; -1 for an unreadable file.
+    int ImportYahooCSV(const char* path, CTxt& msg, int save, int deleteFile);
+    int ImportGoogleCSV(const char* path, CTxt& msg, int save, int deleteFile);
 
     // --- the backtest library's members (BarMgrLibrary.cpp)
     // Makes path the data folder when it is an existing folder: 0; else -1, folder unchanged.

@@ -1,9 +1,13 @@
 // A million bars: loading them from a bmd file and from a text file of the layout the platforms
 // export most ("Date,Time,Open,High,Low,Close,Vol"), against one plain read of the same file;
-// sorting them; searching them by date-time and by number.
+// sorting them; searching them by date-time and by number. After the benchmarks, rounds that take
+// turns give the median and range of each load's ratio to the plain read of its file.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -133,6 +137,49 @@ void BM_FindBarNo(benchmark::State& state) {
     }
 }
 
+// One plain read of a file into a buffer that is ready (as the benchmarks above read).
+double PlainReadMs(const std::string& path) {
+    static std::vector<char> buffer;
+    buffer.resize(std::filesystem::file_size(path));
+    const auto t0 = std::chrono::steady_clock::now();
+    FILE* f = std::fopen(path.c_str(), "rb");
+    benchmark::DoNotOptimize(std::fread(buffer.data(), 1, buffer.size(), f));
+    std::fclose(f);
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+}
+
+double LoadMs(const std::string& path) {
+    const auto t0 = std::chrono::steady_clock::now();
+    CBarMgr mgr;
+    mgr.SetFlag(CBarMgr::kFlagNoProgress, 1);
+    CTxt msg;
+    if (mgr.LoadFile(path.c_str(), msg, 0) != kBars) std::fprintf(stderr, "%s\n", static_cast<const char*>(msg));
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+}
+
+void PrintRatios(int rounds) {
+    std::vector<double> text, bmd, textRead, bmdRead;
+    for (int r = 0; r < rounds; ++r) {
+        const double a = PlainReadMs(Files().text), b = LoadMs(Files().text);
+        const double c = PlainReadMs(Files().bmd), d = LoadMs(Files().bmd);
+        textRead.push_back(a);
+        text.push_back(b / a);
+        bmdRead.push_back(c);
+        bmd.push_back(d / c);
+    }
+    auto row = [](const char* name, std::vector<double> v) {
+        std::sort(v.begin(), v.end());
+        const size_t n = v.size();
+        const double median = n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+        std::printf("%-52s %8.2f %8.2f .. %-8.2f\n", name, median, v.front(), v.back());
+    };
+    std::printf("\n%d bars, %d rounds taking turns: median, range\n", kBars, rounds);
+    row("plain read of the text file (ms)", textRead);
+    row("text layout load / plain read (goal <= 5)", text);
+    row("plain read of the bmd file (ms)", bmdRead);
+    row("bmd load / plain read", bmd);
+}
+
 BENCHMARK(BM_PlainReadBmd)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadBmd)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlainReadText)->Unit(benchmark::kMillisecond);
@@ -142,3 +189,13 @@ BENCHMARK(BM_FindBar)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FindBarNo);
 
 }  // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    const char* rounds = std::getenv("KLX_BENCH_ROUNDS");
+    PrintRatios(rounds ? std::max(1, std::atoi(rounds)) : 8);
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,21 +1,35 @@
-// Opening 1,000,000 positions: the program's own position list (CSV) opened into a set with its
-// statistics and all thirteen group types, against a plain loop that parses the same file's numbers
-// with std::from_chars and sums the profits; and the binary position file (qonl) loaded and saved,
-// against one plain read and one plain write (flushed to the disk, as the save is) of the same
-// bytes. After the runs a table gives milliseconds and the ratios.
+// Opening 1,000,000 positions, each part against a plain loop over the same data in the same run,
+// in rounds that take turns (so that a busy machine slows all of them alike):
+//   - open of the position list (CSV) with statistics and all 13 group types, against a bare
+//     std::from_chars parse of the same file into 56-byte records;
+//   - the statistics and the 13 group types of the opened positions (what every open shares, also
+//     after LoadZVM), against the same bare parse and against one plain pass over the records that
+//     adds each position's profit to its key of each of the 13 group types;
+//   - LoadZVM of the position file without its statistics and groups (the load less the time the
+//     same set then takes to derive its statistics and build its groups again), against one plain
+//     read of the bytes; SaveZVM against one plain write with the same
+//     flush to the disk;
+//   - peak memory of an open of 1,000,000 and of 3,000,000 positions, each in a fresh process,
+//     against the 56 bytes of each record.
+// The table gives the median and the range of each time and of each ratio over the rounds; the
+// ratios of the processor time (all threads) are given beside them, since a busy machine stretches
+// the wall-clock times unevenly.
 //
-//   cmake --preset bench && cmake --build --preset bench && build/bench/bench/PosFilesBench
-#include <benchmark/benchmark.h>
-
+//   cmake --preset bench && cmake --build --preset bench && build/bench/bench/PosFilesBench [rounds]
+#include <algorithm>
 #include <charconv>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <ctime>
 #include <cstring>
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
+#include "Core/CivilDays.h"
 #include "Core/FileCommit.h"
 #include "Core/ProgramFolder.h"
 #include "Core/ProgressFeed.h"
@@ -23,69 +37,47 @@
 #include "positions/PosRec.h"
 #include "positions/PosSet.h"
 
+namespace fs = std::filesystem;
+
 namespace {
 
 constexpr int kPositions = 1000000;
 
-struct Files {
-    std::filesystem::path folder;
-    std::string csv, qonl;
-};
-
-// Positions over some years, entries every few minutes, held from a minute to three days, long and
-// short, six symbols and four labels; written once as position list and as position file.
-const Files& Prepared() {
-    static const Files files = [] {
-        Files f;
-        f.folder = std::filesystem::temp_directory_path() / "klx-posfiles-bench";
-        std::filesystem::create_directories(f.folder);
-        KlxSetProgramPath((f.folder / "Quonel.exe").generic_string().c_str());
-        TirvaloUpdate(nullptr, -200, 2);  // no progress program
-        f.csv = (f.folder / "Positions.csv").generic_string();
-        f.qonl = (f.folder / "Positions.qonl").generic_string();
-
-        CPosSet set;
-        KlxSeedRandom(2024);
-        CKLXDateTime entry;
-        entry.SetDT(20100104, 93000);
-        const char* const symbols[] = {"AAPL", "MSFT", "@ES", "@NQ", "IBM", "EURUSD"};
-        const char* const labels[] = {"Breakout", "Fade", "Swing", "Gap"};
-        for (int i = 0; i < kPositions; ++i) {
-            auto* p = new CPosRec;
-            entry.ShiftTime(30 + KlxRandomBelow(300));
-            p->SetSymbol(symbols[KlxRandomBelow(6)]);
-            p->SetLabel(labels[KlxRandomBelow(4)]);
-            p->entry = entry;
-            p->exit = entry;
-            p->exit.ShiftTime(60 + KlxRandomBelow(30000) * 8);
-            p->volume = (1 + KlxRandomBelow(500)) * (KlxRandomBelow(2) ? 1 : -1);
-            p->entryPrice = 10 + static_cast<float>(KlxRandomBelow(19000)) / 100;
-            p->profit = static_cast<float>(KlxRandomBelow(20001) - 9500) / 10;
-            p->exitPrice = p->entryPrice + p->profit / static_cast<float>(p->volume);
-            p->fee = static_cast<float>(KlxRandomBelow(500)) / 100;
-            set.AddPos(p);
-        }
-        set.SortPos();
-        set.GetStats().Derive();
-        CTxt error;
-        if (set.SavePosCSV(f.csv.c_str(), error) < 0)
-            std::fprintf(stderr, "%s\n", static_cast<const char*>(error));
-        CTxt message(f.qonl.c_str());
-        if (set.SaveZVM(message, 1, 0) < 0) std::fprintf(stderr, "%s\n", static_cast<const char*>(message));
-        return f;
-    }();
-    return files;
-}
-
-struct Times {
-    double open = 0, parse = 0, load = 0, save = 0, read = 0, write = 0;  // milliseconds
-    double parseSum = 0, openSum = 0;
-    int runs = 0;
-} g_times;
-
 using Clock = std::chrono::steady_clock;
-double Ms(Clock::time_point a, Clock::time_point b) {
-    return std::chrono::duration<double, std::milli>(b - a).count();
+double Ms(Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double, std::milli>(b - a).count(); }
+// Processor time of the process (all its threads) in milliseconds.
+double CpuMs() { return 1000.0 * static_cast<double>(std::clock()) / CLOCKS_PER_SEC; }
+
+// The program's own position list of n positions over some years, entries every few minutes, held
+// from a minute to three days, long and short, six symbols and four labels.
+void WritePositionList(const std::string& path, int n) {
+    FILE* f = std::fopen(path.c_str(), "wb");
+    if (!f) return;
+    std::fputs("Pos#,Equity,Symbol,EntryDate,EntryTime,ExitDate,ExitTime,Volume,EntryPrice,ExitPrice,Profit/Loss,"
+               "Fee,Label\r\n",
+               f);
+    KlxSeedRandom(2024);
+    const char* const symbols[] = {"AAPL", "MSFT", "@ES", "@NQ", "IBM", "EURUSD"};
+    const char* const labels[] = {"Breakout", "Fade", "Swing", "Gap"};
+    CKLXDateTime entry;
+    entry.SetDT(20100104, 93000);
+    double equity = 5000;
+    for (int i = 0; i < n; ++i) {
+        entry.ShiftTime(30 + KlxRandomBelow(300));
+        CKLXDateTime exit = entry;
+        exit.ShiftTime(60 + KlxRandomBelow(30000) * 8);
+        const int volume = (1 + KlxRandomBelow(500)) * (KlxRandomBelow(2) ? 1 : -1);
+        const float entryPrice = 10 + static_cast<float>(KlxRandomBelow(19000)) / 100;
+        const float profit = static_cast<float>(KlxRandomBelow(20001) - 9500) / 10;
+        const float exitPrice = entryPrice + profit / static_cast<float>(volume);
+        const float fee = static_cast<float>(KlxRandomBelow(500)) / 100;
+        equity += profit;
+        std::fprintf(f, "%d,%.2f,%s,%02d/%02d/%04d,%02d:%02d:%02d,%02d/%02d/%04d,%02d:%02d:%02d,%d,%.4f,%.4f,%.2f,%.2f,%s\r\n",
+                     i + 1, equity, symbols[KlxRandomBelow(6)], entry.month, entry.day, entry.GetYear(), entry.hour,
+                     entry.minute, entry.second, exit.month, exit.day, exit.GetYear(), exit.hour, exit.minute,
+                     exit.second, volume, entryPrice, exitPrice, profit, fee, labels[KlxRandomBelow(4)]);
+    }
+    std::fclose(f);
 }
 
 std::vector<char> ReadFile(const std::string& path) {
@@ -99,131 +91,336 @@ std::vector<char> ReadFile(const std::string& path) {
     return bytes;
 }
 
-// The plain parse: every number of every line (dates and times as their parts) with from_chars, the
-// profits summed.
-double PlainParse(const std::string& path) {
+// The bare parse: the file read whole, each line's fields found and read with from_chars straight
+// into a 56-byte record (symbol, entry and exit date-times, volume, prices, profit, fee, label).
+std::vector<CPosRec> BareParse(const std::string& path) {
     const std::vector<char> bytes = ReadFile(path);
+    std::vector<CPosRec> records;
+    records.reserve(kPositions);
     const char* p = bytes.data();
     const char* const end = p + bytes.size();
     while (p < end && *p != '\n') ++p;  // the header
-    double sum = 0;
-    long long check = 0;
-    while (p < end) {
-        ++p;
-        int field = 1;
-        while (p < end && *p != '\r' && *p != '\n') {
-            const char* stop = p;
-            while (stop < end && *stop != ',' && *stop != '\r' && *stop != '\n') ++stop;
-            if (field == 11) {
-                double v = 0;
-                std::from_chars(p, stop, v);
-                sum += v;
-            } else if (field != 3 && field != 13) {
-                // numbers, dates m/d/y and times h:m:s: each part read
-                for (const char* q = p; q < stop;) {
-                    double v = 0;
-                    const auto r = std::from_chars(q, stop, v);
-                    if (r.ec == std::errc()) check += static_cast<long long>(v);
-                    q = r.ptr == q ? q + 1 : r.ptr + (r.ptr < stop ? 1 : 0);
-                }
+    auto number = [](const char*& q, const char* stop, auto& v) {
+        q = std::from_chars(q, stop, v).ptr;
+        if (q < stop) ++q;  // the separator
+    };
+    while (++p < end) {
+        const char* eol = static_cast<const char*>(std::memchr(p, '\n', static_cast<size_t>(end - p)));
+        if (!eol) eol = end;
+        const char* stop = eol > p && eol[-1] == '\r' ? eol - 1 : eol;
+        const char* fields[13];
+        int count = 0;
+        for (const char* q = p; count < 13;) {
+            fields[count++] = q;
+            const char* comma = static_cast<const char*>(std::memchr(q, ',', static_cast<size_t>(stop - q)));
+            if (!comma) break;
+            q = comma + 1;
+        }
+        if (count == 13) {
+            CPosRec& r = records.emplace_back();
+            std::memcpy(r.symbol, fields[2], std::min<size_t>(static_cast<size_t>(fields[3] - 1 - fields[2]), 10));
+            for (int k = 0; k < 2; ++k) {
+                CKLXDateTime& t = k == 0 ? r.entry : r.exit;
+                const char* q = fields[3 + 2 * k];
+                int mo = 0, d = 0, y = 0, h = 0, mi = 0, s = 0;
+                number(q, stop, mo);
+                number(q, stop, d);
+                number(q, stop, y);
+                number(q, stop, h);
+                number(q, stop, mi);
+                number(q, stop, s);
+                t.year = static_cast<uint8_t>(y - 1900);
+                t.month = static_cast<uint8_t>(mo);
+                t.day = static_cast<uint8_t>(d);
+                t.hour = static_cast<uint8_t>(h);
+                t.minute = static_cast<uint8_t>(mi);
+                t.second = static_cast<uint8_t>(s);
             }
-            p = stop < end && *stop == ',' ? stop + 1 : stop;
-            ++field;
+            const char* q = fields[7];
+            number(q, stop, r.volume);
+            number(q, stop, r.entryPrice);
+            number(q, stop, r.exitPrice);
+            number(q, stop, r.profit);
+            number(q, stop, r.fee);
+            std::memcpy(r.label, fields[12], std::min<size_t>(static_cast<size_t>(stop - fields[12]), 9));
         }
-        while (p < end && *p != '\n') ++p;
+        p = eol;
     }
-    benchmark::DoNotOptimize(check);
-    return sum;
+    return records;
 }
 
-void BM_OpenPositionList(benchmark::State& state) {
-    const Files& f = Prepared();
-    for (auto _ : state) {
-        const auto t0 = Clock::now();
+int64_t DaysOf(const CKLXDateTime& t) { return KlxDaysFromCivil(t.GetYear(), t.month, t.day); }
+
+// One plain pass over the records that adds each position's profit to its key of each of the 13
+// group types (side, symbol, label, time of day, weekday, duration, month, year, quarter, month of
+// the calendar, week, day, day sequence).
+double PlainGroupPass(const std::vector<CPosRec>& records) {
+    std::unordered_map<std::string, double> bySymbol, byLabel;
+    std::unordered_map<int, double> byYear, byQuarter, byMonthly, byWeek, byDay;
+    double side[2] = {}, timeOfDay[96] = {}, weekDay[7] = {}, duration[9] = {}, month[12] = {}, daySeq[5] = {};
+    static const int64_t kThresholds[] = {15 * 60, 30 * 60, 3600, 7200, 14400, 86400, 172800, 604800};
+    for (const CPosRec& r : records) {
+        const double pl = r.profit;
+        if (r.volume != 0) side[r.volume > 0 ? 0 : 1] += pl;
+        bySymbol[std::string(r.symbol, strnlen(r.symbol, 10))] += pl;
+        byLabel[std::string(r.label, strnlen(r.label, 10))] += pl;
+        timeOfDay[(r.entry.hour * 60 + r.entry.minute) / 15] += pl;
+        const int64_t days = DaysOf(r.entry);
+        const int wd = static_cast<int>((days % 7 + 10) % 7);
+        weekDay[wd] += pl;
+        const int64_t seconds = (DaysOf(r.exit) - days) * 86400 + (r.exit.hour - r.entry.hour) * 3600 +
+                                (r.exit.minute - r.entry.minute) * 60 + (r.exit.second - r.entry.second);
+        int bucket = 0;
+        while (bucket < 8 && seconds >= kThresholds[bucket]) ++bucket;
+        duration[bucket] += pl;
+        month[r.entry.month - 1] += pl;
+        const int y = r.entry.GetYear();
+        byYear[y] += pl;
+        byQuarter[y * 10 + (r.entry.month - 1) / 3] += pl;
+        byMonthly[y * 100 + r.entry.month] += pl;
+        byWeek[static_cast<int>(days - wd)] += pl;
+        byDay[y * 10000 + r.entry.month * 100 + r.entry.day] += pl;
+        daySeq[1] += pl;  // from 5000 positions on every position has day sequence 2
+    }
+    return side[0] + side[1] + timeOfDay[0] + weekDay[0] + duration[0] + month[0] + daySeq[1] +
+           static_cast<double>(bySymbol.size() + byLabel.size() + byYear.size() + byQuarter.size() +
+                               byMonthly.size() + byWeek.size() + byDay.size());
+}
+
+// Peak resident memory of this process (VmHWM) and its resident memory now (VmRSS), in KB.
+long StatusKb(const char* key) {
+    FILE* f = std::fopen("/proc/self/status", "r");
+    if (!f) return -1;
+    char line[256];
+    long kb = -1;
+    const size_t n = std::strlen(key);
+    while (std::fgets(line, sizeof line, f))
+        if (std::strncmp(line, key, n) == 0) kb = std::atol(line + n + 1);
+    std::fclose(f);
+    return kb;
+}
+
+// In a fresh process: the memory an open of path takes at its peak, in KB.
+int MemoryChild(const char* path) {
+    const fs::path folder = fs::path(path).parent_path() / "memory-child";
+    fs::create_directories(folder);
+    KlxSetProgramPath((folder / "Quonel.exe").generic_string().c_str());
+    TirvaloUpdate(nullptr, -200, 2);
+    const long before = StatusKb("VmRSS:");
+    int count = 0;
+    {
         CPosSet set;
         CTxt error;
-        const int result = set.Open(f.csv.c_str(), error, 0);
-        const auto t1 = Clock::now();
-        if (result < 0 || set.GetPosCount() != kPositions || set.GetGroupCount() < 13) {
-            state.SkipWithError(static_cast<const char*>(error));
-            return;
-        }
-        const double sum = PlainParse(f.csv);
-        const auto t2 = Clock::now();
-        g_times.open += Ms(t0, t1);
-        g_times.parse += Ms(t1, t2);
-        g_times.openSum = set.GetStats().GetVal(0, PosVal::kPL);
-        g_times.parseSum = sum;
-        ++g_times.runs;
-        state.SetIterationTime(std::chrono::duration<double>(t1 - t0).count());
+        set.Open(path, error, 0);
+        count = set.GetPosCount();
     }
+    std::printf("%d %ld %ld\n", count, before, StatusKb("VmHWM:"));
+    return 0;
 }
-BENCHMARK(BM_OpenPositionList)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
 
-void BM_PositionFile(benchmark::State& state) {
-    const Files& f = Prepared();
-    const std::string copy = (f.folder / "Copy.qonl").generic_string();
-    const std::string plain = (f.folder / "Plain.bin").generic_string();
-    for (auto _ : state) {
-        const auto t0 = Clock::now();
-        CPosSet set;
-        CTxt error;
-        if (set.LoadZVM(f.qonl.c_str(), error, 1, 0) != kPositions) {
-            state.SkipWithError(static_cast<const char*>(error));
-            return;
-        }
-        const auto t1 = Clock::now();
-        set.filePath = copy.c_str();
-        CTxt message;
-        if (set.SaveZVM(message, 1, 0) < 0) {
-            state.SkipWithError(static_cast<const char*>(message));
-            return;
-        }
-        const auto t2 = Clock::now();
-        const std::vector<char> bytes = ReadFile(f.qonl);
-        const auto t3 = Clock::now();
-        FILE* out = std::fopen(plain.c_str(), "wb");
-        std::fwrite(bytes.data(), 1, bytes.size(), out);
-        std::fflush(out);
-        FlushFileToDisk(out);
-        std::fclose(out);
-        const auto t4 = Clock::now();
-        g_times.load += Ms(t0, t1);
-        g_times.save += Ms(t1, t2);
-        g_times.read += Ms(t2, t3);
-        g_times.write += Ms(t3, t4);
-        state.SetIterationTime(std::chrono::duration<double>(t2 - t0).count());
+struct Memory {
+    int positions = 0;
+    double mb = 0;
+};
+Memory MeasureMemory(const char* self, const std::string& path) {
+    Memory m;
+    const std::string command = std::string("'") + self + "' --memory-child '" + path + "'";
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe) return m;
+    long before = 0, peak = 0;
+    if (std::fscanf(pipe, "%d %ld %ld", &m.positions, &before, &peak) == 3) m.mb = (peak - before) * 1024.0 / 1e6;
+    pclose(pipe);
+    return m;
+}
+
+struct Series {
+    std::vector<double> v;
+    void Add(double x) { v.push_back(x); }
+    double Median() const {
+        std::vector<double> s = v;
+        std::sort(s.begin(), s.end());
+        const size_t n = s.size();
+        return n == 0 ? 0 : n % 2 ? s[n / 2] : (s[n / 2 - 1] + s[n / 2]) / 2;
     }
-}
-BENCHMARK(BM_PositionFile)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
+    double Min() const { return v.empty() ? 0 : *std::min_element(v.begin(), v.end()); }
+    double Max() const { return v.empty() ? 0 : *std::max_element(v.begin(), v.end()); }
+};
 
-void PrintTable() {
-    const Times& t = g_times;
-    if (t.runs == 0) return;
-    const double n = t.runs;
-    std::printf("\n%d positions, milliseconds (mean of %d runs)\n", kPositions, t.runs);
-    std::printf("%-52s %10s %8s\n", "", "ms", "ratio");
-    std::printf("%-52s %10.1f %8.2f\n", "open position list (import, statistics, 13 group types)", t.open / n,
-                t.open / t.parse);
-    std::printf("%-52s %10.1f %8s\n", "plain from_chars parse, profits summed", t.parse / n, "1.00");
-    std::printf("%-52s %10.1f %8.2f\n", "load position file (LoadZVM, statistics, groups)", t.load / n,
-                t.load / t.read);
-    std::printf("%-52s %10.1f %8s\n", "plain read of the same bytes", t.read / n, "1.00");
-    std::printf("%-52s %10.1f %8.2f\n", "save position file (SaveZVM, to the disk)", t.save / n,
-                t.save / t.write);
-    std::printf("%-52s %10.1f %8s\n", "plain write of the same bytes (to the disk)", t.write / n, "1.00");
-    std::printf("profit sums: open %.2f, plain parse %.2f\n", t.openSum, t.parseSum);
+void Row(const char* name, const Series& s, const char* unit) {
+    std::printf("%-58s %9.2f %9.2f .. %-9.2f %s\n", name, s.Median(), s.Min(), s.Max(), unit);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    PrintTable();
+    if (argc == 3 && std::strcmp(argv[1], "--memory-child") == 0) return MemoryChild(argv[2]);
+    const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 8;
+
+    const fs::path folder = fs::temp_directory_path() / "klx-posfiles-bench";
+    fs::create_directories(folder);
+    KlxSetProgramPath((folder / "Quonel.exe").generic_string().c_str());
+    TirvaloUpdate(nullptr, -200, 2);  // no progress program
+    const std::string csv = (folder / "Positions.csv").generic_string();
+    const std::string qonl = (folder / "Positions.qonl").generic_string();
+    const std::string copy = (folder / "Copy.qonl").generic_string();
+    const std::string plain = (folder / "Plain.bin").generic_string();
+    WritePositionList(csv, kPositions);
+    {
+        CPosSet set;
+        CTxt error, message(qonl.c_str());
+        set.Open(csv.c_str(), error, 0);
+        set.filePath.Empty();
+        set.SaveZVM(message, 1, 0);
+    }
+
+    Series bare, open, shared, groupPass, read, load, loadOnly, save, write;
+    Series rOpen, rShared, rSharedPass, rLoad, rSave, cOpen, cShared, cLoad;
+    double checkOpen = 0, checkBare = 0;
+    for (int round = 0; round < rounds; ++round) {
+        double c0 = CpuMs();
+        auto t0 = Clock::now();
+        const std::vector<CPosRec> records = BareParse(csv);
+        auto t1 = Clock::now();
+        const double bareMs = Ms(t0, t1);
+        const double bareCpu = CpuMs() - c0;
+        checkBare = 0;
+        for (const CPosRec& r : records) checkBare += r.profit;
+
+        t0 = Clock::now();
+        const double passSum = PlainGroupPass(records);
+        t1 = Clock::now();
+        const double passMs = Ms(t0, t1);
+        if (passSum == 0) std::printf("(no groups)\n");
+
+        double openMs = 0, sharedMs = 0, openCpu = 0, sharedCpu = 0;
+        {
+            c0 = CpuMs();
+            t0 = Clock::now();
+            CPosSet set;
+            CTxt error;
+            if (set.Open(csv.c_str(), error, 0) < 0 || set.GetPosCount() != kPositions) {
+                std::fprintf(stderr, "open failed: %s\n", static_cast<const char*>(error));
+                return 1;
+            }
+            t1 = Clock::now();
+            openMs = Ms(t0, t1);
+            openCpu = CpuMs() - c0;
+            checkOpen = set.GetStats().GetVal(0, PosVal::kPL);
+
+            // The shared part again on the same positions: statistics from the first position on,
+            // derived, and the 13 group types.
+            set.ClearGroups();
+            c0 = CpuMs();
+            t0 = Clock::now();
+            CPosStats& st = set.GetStats();
+            st.Reset(static_cast<float>(st.GetVal(0, PosVal::kEquStart)));
+            for (int i = 0; i < set.GetPosCount(); ++i) st.Add(set.GetPos(i), set.joinRoot, set.GetPeakOffset());
+            st.Derive();
+            set.BuildGroups(error, 0);
+            t1 = Clock::now();
+            sharedMs = Ms(t0, t1);
+            sharedCpu = CpuMs() - c0;
+        }
+
+        c0 = CpuMs();
+        t0 = Clock::now();
+        const std::vector<char> bytes = ReadFile(qonl);
+        t1 = Clock::now();
+        const double readMs = Ms(t0, t1);
+        const double readCpu = CpuMs() - c0;
+
+        double loadMs = 0, saveMs = 0, regroupMs = 0, loadCpu = 0, regroupCpu = 0;
+        {
+            c0 = CpuMs();
+            t0 = Clock::now();
+            CPosSet set;
+            CTxt error;
+            if (set.LoadZVM(qonl.c_str(), error, 1, 0) != kPositions) {
+                std::fprintf(stderr, "load failed: %s\n", static_cast<const char*>(error));
+                return 1;
+            }
+            t1 = Clock::now();
+            loadMs = Ms(t0, t1);
+            loadCpu = CpuMs() - c0;
+            // What the load spent on statistics and groups: the same again on the loaded set.
+            c0 = CpuMs();
+            t0 = Clock::now();
+            set.GetStats().Derive();
+            set.ClearGroups();
+            set.BuildGroups(error, 0);
+            t1 = Clock::now();
+            regroupMs = Ms(t0, t1);
+            regroupCpu = CpuMs() - c0;
+            set.filePath = copy.c_str();
+            CTxt message;
+            t0 = Clock::now();
+            set.SaveZVM(message, 1, 0);
+            t1 = Clock::now();
+            saveMs = Ms(t0, t1);
+        }
+
+        t0 = Clock::now();
+        FILE* out = std::fopen(plain.c_str(), "wb");
+        std::fwrite(bytes.data(), 1, bytes.size(), out);
+        std::fflush(out);
+        FlushFileToDisk(out);
+        std::fclose(out);
+        t1 = Clock::now();
+        const double writeMs = Ms(t0, t1);
+
+        bare.Add(bareMs);
+        open.Add(openMs);
+        shared.Add(sharedMs);
+        groupPass.Add(passMs);
+        read.Add(readMs);
+        load.Add(loadMs);
+        loadOnly.Add(loadMs - regroupMs);
+        save.Add(saveMs);
+        write.Add(writeMs);
+        rOpen.Add(openMs / bareMs);
+        rShared.Add(sharedMs / bareMs);
+        rSharedPass.Add(sharedMs / passMs);
+        rLoad.Add((loadMs - regroupMs) / readMs);
+        cOpen.Add(openCpu / bareCpu);
+        cShared.Add(sharedCpu / bareCpu);
+        cLoad.Add((loadCpu - regroupCpu) / readCpu);
+        rSave.Add(saveMs / writeMs);
+        std::fprintf(stderr, "round %d: open %.0f ms, bare parse %.0f ms\n", round + 1, openMs, bareMs);
+    }
+
+    std::printf("\n%d positions, %d rounds taking turns: median, range\n", kPositions, rounds);
+    std::printf("%-58s %9s %22s\n", "", "median", "range");
+    Row("bare from_chars parse into 56-byte records", bare, "ms");
+    Row("open position list (import, statistics, 13 group types)", open, "ms");
+    Row("  ratio to the bare parse (goal <= 3)", rOpen, "x");
+    Row("  ratio of the processor times", cOpen, "x");
+    Row("statistics and 13 group types (shared by every open)", shared, "ms");
+    Row("  ratio to the bare parse (goal <= 1)", rShared, "x");
+    Row("  ratio of the processor times (all threads)", cShared, "x");
+    Row("plain pass adding each profit to its 13 group keys", groupPass, "ms");
+    Row("  shared part's ratio to that pass", rSharedPass, "x");
+    Row("load position file (LoadZVM with statistics and groups)", load, "ms");
+    Row("LoadZVM less deriving and grouping the loaded set again", loadOnly, "ms");
+    Row("plain read of the same bytes", read, "ms");
+    Row("  ratio of LoadZVM without statistics (goal <= 3)", rLoad, "x");
+    Row("  ratio of the processor times", cLoad, "x");
+    Row("save position file (SaveZVM, committed to the disk)", save, "ms");
+    Row("plain write of the same bytes (committed to the disk)", write, "ms");
+    Row("  ratio (goal <= 3)", rSave, "x");
+    std::printf("profit sums: open %.2f, bare parse %.2f\n", checkOpen, checkBare);
+
+    const double records = kPositions * 56.0 / 1e6;  // MB of 10^6 bytes
+    const Memory m1 = MeasureMemory(argv[0], csv);
+    std::printf("peak memory of an open of %d positions: %.1f MB, %.2f x the %.1f MB of records (goal <= 3)\n",
+                m1.positions, m1.mb, m1.mb / records, records);
+    const std::string big = (folder / "Positions3M.csv").generic_string();
+    WritePositionList(big, 3 * kPositions);
+    const Memory m3 = MeasureMemory(argv[0], big);
+    std::printf("peak memory of an open of %d positions: %.1f MB, %.2f x the %.1f MB of records\n", m3.positions,
+                m3.mb, m3.mb / (3 * records), 3 * records);
+
     std::error_code ignored;
-    std::filesystem::remove_all(std::filesystem::temp_directory_path() / "klx-posfiles-bench", ignored);
+    fs::remove_all(folder, ignored);
     KlxSetProgramPath(nullptr);
     return 0;
 }

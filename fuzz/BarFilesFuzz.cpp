@@ -2,7 +2,7 @@
 // line), the walk-forward definition's bar block and the bmd loader. The first byte chooses the
 // file's name (and so its reader and name rules) and the way of reading; the rest is the file.
 // Whatever the bytes, a load ends with a sorted series or an error, and bmd bars survive a save and
-// a load bit for bit.
+// a load bit for bit; a bmd load keeps exactly its records with a valid date and time.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -96,7 +96,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const int loaded = mgr.LoadFile(path.c_str(), msg, byLine);
     CheckSorted(mgr, loaded);
     if (std::strstr(name, ".bmd")) {
-        if (loaded != static_cast<int>((size - 1) / CBarMgrData::kRecordSize)) __builtin_trap();
+        // Every whole record with a valid date and time, no other.
+        int valid = 0;
+        for (size_t at = 1; at + CBarMgrData::kRecordSize <= size; at += CBarMgrData::kRecordSize) {
+            CBarMgrData record;
+            record.FromBytes(data + at);
+            valid += record.dt.IsValid();
+        }
+        if (loaded != valid) __builtin_trap();
         if (loaded > 0) CheckRoundTrip(mgr, folder.path);
     }
     if (loaded > 0) {

@@ -56,6 +56,18 @@ PosDateKeys GetPosDateKeys(const CKLXDateTime& dt) {
     return k;
 }
 
+int GetPosCalendarKey(const CKLXDateTime& dt, int type) {
+    if (!dt.IsValid()) return 0;
+    const int y = dt.GetYear();
+    switch (type) {
+        case PosGroupType::kYear: return Ymd(y, 1, 1);
+        case PosGroupType::kQuarterly: return QuarterLastDay(y, dt.month);
+        case PosGroupType::kMonthly: return Ymd(y, dt.month, 1);
+        case PosGroupType::kDaily: return Ymd(y, dt.month, dt.day);
+        default: return GetPosDateKeys(dt).week;
+    }
+}
+
 int GetMondayWeekDay(int yyyymmdd) { return (KlxCivilFromDays(DaysOf(yyyymmdd)).weekday + 6) % 7; }
 
 int GetPeriodKey(char type, int yyyymmdd) {

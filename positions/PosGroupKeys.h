@@ -54,6 +54,9 @@ struct PosDateKeys {
 };
 // The keys of the date part of dt; all 0 for a date-time that is not valid.
 PosDateKeys GetPosDateKeys(const CKLXDateTime& dt);
+// The one key of GetPosDateKeys that a calendar group type (kYear .. kDaily) groups by, working
+// out no other.
+int GetPosCalendarKey(const CKLXDateTime& dt, int type);
 
 // The key of period letter type ('D', 'W', 'M', 'Q', 'Y') of a YYYYMMDD date; 0 for another letter.
 int GetPeriodKey(char type, int yyyymmdd);

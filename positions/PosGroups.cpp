@@ -4,14 +4,20 @@
 // position's own key (side, list index, slot, weekday, bucket, month, date, day sequence), never by
 // asking every group of the type.
 #include <algorithm>
+#include <atomic>
 #include <cstring>
+#include <exception>
 #include <string>
 #include <string_view>
+#include <system_error>
+#include <thread>
 #include <unordered_map>
 #include <vector>
 
+#include "Core/Ini.h"
 #include "Core/ProgressFeed.h"
 #include "positions/PosGroupKeys.h"
+#include "positions/PosArrays.h"
 #include "positions/PosRec.h"
 #include "positions/PosSet.h"
 
@@ -19,6 +25,8 @@ namespace {
 
 constexpr int kProgressFromPositions = 5000;  // larger sets show each group as a progress step
 constexpr int kProgressSteps = 14;
+constexpr int kParallelFromPositions = 20000;  // smaller sets build their groups on one thread
+constexpr int kMaxGroupBuilders = 4;           // threads at most: their scratch lists take memory
 
 // Types whose empty groups stay in the tree: Duration and the calendar lists.
 bool KeepsEmptyGroups(int type) {
@@ -87,6 +95,167 @@ struct TypeMembers {
     std::vector<int> keys;           // list entries for the calendar types
 };
 
+// What the groups of every type are built from: the set's positions and lists as they stand.
+struct GroupSource {
+    const CPosSet* set;
+    const SPtrArray* positions;
+    const CTxtArray* symbols;
+    const CTxtArray* labels;
+    const SIntArray* calendar[5];  // yearly, quarterly, monthly, weekly, daily
+    int joinRoot;
+    int increment, blocks, slots;
+    float startingEquity, baseRate;
+};
+
+// The groups of one type in their order, each with its members and derived statistics; empty
+// groups only where the type keeps them. Reads the set, changes nothing in it (unless joinRoot 1
+// rewrites symbols).
+std::vector<CPosGroup*> BuildTypeGroups(const GroupSource& src, int type) {
+    const CPosSet& set = *src.set;
+    const int n = set.GetPosCount();
+    const int blocks = src.blocks, slots = src.slots;
+    TypeMembers m;
+    m.first.assign(static_cast<size_t>(n), -1);
+    if (type == PosGroupType::kTimeOfDay && blocks >= 3) m.second.assign(static_cast<size_t>(n), -1);
+    switch (type) {
+        case PosGroupType::kLongShort:
+            m.groups = 2;
+            for (int i = 0; i < n; ++i) {
+                const int v = set.GetPos(i)->volume;
+                m.first[static_cast<size_t>(i)] = v > 0 ? 0 : (v < 0 ? 1 : -1);
+            }
+            break;
+        case PosGroupType::kSymbol:
+            m.groups = src.symbols->GetSize();
+            m.first = IndexByName(set, *src.symbols, false);
+            break;
+        case PosGroupType::kLabel:
+            m.groups = src.labels->GetSize();
+            m.first = IndexByName(set, *src.labels, true);
+            break;
+        case PosGroupType::kTimeOfDay:
+            m.groups = blocks * slots;
+            for (int i = 0; blocks > 0 && i < n; ++i) {
+                const CPosRec* p = set.GetPos(i);
+                const int d = GetTimeOfDaySlot(p->entry, src.increment);
+                if (d < 0) continue;
+                if (blocks == 1) {
+                    m.first[static_cast<size_t>(i)] = d;
+                    continue;
+                }
+                if (p->volume != 0) m.first[static_cast<size_t>(i)] = (p->volume > 0 ? 0 : slots) + d;
+                if (blocks >= 3) m.second[static_cast<size_t>(i)] = 2 * slots + d;
+            }
+            break;
+        case PosGroupType::kWeekDay:
+            m.groups = 7;
+            for (int i = 0; i < n; ++i) {
+                const PosDateKeys k = GetPosDateKeys(set.GetPos(i)->entry);
+                if (k.day > 0) m.first[static_cast<size_t>(i)] = k.weekDay;
+            }
+            break;
+        case PosGroupType::kDuration:
+            m.groups = POS_DURATION_BUCKETS;
+            for (int i = 0; i < n; ++i)
+                m.first[static_cast<size_t>(i)] = GetDurationBucket(GetPosDurationMinutes(*set.GetPos(i)));
+            break;
+        case PosGroupType::kMonth:
+            m.groups = 12;
+            for (int i = 0; i < n; ++i) {
+                const int month = set.GetPos(i)->entry.month;
+                if (month >= 1 && month <= 12) m.first[static_cast<size_t>(i)] = month - 1;
+            }
+            break;
+        case PosGroupType::kYear:
+        case PosGroupType::kQuarterly:
+        case PosGroupType::kMonthly:
+        case PosGroupType::kWeekly:
+        case PosGroupType::kDaily: {
+            m.keys = ToVector(*src.calendar[type - PosGroupType::kYear]);
+            m.groups = static_cast<int>(m.keys.size());
+            // Positions come mostly in date order: a position entered on the day of the one
+            // before, or with its key, falls in its group.
+            int lastKey = -1, lastGroup = -1;
+            const CKLXDateTime* lastDay = nullptr;  // a date-time whose time of day is valid
+            for (int i = 0; i < n; ++i) {
+                const CKLXDateTime& entry = set.GetPos(i)->entry;
+                const bool timeValid = entry.hour <= 23 && entry.minute < 60 && entry.second < 60;
+                if (timeValid && lastDay && entry.year == lastDay->year && entry.month == lastDay->month &&
+                    entry.day == lastDay->day) {
+                    m.first[static_cast<size_t>(i)] = lastGroup;
+                    continue;
+                }
+                const int key = GetPosCalendarKey(entry, type);
+                if (key != lastKey) {
+                    lastKey = key;
+                    lastGroup = FindSorted(m.keys, key);
+                }
+                lastDay = timeValid ? &entry : nullptr;
+                m.first[static_cast<size_t>(i)] = lastGroup;
+            }
+            break;
+        }
+        case PosGroupType::kDaySeq: {
+            m.groups = POS_DAYSEQ_GROUPS;
+            const std::vector<int> seq = DaySequences(set);
+            for (int i = 0; i < n; ++i)
+                m.first[static_cast<size_t>(i)] = std::min(seq[static_cast<size_t>(i)], POS_DAYSEQ_GROUPS) - 1;
+            break;
+        }
+        default:
+            break;
+    }
+
+    std::vector<int> counts(static_cast<size_t>(m.groups), 0);
+    for (const std::vector<int>* list : {&m.first, &m.second})
+        for (const int j : *list)
+            if (j >= 0 && j < m.groups) ++counts[static_cast<size_t>(j)];
+
+    std::vector<CPosGroup*> groups(static_cast<size_t>(m.groups), nullptr);
+    for (int j = 0; j < m.groups; ++j) {
+        if (counts[static_cast<size_t>(j)] == 0 && !KeepsEmptyGroups(type)) continue;
+        auto* g = new CPosGroup(src.startingEquity, src.baseRate);
+        groups[static_cast<size_t>(j)] = g;
+        g->type = type;
+        GetGroupTypeName(type, g->typeName);
+        if (type == PosGroupType::kSymbol)
+            g->valueText = src.symbols->GetAtTxt(j);
+        else if (type == PosGroupType::kLabel)
+            g->valueText = src.labels->GetAtTxt(j);
+        else
+            GetGroupValueText(type, j, m.keys.empty() ? 0 : m.keys[static_cast<size_t>(j)], blocks, src.increment,
+                              g->valueText);
+        g->stats.ListIndexesInto(src.positions, counts[static_cast<size_t>(j)]);
+    }
+    for (int i = 0; i < n; ++i) {
+        for (const std::vector<int>* list : {&m.first, &m.second}) {
+            if (list->empty()) continue;
+            const int j = (*list)[static_cast<size_t>(i)];
+            if (j >= 0 && j < m.groups) groups[static_cast<size_t>(j)]->stats.AddIndex(i, src.joinRoot, 0);
+        }
+    }
+    std::vector<int>().swap(m.first);
+    std::vector<int>().swap(m.second);
+    for (int j = 0; j < m.groups; ++j) {
+        CPosGroup* g = groups[static_cast<size_t>(j)];
+        if (!g) continue;
+        g->stats.Compact();
+        if (counts[static_cast<size_t>(j)] > 0) g->stats.Derive();
+    }
+    std::vector<CPosGroup*> kept;
+    for (CPosGroup* g : groups)
+        if (g) kept.push_back(g);
+    return kept;
+}
+
+// How many threads build the group types of n positions: one for small sets, and one when the
+// grouping rewrites symbols (the types then depend on each other's changes).
+int GroupBuilders(int n, int joinRoot) {
+    if (n < kParallelFromPositions || joinRoot == 1) return 1;
+    const unsigned cores = std::thread::hardware_concurrency();
+    return static_cast<int>(std::clamp(cores, 1u, static_cast<unsigned>(kMaxGroupBuilders)));
+}
+
 }  // namespace
 
 int CPosSet::GetDaySeq(const CPosRec* p) const {
@@ -108,129 +277,65 @@ int CPosSet::BuildGroups(CTxt& error, int keepDateLists) {
     if (BuildLabelList(error) < 0) return -3;
 
     const int n = GetPosCount();
-    const int increment = PosTimeOfDayIncrement(timeOfDayIncrement);
-    const int blocks = PosTimeOfDayBlocks(timeOfDaySplit);
-    const int slots = 1440 / increment;
+    GroupSource src;
+    src.set = this;
+    src.positions = &m_positions;
+    src.symbols = &m_symbolNames;
+    src.labels = &m_labelNames;
+    src.calendar[0] = &m_yearlyDates;
+    src.calendar[1] = &m_quarterlyDates;
+    src.calendar[2] = &m_monthlyDates;
+    src.calendar[3] = &m_weeklyDates;
+    src.calendar[4] = &m_dailyDates;
+    src.joinRoot = joinRoot;
+    src.increment = PosTimeOfDayIncrement(timeOfDayIncrement);
+    src.blocks = PosTimeOfDayBlocks(timeOfDaySplit);
+    src.slots = 1440 / src.increment;
+    // The settings of the groups' statistics, read once for all groups.
+    src.startingEquity = IniGetFloat("Vostrel", "StartingCapital", 5000.0f);
+    src.baseRate = IniGetFloat("Vostrel", "BaseRate", 5.0f);
+
+    // The types do not depend on each other: large sets build them on several threads, each type
+    // whole on one thread, so every group comes out as it would on one.
+    constexpr int kTypes = PosGroupType::kLast - PosGroupType::kFirst + 1;
+    std::vector<std::vector<CPosGroup*>> built(kTypes);
+    std::vector<std::exception_ptr> failed(kTypes);
+    std::atomic<int> next{0};
+    auto work = [&] {
+        for (int t; (t = next.fetch_add(1)) < kTypes;) {
+            try {
+                built[static_cast<size_t>(t)] = BuildTypeGroups(src, PosGroupType::kFirst + t);
+            } catch (...) {
+                failed[static_cast<size_t>(t)] = std::current_exception();
+            }
+        }
+    };
+    std::vector<std::thread> helpers;
+    for (int w = 1; w < GroupBuilders(n, joinRoot); ++w) {
+        try {
+            helpers.emplace_back(work);
+        } catch (const std::system_error&) {
+            break;  // no more threads: the others do the work
+        }
+    }
+    work();
+    for (std::thread& t : helpers) t.join();
+
+    // The groups join the set in the order of their types and lists.
     const bool progress = n > kProgressFromPositions;
-    std::vector<PosDateKeys> dateKeys(static_cast<size_t>(n));
-    for (int i = 0; i < n; ++i) dateKeys[static_cast<size_t>(i)] = GetPosDateKeys(GetPos(i)->entry);
-
-    for (int type = PosGroupType::kFirst; type <= PosGroupType::kLast; ++type) {
-        TypeMembers m;
-        m.first.assign(static_cast<size_t>(n), -1);
-        if (type == PosGroupType::kTimeOfDay && blocks >= 3) m.second.assign(static_cast<size_t>(n), -1);
-        switch (type) {
-            case PosGroupType::kLongShort:
-                m.groups = 2;
-                for (int i = 0; i < n; ++i) {
-                    const int v = GetPos(i)->volume;
-                    m.first[static_cast<size_t>(i)] = v > 0 ? 0 : (v < 0 ? 1 : -1);
-                }
-                break;
-            case PosGroupType::kSymbol:
-                m.groups = m_symbolNames.GetSize();
-                m.first = IndexByName(*this, m_symbolNames, false);
-                break;
-            case PosGroupType::kLabel:
-                m.groups = m_labelNames.GetSize();
-                m.first = IndexByName(*this, m_labelNames, true);
-                break;
-            case PosGroupType::kTimeOfDay:
-                m.groups = blocks * slots;
-                for (int i = 0; blocks > 0 && i < n; ++i) {
-                    const CPosRec* p = GetPos(i);
-                    const int d = GetTimeOfDaySlot(p->entry, increment);
-                    if (d < 0) continue;
-                    if (blocks == 1) {
-                        m.first[static_cast<size_t>(i)] = d;
-                        continue;
-                    }
-                    if (p->volume != 0) m.first[static_cast<size_t>(i)] = (p->volume > 0 ? 0 : slots) + d;
-                    if (blocks >= 3) m.second[static_cast<size_t>(i)] = 2 * slots + d;
-                }
-                break;
-            case PosGroupType::kWeekDay:
-                m.groups = 7;
-                for (int i = 0; i < n; ++i) {
-                    const PosDateKeys& k = dateKeys[static_cast<size_t>(i)];
-                    if (k.day > 0) m.first[static_cast<size_t>(i)] = k.weekDay;
-                }
-                break;
-            case PosGroupType::kDuration:
-                m.groups = POS_DURATION_BUCKETS;
-                for (int i = 0; i < n; ++i)
-                    m.first[static_cast<size_t>(i)] = GetDurationBucket(GetPosDurationMinutes(*GetPos(i)));
-                break;
-            case PosGroupType::kMonth:
-                m.groups = 12;
-                for (int i = 0; i < n; ++i) {
-                    const int month = GetPos(i)->entry.month;
-                    if (month >= 1 && month <= 12) m.first[static_cast<size_t>(i)] = month - 1;
-                }
-                break;
-            case PosGroupType::kYear:
-            case PosGroupType::kQuarterly:
-            case PosGroupType::kMonthly:
-            case PosGroupType::kWeekly:
-            case PosGroupType::kDaily: {
-                const SIntArray* lists[] = {&m_yearlyDates, &m_quarterlyDates, &m_monthlyDates,
-                                            &m_weeklyDates, &m_dailyDates};
-                m.keys = ToVector(*lists[type - PosGroupType::kYear]);
-                m.groups = static_cast<int>(m.keys.size());
-                for (int i = 0; i < n; ++i) {
-                    const PosDateKeys& k = dateKeys[static_cast<size_t>(i)];
-                    const int key = type == PosGroupType::kYear        ? k.year
-                                    : type == PosGroupType::kQuarterly ? k.quarter
-                                    : type == PosGroupType::kMonthly   ? k.month
-                                    : type == PosGroupType::kWeekly    ? k.week
-                                                                       : k.day;
-                    m.first[static_cast<size_t>(i)] = FindSorted(m.keys, key);
-                }
-                break;
+    std::exception_ptr first;
+    for (int t = 0; t < kTypes; ++t) {
+        if (failed[static_cast<size_t>(t)] && !first) first = failed[static_cast<size_t>(t)];
+        for (CPosGroup* g : built[static_cast<size_t>(t)]) {
+            if (first) {
+                delete g;
+                continue;
             }
-            case PosGroupType::kDaySeq: {
-                m.groups = POS_DAYSEQ_GROUPS;
-                const std::vector<int> seq = DaySequences(*this);
-                for (int i = 0; i < n; ++i)
-                    m.first[static_cast<size_t>(i)] =
-                        std::min(seq[static_cast<size_t>(i)], POS_DAYSEQ_GROUPS) - 1;
-                break;
-            }
-            default:
-                break;
+            if (progress) TirvaloUpdate(g->valueText, g->type, kProgressSteps);
+            AddToPosList(m_groups, g);
         }
-
-        std::vector<int> counts(static_cast<size_t>(m.groups), 0);
-        for (const std::vector<int>* list : {&m.first, &m.second})
-            for (const int j : *list)
-                if (j >= 0 && j < m.groups) ++counts[static_cast<size_t>(j)];
-
-        // The groups of the type in the order of their list, empty ones only where the type keeps them.
-        std::vector<CPosGroup*> groups(static_cast<size_t>(m.groups), nullptr);
-        CTxt value;
-        for (int j = 0; j < m.groups; ++j) {
-            if (counts[static_cast<size_t>(j)] == 0 && !KeepsEmptyGroups(type)) continue;
-            if (type == PosGroupType::kSymbol)
-                value = m_symbolNames.GetAtTxt(j);
-            else if (type == PosGroupType::kLabel)
-                value = m_labelNames.GetAtTxt(j);
-            else
-                GetGroupValueText(type, j, m.keys.empty() ? 0 : m.keys[static_cast<size_t>(j)], blocks,
-                                  increment, value);
-            if (progress) TirvaloUpdate(value, type, kProgressSteps);
-            groups[static_cast<size_t>(j)] = AddGroup(type, value);
-        }
-        for (int i = 0; i < n; ++i) {
-            CPosRec* p = GetPos(i);
-            for (const std::vector<int>* list : {&m.first, &m.second}) {
-                if (list->empty()) continue;
-                const int j = (*list)[static_cast<size_t>(i)];
-                if (j >= 0 && j < m.groups) groups[static_cast<size_t>(j)]->stats.Add(p, joinRoot, 0);
-            }
-        }
-        for (int j = 0; j < m.groups; ++j)
-            if (counts[static_cast<size_t>(j)] > 0) groups[static_cast<size_t>(j)]->stats.Derive();
     }
     TirvaloClose();
+    if (first) std::rethrow_exception(first);
     return 0;
 }

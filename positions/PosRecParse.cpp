@@ -1,104 +1,201 @@
 // One line of a comma-separated trade list into a position record.
+//
+// The line is split once; each field is then read where it lies, without a copy of its own, as
+// the field reader of the text utilities (strfld) would hand it out: fields counted from 1 between
+// the commas, none beyond the count that strfldCount gives (blanks after a last comma are no
+// field), at most 9999 characters of a field (99 of one read as an integer). Numbers are read as
+// atof reads them and date-times as CKLXDateTime::SetDT reads "date time".
 #include <cstdlib>
-#include <memory>
+#include <cstring>
+#include <string>
+#include <string_view>
 
-#include "Core/StrFld.h"
+#include "Core/DecimalText.h"
 #include "Core/StrUtil.h"
-#include "Core/Txt.h"
 #include "positions/PosRec.h"
 
 namespace {
 
-constexpr int kSymbolChars = 8;  // symbols are cut to their first 8 characters
-constexpr int kLabelChars = 9;   // labels keep their terminator
+constexpr int kSymbolChars = 8;        // symbols are cut to their first 8 characters
+constexpr int kLabelChars = 9;         // labels keep their terminator
+constexpr size_t kFieldChars = 9999;   // characters of a field the field reader keeps
+constexpr size_t kNumberChars = 99;    // ... and of a field it reads as an integer
+constexpr int kDateTimeChars = 1000;   // characters of a text that SetDT reads
+constexpr int kFieldsRead = 15;        // the parser reads no field beyond this
 
-CTxt Field(const char* line, int n) {
-    CTxt t;
-    strfldTxt(line, ',', n, n, t);
-    return t;
-}
-
-double Number(CTxt& t) { return std::atof(static_cast<const char*>(t)); }
-
-// Parses "date time" into dt; false unless the result is a valid date-time.
-bool ReadDateTime(CTxt& text, CKLXDateTime& dt) {
-    return dt.SetDT(static_cast<const char*>(text)) >= 0 && dt.IsValid() == 1;
-}
-
-CTxt DateTimeText(const char* line, int kind, int first, int platformField) {
-    if (kind == CPosRec::kListPlatform) {
-        CTxt t = Field(line, platformField);
-        t.Replace(',', ' ');
-        return t;
+// The fields of one line, found in one pass.
+class CLineFields {
+public:
+    CLineFields(const char* line, size_t length) : m_line(line), m_length(length) {
+        size_t first = 0;
+        while (first < length && line[first] == ' ') ++first;
+        size_t last = length;
+        while (last > first && line[last - 1] == ' ') --last;
+        int commas = 0;
+        for (const char* p = line; (p = static_cast<const char*>(std::memchr(p, ',', length - (p - line))));
+             ++p) {
+            if (commas < kFieldsRead) m_comma[commas] = static_cast<size_t>(p - line);
+            ++commas;
+        }
+        m_commas = commas;
+        m_count = last == first ? 0 : commas + (line[last - 1] != ',' ? 1 : 0);
     }
-    CTxt t = Field(line, first);
-    t.Add(' ');
-    t += Field(line, first + 1);
-    return t;
+
+    int Count() const { return m_count; }
+
+    // Field n (from 1); empty beyond the count.
+    std::string_view Get(int n, size_t limit = kFieldChars) const {
+        if (n < 1 || n > m_count || n > kFieldsRead) return {};
+        const size_t begin = n == 1 ? 0 : m_comma[n - 2] + 1;
+        const size_t end = n - 1 < m_commas ? m_comma[n - 1] : m_length;
+        const size_t length = end - begin < limit ? end - begin : limit;
+        return {m_line + begin, length};
+    }
+
+private:
+    const char* m_line;
+    size_t m_length;
+    size_t m_comma[kFieldsRead] = {};
+    int m_commas = 0;
+    int m_count = 0;
+};
+
+// A field with some characters taken out, zero-terminated: in place of the field's own text copy.
+class CFieldText {
+public:
+    CFieldText(std::string_view field, const char* drop) {
+        char* out = field.size() < sizeof m_small ? m_small : Big(field.size());
+        size_t n = 0;
+        for (const char c : field)
+            if (!drop || !std::strchr(drop, c)) out[n++] = c;
+        out[n] = 0;
+        m_text = out;
+        m_length = n;
+    }
+    CFieldText(const CFieldText&) = delete;
+    CFieldText& operator=(const CFieldText&) = delete;
+
+    const char* Text() const { return m_text; }
+    size_t Length() const { return m_length; }
+    char First() const { return m_length > 0 ? m_text[0] : 0; }
+    // Blanks off both ends.
+    void TrimBlanks() {
+        while (m_length > 0 && m_text[m_length - 1] == ' ') m_text[--m_length] = 0;
+        while (m_length > 0 && m_text[0] == ' ') {
+            ++m_text;
+            --m_length;
+        }
+    }
+    double Number() const { return DecimalTextToDouble(m_text); }
+
+private:
+    char* Big(size_t size) {
+        m_big.resize(size + 1);
+        return m_big.data();
+    }
+
+    char m_small[128];
+    std::string m_big;
+    char* m_text = m_small;
+    size_t m_length = 0;
+};
+
+// The number of a field as atof reads the field's text (with no characters taken out).
+double FieldNumber(std::string_view field) {
+    if (field.size() < 64) {
+        char text[64];
+        std::memcpy(text, field.data(), field.size());
+        text[field.size()] = 0;
+        return DecimalTextToDouble(text);
+    }
+    return CFieldText(field, nullptr).Number();
 }
 
-void SetLabelFromField(CPosRec& rec, const char* line, int n) {
-    CTxt t = Field(line, n);
-    t.MakeLength(kLabelChars);
-    rec.SetLabel(t);
+// A text field cut to at most chars characters, into a record field.
+void SetCut(std::string_view field, int chars, char* out, int size) {
+    std::memset(out, 0, static_cast<size_t>(size));
+    const size_t n = field.size() < static_cast<size_t>(chars) ? field.size() : static_cast<size_t>(chars);
+    for (size_t i = 0; i < n && field[i]; ++i) out[i] = field[i];
+}
+
+// The date-time of "date time" (or of one field holding both); false unless SetDT reads it and
+// the result is valid.
+bool ReadDateTime(std::string_view date, std::string_view time, bool joined, CKLXDateTime& dt) {
+    int result = 0;
+    if (!joined && dt.SetDTPlain(date.data(), static_cast<int>(date.size()), time.data(),
+                                 static_cast<int>(time.size()), &result))
+        return result >= 0 && dt.IsValid() == 1;
+    // Any other form goes through the full reader, which sees at most its first 1000 characters.
+    char text[kDateTimeChars + 2];
+    size_t n = date.size() < kDateTimeChars ? date.size() : kDateTimeChars;
+    std::memcpy(text, date.data(), n);
+    if (!joined && n < kDateTimeChars) {
+        text[n++] = ' ';
+        const size_t rest = time.size() < kDateTimeChars - n ? time.size() : kDateTimeChars - n;
+        std::memcpy(text + n, time.data(), rest);
+        n += rest;
+    }
+    text[n] = 0;
+    return dt.SetDT(text) >= 0 && dt.IsValid() == 1;
 }
 
 }  // namespace
 
 CPosRec* CPosRec::ParseLine(const char* line, int kind) {
     if (!line) return nullptr;
+    const CLineFields f(line, std::strlen(line));
     const bool platform = kind == kListPlatform;
     int b = 1;  // field of the symbol
     if (platform)
         b = 2;
-    else if (kind != kListOwn && strfldCount(line, ',') >= 12)
+    else if (kind != kListOwn && f.Count() >= 12)
         b = 3;  // the program's own position list, written with two leading columns
 
-    auto rec = std::make_unique<CPosRec>();
-
-    CTxt symbol = Field(line, b);
-    symbol.MakeLength(kSymbolChars);
-    symbol.Trim(' ');
-    rec->SetSymbol(symbol);
-
-    CTxt when = DateTimeText(line, kind, b + 1, 9);
-    if (!ReadDateTime(when, rec->entry)) return nullptr;
-    when = DateTimeText(line, kind, b + 3, 10);
-    if (!ReadDateTime(when, rec->exit)) return nullptr;
-
-    CTxt t = Field(line, platform ? 6 : b + 5);
-    t.RemoveChar(',');
-    rec->volume = RoundToInt(static_cast<float>(Number(t)), 1);
-
-    t = Field(line, platform ? 7 : b + 6);
-    t.RemoveCharList("$,'");
-    rec->entryPrice = static_cast<float>(Number(t));
-    t = Field(line, platform ? 8 : b + 7);
-    t.RemoveCharList("$,'");
-    rec->exitPrice = static_cast<float>(Number(t));
-
-    t = Field(line, platform ? 13 : b + 8);
-    t.RemoveCharList("$,");
-    if (t.GetLength() > 0 && t[0] == '(') {
-        t.RemoveCharList("()");
-        rec->profit = -static_cast<float>(Number(t));
-    } else {
-        rec->profit = static_cast<float>(Number(t));
+    CPosRec rec;
+    {
+        std::string_view symbol = f.Get(b);
+        if (symbol.size() > kSymbolChars) symbol = symbol.substr(0, kSymbolChars);
+        while (!symbol.empty() && symbol.back() == ' ') symbol.remove_suffix(1);
+        while (!symbol.empty() && symbol.front() == ' ') symbol.remove_prefix(1);
+        SetCut(symbol, kSymbolSize, rec.symbol, kSymbolSize);
     }
 
-    t = Field(line, platform ? 15 : b + 9);
-    t.RemoveCharList("$,");
-    t.Trim(' ');
-    if (t.IsFilled()) {
-        rec->fee = static_cast<float>(Number(t));
-        if (!platform) SetLabelFromField(*rec, line, b + 10);
-    }
-
-    if (kind == kListOwn || platform) SetLabelFromField(*rec, line, 12);
     if (platform) {
-        rec->barNumber = static_cast<uint16_t>(strfldInt(line, ',', 1));
-        CTxt side = Field(line, 5);
-        if (StrCmpNoCase(side, "Short", 1) == 0) rec->volume = -rec->volume;
+        if (!ReadDateTime(f.Get(9), {}, true, rec.entry)) return nullptr;
+        if (!ReadDateTime(f.Get(10), {}, true, rec.exit)) return nullptr;
+    } else {
+        if (!ReadDateTime(f.Get(b + 1), f.Get(b + 2), false, rec.entry)) return nullptr;
+        if (!ReadDateTime(f.Get(b + 3), f.Get(b + 4), false, rec.exit)) return nullptr;
     }
-    return rec.release();
+
+    rec.volume = RoundToInt(static_cast<float>(FieldNumber(f.Get(platform ? 6 : b + 5))), 1);
+    rec.entryPrice = static_cast<float>(CFieldText(f.Get(platform ? 7 : b + 6), "$,'").Number());
+    rec.exitPrice = static_cast<float>(CFieldText(f.Get(platform ? 8 : b + 7), "$,'").Number());
+
+    {
+        CFieldText profit(f.Get(platform ? 13 : b + 8), "$,");
+        if (profit.First() == '(') {
+            const CFieldText bare(std::string_view(profit.Text(), profit.Length()), "()");
+            rec.profit = -static_cast<float>(bare.Number());
+        } else {
+            rec.profit = static_cast<float>(profit.Number());
+        }
+    }
+
+    {
+        CFieldText fee(f.Get(platform ? 15 : b + 9), "$,");
+        fee.TrimBlanks();
+        if (fee.Length() > 0) {
+            rec.fee = static_cast<float>(fee.Number());
+            if (!platform) SetCut(f.Get(b + 10), kLabelChars, rec.label, kLabelSize);
+        }
+    }
+
+    if (kind == kListOwn || platform) SetCut(f.Get(12), kLabelChars, rec.label, kLabelSize);
+    if (platform) {
+        rec.barNumber = static_cast<uint16_t>(std::atoi(std::string(f.Get(1, kNumberChars)).c_str()));
+        const std::string side(f.Get(5));
+        if (StrCmpNoCase(side.c_str(), "Short", 1) == 0) rec.volume = -rec.volume;
+    }
+    return new CPosRec(rec);
 }

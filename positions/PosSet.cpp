@@ -39,11 +39,23 @@ CPosSet::~CPosSet() { Reset(); }
 int CPosSet::AddPos(CPosRec* p) {
     if (!p) return -1;
     if (p->entryPrice < kFiveDecimalsBelow || p->exitPrice < kFiveDecimalsBelow) m_priceDecimals = 5;
-    m_stats.Add(p, joinRoot, m_peakOffset);
     const int index = AddToPosList(m_positions, p);
+    // The statistics list the set's positions by index (about a byte each) while they follow the
+    // set from its first position on; else they keep a list of their own.
+    if (m_stats.GetPosCount() == 0 && index == 0 && !m_stats.ListsIndexesInto(&m_positions))
+        m_stats.ListIndexesInto(&m_positions, m_positions.GetCapacity());
+    if (m_stats.ListsIndexesInto(&m_positions))
+        m_stats.AddIndex(index, joinRoot, m_peakOffset);
+    else
+        m_stats.Add(p, joinRoot, m_peakOffset);
     // The statistics listed the positions in step until now; they stay so when p went to both ends.
     if (m_statsInStep && m_stats.GetPosCount() != m_positions.GetSize()) m_statsInStep = false;
     return index;
+}
+
+void CPosSet::ReservePositions(int positions) {
+    if (positions > m_positions.GetCapacity()) m_positions.SetSize(positions);
+    m_stats.Reserve(positions);
 }
 
 int CPosSet::DeletePos(CPosRec* p) {
@@ -51,16 +63,28 @@ int CPosSet::DeletePos(CPosRec* p) {
     if (i < 0) return -1;
     m_positions.RemoveAt(i);
     // Nothing may keep pointing at the deleted record; its share of the kept values goes at the
-    // next SortPos.
-    m_stats.RemovePos(p);
-    for (int g = 0; g < m_groups.GetSize(); ++g) m_groups[g]->stats.RemovePos(p);
+    // next SortPos. The groups list the set's positions by index: those behind it move down.
+    m_stats.RemoveIndex(i);
+    m_stats.RemovePos(p);  // statistics with a list of their own
+    for (int g = 0; g < m_groups.GetSize(); ++g) {
+        m_groups[g]->stats.RemoveIndex(i);
+        m_groups[g]->stats.RemovePos(p);  // a group filled by pointer
+    }
     m_statsInStep = false;
     delete p;
     return i;
 }
 
+CPosGroup::CPosGroup()
+    : stats(IniGetFloat("Vostrel", "StartingCapital", 5000.0f), IniGetFloat("Vostrel", "BaseRate", 5.0f)) {}
+
 CPosGroup* CPosSet::AddGroup(int type, const char* valueText) {
-    auto* g = new CPosGroup;
+    return AddGroup(type, valueText, IniGetFloat("Vostrel", "StartingCapital", 5000.0f),
+                    IniGetFloat("Vostrel", "BaseRate", 5.0f));
+}
+
+CPosGroup* CPosSet::AddGroup(int type, const char* valueText, float startingEquity, float baseRate) {
+    auto* g = new CPosGroup(startingEquity, baseRate);
     g->type = type;
     g->valueText = valueText;
     GetGroupTypeName(type, g->typeName);

@@ -4,8 +4,9 @@
 // view, and the settings that steer analysis and display. The document holds one set for its whole
 // life; comparison, merge, overlap detection and the converters build scratch sets.
 //
-// The set owns its positions and groups; a group's statistics only point at the set's positions.
-// It never owns the chart, the current group or the price track.
+// The set owns its positions and groups; a group's statistics only point at the set's positions
+// (they keep them as compact indexes into the set's list, which the set keeps in step when it
+// deletes or reorders positions). It never owns the chart, the current group or the price track.
 //
 // Every operation that changes the positions sorts them (SortPos, which also brings the statistics
 // into that order), derives the statistics and rebuilds the groups before it returns.
@@ -34,6 +35,13 @@ constexpr int POSSET_NOT_AVAILABLE = -90;
 // and the statistics of its positions, which point at the set's positions and own nothing.
 class CPosGroup {
 public:
+    // Statistics with [Vostrel] StartingCapital and BaseRate as they are read now.
+    CPosGroup();
+    // Statistics with the settings that the caller has read once for all its groups.
+    CPosGroup(float startingEquity, float baseRate) : stats(startingEquity, baseRate) {}
+    CPosGroup(const CPosGroup&) = delete;
+    CPosGroup& operator=(const CPosGroup&) = delete;
+
     int type = 0;
     CTxt typeName;
     CTxt valueText;  // a side, symbol, label, time of day, weekday, duration, month, year or date
@@ -321,6 +329,9 @@ public:
 
 private:
     static int NotAvailable(const char* member, CTxt* error);
+    CPosGroup* AddGroup(int type, const char* valueText, float startingEquity, float baseRate);
+    // Room for positions in all in the position list and the statistics, before a loader adds them.
+    void ReservePositions(int positions);
 
     int m_priceDecimals = 4;                          // 5 once a price below 5 was added
     CTypedPtrArray<SPtrArray, CPosRec*> m_positions;  // owned

@@ -113,10 +113,17 @@ int CPosSet::LoadZVM(const char* path, CTxt& error, int keepProgress, int verbos
     if (header.hasDescription == 0) std::memset(header.description, 0, sizeof header.description);
     const bool wideVolume = header.HasWideVolume();
 
-    std::vector<CPosRec> records;
+    // The records become the positions themselves; they join the set only when all are sound.
+    std::vector<CPosRec*> records;
     std::vector<unsigned char> buffer;
+    struct Owner {  // deletes what has not joined the set
+        std::vector<CPosRec*>& list;
+        ~Owner() {
+            for (CPosRec* p : list) delete p;
+        }
+    } owner{records};
     try {
-        records.resize(static_cast<size_t>(count));
+        records.reserve(static_cast<size_t>(count));
         buffer.resize(static_cast<size_t>(kRecordsPerRead) * kRecordSize);
     } catch (const std::bad_alloc&) {
         error.Format("ZVM Out of memory (%d positions) %s", count, static_cast<const char*>(name));
@@ -127,17 +134,17 @@ int CPosSet::LoadZVM(const char* path, CTxt& error, int keepProgress, int verbos
         const int want = count - done < kRecordsPerRead ? count - done : kRecordsPerRead;
         const size_t got = std::fread(buffer.data(), 1, static_cast<size_t>(want) * kRecordSize, file.get());
         const int whole = static_cast<int>(got / kRecordSize);
+        ZVMScrambleBlocks(buffer.data(), whole, kRecordSize, 0, ZVM_SCRAMBLE_KEY);
         for (int k = 0; k < whole; ++k) {
-            unsigned char* rec = buffer.data() + static_cast<size_t>(k) * kRecordSize;
-            ZVMScramble(rec, kRecordSize, 0, ZVM_SCRAMBLE_KEY);
-            CPosRec& p = records[static_cast<size_t>(done + k)];
-            p.FromBytes(rec);
-            if (!wideVolume) p.volume = static_cast<int16_t>(static_cast<uint16_t>(p.volume & 0xFFFF));
-            if (!IsStorable(p)) {
+            auto p = std::make_unique<CPosRec>();
+            p->FromBytes(buffer.data() + static_cast<size_t>(k) * kRecordSize);
+            if (!wideVolume) p->volume = static_cast<int16_t>(static_cast<uint16_t>(p->volume & 0xFFFF));
+            if (!IsStorable(*p)) {
                 error.Format("ZVM Pos invalid(%d) %s", done + k + 1, static_cast<const char*>(name));
                 return fail(-2);
             }
-            masked += MakePosSymbolSafe(p);
+            masked += MakePosSymbolSafe(*p);
+            records.push_back(p.release());
             const int number = done + k + 1;
             if (number % kProgressEvery == 0) {
                 if (verbose == 1) LOGTRACE("LoadZVM", 0, "POS : %9d of %9d", number, count);
@@ -152,6 +159,7 @@ int CPosSet::LoadZVM(const char* path, CTxt& error, int keepProgress, int verbos
         done += whole;
     }
     file.reset();
+    std::vector<unsigned char>().swap(buffer);
 
     // The file is sound: it replaces the set.
     Reset();
@@ -159,8 +167,12 @@ int CPosSet::LoadZVM(const char* path, CTxt& error, int keepProgress, int verbos
     fileHeader = header;
     if (header.hasDescription != 0) header.GetDescription(description);
     header.GetSetName(setName);
-    for (const CPosRec& p : records) AddPos(new CPosRec(p));
-    records.clear();
+    ReservePositions(count);
+    for (CPosRec*& p : records) {
+        AddPos(p);
+        p = nullptr;
+    }
+    std::vector<CPosRec*>().swap(records);
     if (masked > 0) LOGTRACE("LoadZVM", 0, "Masked %d symbols that were no file names", masked);
     if (verbose == 1) {
         TirvaloUpdate(progressText, count - 1, count);

@@ -1,17 +1,11 @@
 // The text importer of a position set: the program's own position list, the platform trade lists
 // and the strategy export, told apart by their first line and header lines.
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
 #include <memory>
-#include <new>
-#include <vector>
 
-#include "Core/File64.h"
-#include "Core/LineReader.h"
 #include "Core/Log.h"
 #include "Core/ProgressFeed.h"
 #include "Core/StrUtil.h"
+#include "Core/TextFileLines.h"
 #include "Core/Ini.h"
 #include "positions/PosRec.h"
 #include "positions/PosSet.h"
@@ -22,56 +16,6 @@
 namespace {
 
 constexpr int kProgressEvery = 100;  // lines between two progress steps and log lines
-constexpr int kLineSize = 100000;    // at most 99999 characters of a line are kept, as the line files keep
-constexpr int64_t kLargestFile = 0x7FFFFFF0;
-
-// The lines of a text file, read into memory at once and handed out by the buffered line reader
-// (the rules of the line files: CR dropped, LF or a zero byte ends a line, Ctrl-Z at the start of
-// a line ends the data), without keeping each line as a text of its own.
-class CTextFileLines {
-public:
-    CTextFileLines() : m_line(kLineSize) {}
-    CTextFileLines(const CTextFileLines&) = delete;
-    CTextFileLines& operator=(const CTextFileLines&) = delete;
-    ~CTextFileLines() { bgetlResetRam(); }
-
-    // The number of lines; -1 with "Cannot open %s (%s)" in msg.
-    int Load(const char* path, CTxt& msg) {
-        errno = 0;
-        std::unique_ptr<FILE, int (*)(FILE*)> f(std::fopen(path ? path : "", "rb"), &std::fclose);
-        int64_t size = -1;
-        if (f && KlxFseek64(f.get(), 0, SEEK_END) == 0) size = KlxFtell64(f.get());
-        if (!f || size < 0 || size > kLargestFile || KlxFseek64(f.get(), 0, SEEK_SET) != 0) {
-            msg.Format("Cannot open %s (%s)", path ? path : "", std::strerror(errno ? errno : EFBIG));
-            return -1;
-        }
-        try {
-            m_data.resize(static_cast<size_t>(size));
-        } catch (const std::bad_alloc&) {
-            msg.Format("Cannot open %s (%s)", path ? path : "", std::strerror(ENOMEM));
-            return -1;
-        }
-        m_data.resize(std::fread(m_data.data(), 1, m_data.size(), f.get()));
-        int count = 0;
-        Rewind();
-        while (Next()) ++count;
-        Rewind();
-        return count;
-    }
-    void Rewind() {
-        if (m_data.empty() || bgetlSetRam(m_data.data(), static_cast<int>(m_data.size())) != 0)
-            bgetlResetRam();
-    }
-    // The next line, null after the last one.
-    const char* Next() {
-        if (m_data.empty() || bgetl(m_line.data(), kLineSize) < 0) return nullptr;
-        return m_line.data();
-    }
-
-private:
-    std::vector<char> m_data;
-    std::vector<char> m_line;
-};
 
 }  // namespace
 
@@ -86,8 +30,11 @@ int GetTradeListHeaderType(const char* line) {
 bool IsBrokerStatementLine(const char* line) { return line && StrFindNoCase(line, "\"Symbol\"") >= 0; }
 
 int CPosSet::ImportText(const char* path, CTxt& error) {
+    // The file is read a block at a time, twice: once to count its lines for the progress, once to
+    // import them.
     CTextFileLines lines;
-    const int count = lines.Load(path, error);
+    if (lines.Open(path, error) < 0) return -1;
+    const int count = lines.CountLines();
     if (count < 0) return -1;
     if (count == 0) {
         error.Format("Input File %s is empty", path ? path : "");
@@ -115,6 +62,7 @@ int CPosSet::ImportText(const char* path, CTxt& error) {
     }
 
     Reset();
+    ReservePositions(count);
     filePath = path;
     CTxt progressText;
     progressText.Format("Loading File %s", static_cast<const char*>(filePath));

@@ -54,6 +54,7 @@ void CPosSet::LoadSettings() {
     if (startingCapital < kMinStartingCapital) startingCapital = kMinStartingCapital;
     IniSetFloat("Vostrel", "StartingCapital", startingCapital, nullptr, 4);
     m_stats.Reset(startingCapital);
+    m_stats.SetBaseRate(IniGetFloat("Vostrel", "BaseRate", 5.0f));
     m_statsInStep = m_positions.GetSize() == 0;  // a filled set adds its positions again at SortPos
 
     joinRoot = IniGetBool("Vostrel", "JoinRoot", 0);
@@ -82,6 +83,7 @@ void CPosSet::Reset() {
 
     flags = IniGetBool("Vostrel", "EquStartAtZero", 1) ? kFlagEquityFromZero : 0;
     sortByExit = IniGetBool("Vostrel", "EquSortEndDate", 0);
+    m_stats.SetBaseRate(IniGetFloat("Vostrel", "BaseRate", 5.0f));  // for the next operation's Derive
 
     shownGroupType = 0;
     currentGroup = nullptr;

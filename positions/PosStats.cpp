@@ -79,7 +79,10 @@ int ComparePosByPercent(const void* a, const void* b) {
 CPosStats::CPosStats() {
     PresizePosList(m_positions);
     Reset(IniGetFloat("Vostrel", "StartingCapital", 5000.0f));
+    m_baseRate = IniGetFloat("Vostrel", "BaseRate", 5.0f);
 }
+
+CPosStats::CPosStats(float startingEquity, float baseRate) : m_baseRate(baseRate) { Reset(startingEquity); }
 
 CPosStats::~CPosStats() { Reset(5000.0f); }
 
@@ -96,13 +99,35 @@ void CPosStats::RemoveAll() {
     m_positions.RemoveAll();
     m_byResult.RemoveAll();
     m_byPercent.RemoveAll();
+    ClearIndexes();
+}
+
+void CPosStats::Reserve(int positions) {
+    if (!m_indexed && positions > m_positions.GetCapacity()) m_positions.SetSize(positions);
+}
+
+void CPosStats::ClearIndexes() {
+    m_indexed = nullptr;
+    m_index = CPosIndexList();
 }
 
 int CPosStats::RemovePos(const CPosRec* p) {
     CPosRec* rec = const_cast<CPosRec*>(p);  // compared as an address only
-    const int i = m_positions.GetPtrIndex(rec);
-    if (i < 0) return -1;
-    m_positions.RemoveAt(i);
+    int i = -1;
+    if (m_indexed) {
+        std::vector<int> members = m_index.ToVector();
+        for (int k = 0; k < static_cast<int>(members.size()) && i < 0; ++k)
+            if (members[static_cast<size_t>(k)] < m_indexed->GetSize() &&
+                m_indexed->GetAt(members[static_cast<size_t>(k)]) == rec)
+                i = k;
+        if (i < 0) return -1;
+        members.erase(members.begin() + i);
+        m_index.FromVector(members);
+    } else {
+        i = m_positions.GetPtrIndex(rec);
+        if (i < 0) return -1;
+        m_positions.RemoveAt(i);
+    }
     for (auto* list : {&m_byResult, &m_byPercent}) {
         const int j = list->GetPtrIndex(rec);
         if (j >= 0) list->RemoveAt(j);
@@ -112,9 +137,66 @@ int CPosStats::RemovePos(const CPosRec* p) {
 
 void CPosStats::Add(CPosRec* p, int joinRoot, int peakSwitch) {
     if (!p) return;
+    if (m_indexed) {  // from here on the statistics keep their own list
+        const std::vector<int> members = m_index.ToVector();
+        if (m_positions.GetCapacity() < static_cast<int>(members.size()) + 1)
+            m_positions.SetSize(static_cast<int>(members.size()) + 1);
+        for (const int k : members)
+            m_positions.Add(k >= 0 && k < m_indexed->GetSize() ? static_cast<CPosRec*>(m_indexed->GetAt(k)) : nullptr);
+        ClearIndexes();
+    }
     if (joinRoot == 1) JoinRoot(*p);
-    const int e = AddToPosList(m_positions, p);
+    Accumulate(p, AddToPosList(m_positions, p), peakSwitch);
+}
 
+void CPosStats::ListIndexesInto(const SPtrArray* positions, int expected) {
+    m_indexed = positions;
+    m_index.Reset(expected);
+}
+
+void CPosStats::AddIndex(int index, int joinRoot, int peakSwitch) {
+    if (!m_indexed || index < 0 || index >= m_indexed->GetSize()) return;
+    CPosRec* p = static_cast<CPosRec*>(m_indexed->GetAt(index));
+    if (!p) return;
+    if (joinRoot == 1) JoinRoot(*p);
+    m_index.Add(index);
+    Accumulate(p, m_index.GetSize() - 1, peakSwitch);
+}
+
+bool CPosStats::ListsInOrder(const SPtrArray& positions) const {
+    const int n = positions.GetSize();
+    if (GetPosCount() != n) return false;
+    if (m_indexed == &positions) {
+        CPosIndexList::Reader reader(m_index);
+        for (int i = 0; i < n; ++i)
+            if (reader.Next() != i) return false;
+        return true;
+    }
+    for (int i = 0; i < n; ++i)
+        if (GetPos(i) != positions.GetAt(i)) return false;
+    return true;
+}
+
+void CPosStats::RemoveIndex(int index) {
+    if (!m_indexed) return;
+    std::vector<int> members = m_index.ToVector();
+    size_t kept = 0;
+    for (const int k : members)
+        if (k != index) members[kept++] = k > index ? k - 1 : k;
+    members.resize(kept);
+    m_index.FromVector(members);
+}
+
+void CPosStats::RenumberIndexes(const int* newIndex, int count) {
+    if (!m_indexed) return;
+    std::vector<int> members = m_index.ToVector();
+    for (int& k : members)
+        if (k >= 0 && k < count) k = newIndex[k];
+    m_index.FromVector(members);
+}
+
+// The kept values after the position p, added as entry e of the list.
+void CPosStats::Accumulate(const CPosRec* p, int e, int peakSwitch) {
     const float r = p->profit;
     const double s0 = m_values[0][kEquStart];
     const float hours = static_cast<float>(p->entry.GetDiffSec(&p->exit)) * kHoursPerSecond;
@@ -218,15 +300,18 @@ int CPosStats::GetCount(int column) const {
     return static_cast<int>(m_values[column][kCntLoss]) + static_cast<int>(m_values[column][kCntGain]);
 }
 
-CPosRec* CPosStats::GetPos(int i) const { return m_positions.GetAt(i); }
+int CPosStats::GetPosCount() const { return m_indexed ? m_index.GetSize() : m_positions.GetSize(); }
 
-CPosRec* CPosStats::GetPosByResult(int i) const {
-    return i < m_positions.GetSize() ? m_byResult.GetAt(i) : nullptr;
+CPosRec* CPosStats::GetPos(int i) const {
+    if (!m_indexed) return m_positions.GetAt(i);
+    if (i < 0 || i >= m_index.GetSize()) return nullptr;
+    const int k = m_index.GetAt(i);
+    return k >= 0 && k < m_indexed->GetSize() ? static_cast<CPosRec*>(m_indexed->GetAt(k)) : nullptr;
 }
 
-CPosRec* CPosStats::GetPosByPercent(int i) const {
-    return i < m_positions.GetSize() ? m_byPercent.GetAt(i) : nullptr;
-}
+CPosRec* CPosStats::GetPosByResult(int i) const { return i < GetPosCount() ? m_byResult.GetAt(i) : nullptr; }
+
+CPosRec* CPosStats::GetPosByPercent(int i) const { return i < GetPosCount() ? m_byPercent.GetAt(i) : nullptr; }
 
 double CPosStats::GetVal(int column, int index) const {
     if (column < 0 || column >= kColumns || index < 0 || index >= PosVal::kCount) return EMPTY_VALUE;
@@ -245,17 +330,28 @@ const CKLXDateTime* CPosStats::GetDate(int column, int index) const {
 // Keyed sorts in the order of ComparePosByResult and ComparePosByPercent (ties beyond the bar number
 // keep the list's order).
 void CPosStats::SortByResult() {
-    SortPosListByKey(m_positions, m_byResult, PosKeyResultDescending);
-    SortPosListByKey(m_positions, m_byPercent, PosKeyPercentDescending);
+    if (!m_indexed) {
+        SortPosListByKey(m_positions, m_byResult, PosKeyResultDescending);
+        SortPosListByKey(m_positions, m_byPercent, PosKeyPercentDescending);
+        return;
+    }
+    SPtrArray members;
+    members.SetSizeInit(GetPosCount() > 0 ? GetPosCount() : 1);
+    const std::vector<int> indexes = m_index.ToVector();
+    for (const int k : indexes)
+        members.Add(k >= 0 && k < m_indexed->GetSize() ? m_indexed->GetAt(k) : nullptr);
+    SortPosListByKey(members, m_byResult, PosKeyResultDescending);
+    SortPosListByKey(members, m_byPercent, PosKeyPercentDescending);
 }
 
 int CPosStats::CopyPositions(const CPosStats& other) {
     m_positions.RemoveAll();
     m_byResult.RemoveAll();
     m_byPercent.RemoveAll();
+    ClearIndexes();
     int copied = 0;
-    for (int i = 0; i < other.m_positions.GetSize(); ++i) {
-        const CPosRec* p = other.m_positions[i];
+    for (int i = 0; i < other.GetPosCount(); ++i) {
+        const CPosRec* p = other.GetPos(i);
         if (!p) continue;
         AddToPosList(m_positions, new CPosRec(*p));
         ++copied;
@@ -264,11 +360,11 @@ int CPosStats::CopyPositions(const CPosStats& other) {
 }
 
 int CPosStats::FindPositionAtTime(const CKLXDateTime* t, int byEntry) const {
-    const int n = m_positions.GetSize();
+    const int n = GetPosCount();
     if (n == 0) return -1;
     if (n == 1 || !t) return 0;
     for (int i = 0; i < n; ++i) {
-        const CPosRec* p = m_positions[i];
+        const CPosRec* p = GetPos(i);
         if (p && ComparePosTimes(byEntry == 1 ? p->entry : p->exit, *t) >= 0) return i;
     }
     return n - 1;

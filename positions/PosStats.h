@@ -9,8 +9,12 @@
 //
 // A division by a count, a period, a capital or an equity of 0 gives 0, so no value is ever
 // infinite or not a number; the ratios that the system caps show 9.999 instead (Sharpe, MAR).
+#include <cstdint>
+#include <vector>
+
 #include "Core/KLXDateTime.h"
 #include "Core/PtrArray.h"
+#include "positions/PosIndexList.h"
 
 class CPosRec;
 class CTxt;
@@ -118,8 +122,12 @@ public:
     static constexpr int kColumns = 3;
     static constexpr int kPresize = 10000;  // first allocation of the position list
 
-    // Reset with [Vostrel] StartingCapital (default 5000, no lower bound here).
+    // Reset with [Vostrel] StartingCapital (default 5000, no lower bound here); [Vostrel] BaseRate
+    // (default 5) is read here too, once, for every later Derive. The list is presized.
     CPosStats();
+    // The statistics of one operation whose settings the caller has read once: no settings are
+    // read and nothing is reserved beyond what is added.
+    CPosStats(float startingEquity, float baseRate);
     ~CPosStats();
     CPosStats(const CPosStats&) = delete;
     CPosStats& operator=(const CPosStats&) = delete;
@@ -137,17 +145,42 @@ public:
     // mode 0 every position of the column, 1 its winners, 2 its losers. Columns 1 and 2 take volumes
     // above and below 0 here, so a position of volume 0 counts in column 0 only.
     void DeriveSpread(int column, int mode);
+    // The yearly base rate in percent that the Sharpe ratio subtracts.
+    void SetBaseRate(float rate) { m_baseRate = rate; }
+    float GetBaseRate() const { return m_baseRate; }
     // Fills the lists by result and by return percent (largest first); the position list keeps its order.
     void SortByResult();
     void RemoveAll();  // empties the three lists
+    // Room in the position list for positions in all, so that adding them allocates once.
+    void Reserve(int positions);
     // Takes p out of the three lists (the kept values are not recomputed); its former index, or -1.
     int RemovePos(const CPosRec* p);
 
+    // --- members kept as indexes into another list (a set's statistics and groups: about a byte a
+    // member, positions/PosIndexList.h)
+    // From now on (until RemoveAll or Reset) the statistics list the entries of positions by their
+    // indexes, room made for expected of them. Only for an empty object; positions must outlive it.
+    void ListIndexesInto(const SPtrArray* positions, int expected);
+    // Add of entry index of that list.
+    void AddIndex(int index, int joinRoot, int peakSwitch);
+    // Whether the members are indexes into positions.
+    bool ListsIndexesInto(const SPtrArray* positions) const { return m_indexed && m_indexed == positions; }
+    // Gives back the room reserved and not used.
+    void Compact() { m_index.Compact(); }
+    // Whether the statistics list exactly the entries of positions, in their order.
+    bool ListsInOrder(const SPtrArray& positions) const;
+    // The list lost its entry index: the member goes (the kept values are not recomputed) and the
+    // members behind it move down by one.
+    void RemoveIndex(int index);
+    // The list was put in another order: entry i is now entry newIndex[i].
+    void RenumberIndexes(const int* newIndex, int count);
+
     int GetCount(int column) const;  // winners + losers of the column (kept; valid without Derive)
-    int GetPosCount() const { return m_positions.GetSize(); }
+    int GetPosCount() const;
     CPosRec* GetPos(int i) const;  // null outside the list
     CPosRec* GetPosByResult(int i) const;
     CPosRec* GetPosByPercent(int i) const;
+    // The list of pointers of statistics that keep their own list (empty while they list indexes).
     const CTypedPtrArray<SPtrArray, CPosRec*>& GetPositions() const { return m_positions; }
     double GetVal(int column, int index) const;    // EMPTY_VALUE outside 0..2 / 0..59
     CKLXDateTime* GetDate(int column, int index);  // null outside 0..2 / 0..7
@@ -160,13 +193,21 @@ public:
     int FindPositionAtTime(const CKLXDateTime* t, int byEntry) const;
 
 private:
+    void Accumulate(const CPosRec* p, int e, int peakSwitch);
     void Spread(const bool wanted[kColumns][3]);
+    template <class Visit>
+    void ForEachPos(Visit visit) const;
+    void ClearIndexes();
 
     double m_values[kColumns][PosVal::kCount];
     CKLXDateTime m_dates[kColumns][PosDate::kCount];
+    float m_baseRate = 5.0f;
     CTypedPtrArray<SPtrArray, CPosRec*> m_positions;  // in the order added
     CTypedPtrArray<SPtrArray, CPosRec*> m_byResult;
     CTypedPtrArray<SPtrArray, CPosRec*> m_byPercent;
+    // Members as indexes into m_indexed, in the order added, while m_indexed is set.
+    const SPtrArray* m_indexed = nullptr;
+    CPosIndexList m_index;
 };
 
 // Orders of the lists by result, for SPtrArray::Sort / SortInto (arguments: slot addresses).

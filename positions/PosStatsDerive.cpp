@@ -9,7 +9,6 @@
 #include <cmath>
 #include <vector>
 
-#include "Core/Ini.h"
 #include "positions/PosArrays.h"
 #include "positions/PosRec.h"
 #include "positions/PosStats.h"
@@ -106,6 +105,35 @@ double Ratio(double a, double b) { return b != 0 ? a / b : 0; }
 
 }  // namespace
 
+// visit(i, p) for every position of the list in order (missing entries passed over).
+template <class Visit>
+void CPosStats::ForEachPos(Visit visit) const {
+    if (m_indexed) {
+        const int n = m_index.GetSize();
+        const int limit = m_indexed->GetSize();
+        // A second reader runs ahead of the first to ask for the records early.
+        CPosIndexList::Reader reader(m_index), ahead(m_index);
+        const int lead = n < POS_PREFETCH_AHEAD ? n : POS_PREFETCH_AHEAD;
+        for (int i = 0; i < lead; ++i) ahead.Next();
+        for (int i = 0; i < n; ++i) {
+            if (i + lead < n) {
+                const int next = ahead.Next();
+                if (next >= 0 && next < limit) __builtin_prefetch(m_indexed->GetAt(next));
+            }
+            const int k = reader.Next();
+            const CPosRec* p = k >= 0 && k < limit ? static_cast<const CPosRec*>(m_indexed->GetAt(k)) : nullptr;
+            if (p) visit(i, p);
+        }
+        return;
+    }
+    const int n = m_positions.GetSize();
+    for (int i = 0; i < n; ++i) {
+        PrefetchPos(m_positions, i + POS_PREFETCH_AHEAD);
+        const CPosRec* p = m_positions[i];
+        if (p) visit(i, p);
+    }
+}
+
 void CPosStats::Derive() {
     for (int c = 0; c < kColumns; ++c) DeriveColumn(c);
     bool all[kColumns][3];
@@ -151,7 +179,7 @@ void CPosStats::DeriveSpread(int column, int mode) {
 // losers, and the running distance from the straight line to the net profit (mode 0); then each
 // wanted combination is finished in mode order, so that mode 2 finds the median winner of mode 1.
 void CPosStats::Spread(const bool wanted[kColumns][3]) {
-    const int n = m_positions.GetSize();
+    const int n = GetPosCount();
     SplitResults results[kColumns];
     bool needed[kColumns];
     // The straight line and the running profit in double precision: over a million positions
@@ -169,10 +197,7 @@ void CPosStats::Spread(const bool wanted[kColumns][3]) {
 
     const double count = n;
     bool hasNaN = false;
-    for (int i = 0; i < n; ++i) {
-        PrefetchPos(m_positions, i + POS_PREFETCH_AHEAD);
-        const CPosRec* p = m_positions[i];
-        if (!p) continue;
+    ForEachPos([&](int i, const CPosRec* p) {
         const float r = p->profit;
         hasNaN |= r != r;
         const int side = p->volume > 0 ? 1 : (p->volume < 0 ? 2 : 0);  // volume 0: column 0 only
@@ -187,11 +212,11 @@ void CPosStats::Spread(const bool wanted[kColumns][3]) {
                 ++taken[c];
             }
         }
-    }
+    });
 
     bool needBase = false;
     for (int c = 0; c < kColumns; ++c) needBase |= wanted[c][0];
-    const double baseRate = needBase ? IniGetFloat("Vostrel", "BaseRate", 5.0f) : 0;
+    const double baseRate = needBase ? m_baseRate : 0;
     const double s0 = m_values[0][kEquStart];
 
     for (int m = 0; m < 3; ++m) {

@@ -1,6 +1,8 @@
 // Symbols that can be used as names inside a folder.
 #include "positions/PosSymbolSafe.h"
 
+#include <string>
+
 #include "Core/SafePath.h"
 #include "Core/Txt.h"
 #include "positions/PosRec.h"
@@ -11,14 +13,9 @@ int MakePosSymbolSafe(CPosRec& p) {
     for (int i = 0; i < n; ++i) name[i] = p.symbol[i];
     CTxt why;
     if (n == 0 || CheckPathComponent(name, why) == 0) return 0;
-    bool onlyDotsAndBlanks = true;
-    for (int i = 0; i < n; ++i) {
-        char& c = name[i];
-        if (c == '/' || c == '\\' || c == ':') c = '_';
-        if (c != '.' && c != ' ') onlyDotsAndBlanks = false;
-    }
-    if (onlyDotsAndBlanks)
-        for (int i = 0; i < n; ++i) name[i] = '_';
-    p.SetSymbol(name);
+    std::string masked;
+    MaskPathComponent(name, masked);
+    // A device name grows by its leading '_': the cut keeps that '_', so the name stays safe.
+    p.SetSymbol(masked.c_str());
     return 1;
 }

@@ -3,7 +3,9 @@
 // symbol read from any outside file must be a single name inside a folder.
 class CPosRec;
 
-// Replaces in p's symbol each folder separator and colon by '_', and a symbol of only dots and
-// blanks by as many '_', so that it passes CheckPathComponent (an empty symbol stays empty).
+// Masks p's symbol as every name from data is masked (MaskPathComponent: separators, colons and
+// the characters Windows refuses become '_', a symbol of only dots and blanks becomes as many '_', a
+// device name such as CON gets a '_' in front), so that it passes CheckPathComponent (an empty
+// symbol stays empty).
 // Returns 1 when the symbol was changed, else 0.
 int MakePosSymbolSafe(CPosRec& p);

@@ -2,6 +2,7 @@
 #include "positions/ZVMHeader.h"
 
 #include <cstring>
+#include <vector>
 
 #include "Core/ByteOrder.h"
 #include "Core/KLXDateTimeBytes.h"
@@ -44,6 +45,18 @@ int ZVMScramble(unsigned char* block, int length, int direction, int key) {
         block[i] = static_cast<unsigned char>(add ? block[i] + s : block[i] - s);
     }
     return length;
+}
+
+void ZVMScrambleBlocks(unsigned char* data, int count, int length, int direction, int key) {
+    if (!data || count <= 0 || length <= 0) return;
+    // What each byte of a block gains, worked out once: the blocks then change with one addition
+    // per byte, which the compiler does many bytes at a time.
+    std::vector<unsigned char> delta(static_cast<size_t>(length), 0);
+    ZVMScramble(delta.data(), length, direction, key);
+    for (int b = 0; b < count; ++b) {
+        unsigned char* block = data + static_cast<size_t>(b) * static_cast<size_t>(length);
+        for (int i = 0; i < length; ++i) block[i] = static_cast<unsigned char>(block[i] + delta[static_cast<size_t>(i)]);
+    }
 }
 
 CZVMHeader::CZVMHeader() {

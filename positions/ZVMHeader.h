@@ -20,6 +20,8 @@ constexpr int ZVM_SCRAMBLE_KEY = 7919;
 // bytes in place. Byte i moves by s = i + key (a key below 1 counts as 1): encoding adds s to even
 // bytes and subtracts it from odd ones, decoding the reverse, all modulo 256. Returns the length.
 int ZVMScramble(unsigned char* block, int length, int direction, int key);
+// ZVMScramble of each of count blocks of length bytes that lie one after the other in data.
+void ZVMScrambleBlocks(unsigned char* data, int count, int length, int direction, int key);
 
 class CZVMHeader {
 public:

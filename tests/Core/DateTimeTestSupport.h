@@ -7,6 +7,7 @@
 #include "Core/DateTimeTrace.h"
 #include "Core/KLXDateTime.h"
 #include "Core/TimeZone.h"
+#include "Core/ClockAt.h"
 
 inline std::vector<std::string>& CapturedDateTimeLines() {
     static std::vector<std::string> lines;
@@ -15,18 +16,6 @@ inline std::vector<std::string>& CapturedDateTimeLines() {
 
 inline void CaptureDateTimeLine(const char* category, int level, const char* text) {
     CapturedDateTimeLines().push_back(std::string(category) + "|" + std::to_string(level) + "|" + text);
-}
-
-inline KlxClockTime ClockAt(int y, int mo, int d, int h, int mi, int s, int ms = 0) {
-    KlxClockTime t;
-    t.year = y;
-    t.month = mo;
-    t.day = d;
-    t.hour = h;
-    t.minute = mi;
-    t.second = s;
-    t.millisecond = ms;
-    return t;
 }
 
 inline CKLXDateTime DT(uint32_t date, uint32_t time = 0) {

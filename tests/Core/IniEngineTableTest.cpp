@@ -1,10 +1,11 @@
-// One table of INI cases, run through our engine and through the INI store of the build. In the
-// Windows builds the store is the system's private-profile functions, so the table holds our engine
-// against the system's, value for value and byte for byte; natively both runs are our engine and
-// the table checks it against the values the system gives.
+// One table of INI cases, run through our engine, through the INI store of the accessors and, in the
+// Windows builds, through the system's private-profile functions, so that the table holds our engine
+// against the system's, value for value and byte for byte; natively the table checks the engine
+// against the values the system gives.
 #include <gtest/gtest.h>
 #include "Core/IniEngine.h"
 #include "Core/IniStore.h"
+#include "IniSystemProfile.h"
 #include "SettingsTestSupport.h"
 #include <cstring>
 #include <functional>
@@ -244,17 +245,18 @@ const std::vector<IniCase>& Cases() {
 
 using ReadFn = std::function<int(const char*, const char*, const char*, const char*, char*, int)>;
 using WriteFn = std::function<int(const char*, const char*, const char*, const char*)>;
+using ForgetFn = std::function<void(const char*)>;
 
 // Runs a case on path; returns the answers of its steps, and the file at the end ("(none)" when
 // there is none).
 std::vector<std::string> RunCase(const IniCase& c, const std::string& path, const ReadFn& read,
-                                 const WriteFn& write, std::string& file) {
+                                 const WriteFn& write, const ForgetFn& forget, std::string& file) {
     if (c.initial)
         WriteWholeFile(path, std::string(c.initial, c.initialSize ? c.initialSize : std::strlen(c.initial)));
     if (c.folderInPlace) std::filesystem::create_directory(path);
     std::vector<std::string> answers;
     for (const Step& s : c.steps) {
-        IniStoreForget(path.c_str());  // every step sees the file as it is on disk
+        forget(path.c_str());  // every step sees the file as it is on disk
         if (s.op == 'r') {
             char buf[1000];
             int size = s.size ? s.size : static_cast<int>(sizeof buf);
@@ -264,7 +266,7 @@ std::vector<std::string> RunCase(const IniCase& c, const std::string& path, cons
             answers.push_back(std::to_string(write(path.c_str(), s.section, s.key, s.arg)));
         }
     }
-    IniStoreForget(path.c_str());
+    forget(path.c_str());
     file = std::filesystem::is_regular_file(path) ? ReadWholeFile(path) : "(none)";
     return answers;
 }
@@ -277,18 +279,24 @@ TEST(IniEngineTable, EngineAndStoreGiveTheSameValuesAndFiles) {
         SCOPED_TRACE(c.name);
         ++index;
         std::string dir = c.inMissingFolder ? folder.File("missing") + "/" : folder.File("");
-        std::string enginePath = dir + "engine" + std::to_string(index) + ".ini";
-        std::string storePath = dir + "store" + std::to_string(index) + ".ini";
-
-        std::string engineFile, storeFile;
-        std::vector<std::string> engine = RunCase(c, enginePath, IniEngineRead, IniEngineWrite, engineFile);
-        std::vector<std::string> store = RunCase(c, storePath, IniStoreRead, IniStoreWrite, storeFile);
-
         std::vector<std::string> expected;
         for (const Step& s : c.steps) expected.push_back(s.expect);
-        EXPECT_EQ(engine, expected);
-        EXPECT_EQ(store, expected);
-        EXPECT_EQ(engineFile, c.file ? c.file : "(none)");
-        EXPECT_EQ(storeFile, c.file ? c.file : "(none)");
+        const std::string end = c.file ? c.file : "(none)";
+        struct Run {
+            const char* name;
+            ReadFn read;
+            WriteFn write;
+            ForgetFn forget;
+        } runs[] = {{"engine", IniEngineRead, IniEngineWrite, [](const char*) {}},
+                    {"store", IniStoreRead, IniStoreWrite, IniStoreForget},
+                    {"system", inisystem::Read, inisystem::Write, inisystem::Forget}};
+        for (const Run& run : runs) {
+            if (std::string(run.name) == "system" && !inisystem::Available()) continue;
+            SCOPED_TRACE(run.name);
+            const std::string path = dir + run.name + std::to_string(index) + ".ini";
+            std::string file;
+            EXPECT_EQ(RunCase(c, path, run.read, run.write, run.forget, file), expected);
+            EXPECT_EQ(file, end);
+        }
     }
 }

@@ -120,6 +120,24 @@ TEST_F(Log, FlushAfterMoreThan20LinesOrMoreThan10Seconds) {
     EXPECT_NE(OnDisk().find("after 10 s"), std::string::npos);
 }
 
+TEST_F(Log, BulkLinesGoToTheSystemAndOnlyFlushAndCloseCommitToTheDisk) {
+    for (const char* flushOnEach : {"NO", "YES"}) {
+        SCOPED_TRACE(flushOnEach);
+        LogResetState();
+        WriteWholeFile(ini, std::string("[SYS]\r\nLogFileFlushOnEach=") + flushOnEach + "\r\n");
+        LOGTRACE("*FLUSH", 0, "open");
+        const int commits = LogDiskCommits();
+        for (int i = 1; i <= 1000; ++i) LOGTRACE("LoadZVM", 0, "POS : %9d of %9d", i * 100, 100000);
+        EXPECT_EQ(LogDiskCommits(), commits);
+        EXPECT_NE(OnDisk().find("POS :     90000 of    100000"), std::string::npos);  // the system has it
+        LOGTRACE("*FLUSH", 0, "now");
+        EXPECT_EQ(LogDiskCommits(), commits + 1);
+        EXPECT_NE(OnDisk().find("POS :    100000 of    100000"), std::string::npos);
+        LOGTRACE("*CLOSE", 0, "end");
+        EXPECT_EQ(LogDiskCommits(), commits + 2);
+    }
+}
+
 TEST_F(Log, ControlWords) {
     LOGTRACE("*FLUSH", 0, "open");
     // A second opening is refused and keeps the first file.

@@ -34,6 +34,26 @@ TEST(SafePath, NamesThatWouldLeaveTheirFolderAreRefused) {
         {"C:\\x", -3, -3},
         {"file.txt:stream", -3, -3},
         {"a//b", -2, -1},
+        {"CON", -6, -6},
+        {"con", -6, -6},
+        {"nul.txt", -6, -6},
+        {"Com1", -6, -6},
+        {"LPT9.tar.gz", -6, -6},
+        {"aux .log", -6, -6},  // Windows drops the blanks before the extension
+        {"COM\xB9", -6, -6},   // COM with a superscript one
+        {"sub/PRN", -2, -6},
+        {"CONSOLE", 0, 0},
+        {"COM10", 0, 0},
+        {"xCON", 0, 0},
+        {"_CON", 0, 0},
+        {"COMA", 0, 0},
+        {"a*b", -7, -7},
+        {"a?", -7, -7},
+        {"a|b", -7, -7},
+        {"<a>", -7, -7},
+        {"say \"hi\"", -7, -7},
+        {"tab\there", -7, -7},
+        {"d/e?f", -2, -7},
     };
     for (const NameCase& c : cases) {
         SCOPED_TRACE(c.name ? c.name : "(null)");
@@ -47,4 +67,53 @@ TEST(SafePath, NamesThatWouldLeaveTheirFolderAreRefused) {
     CTxt err;
     CheckPathComponent("../x", err);
     EXPECT_STREQ(err, "Refused name \"../x\": it holds a folder separator");
+    CheckPathComponent("nul.txt", err);
+    EXPECT_STREQ(err, "Refused name \"nul.txt\": it is a device name of Windows");
+    CheckPathComponent("a*b", err);
+    EXPECT_STREQ(err, "Refused name \"a*b\": it holds a character that Windows refuses in names");
+}
+
+TEST(SafePath, PatternsMayHoldWildcards) {
+    const struct {
+        const char* pattern;
+        int result;
+    } cases[] = {{"ES_Daily*.bmd", 0}, {"?.txt", 0}, {"*", 0}, {"a|b*", -7}, {"../*", -2},
+                 {"C:*", -3},          {"NUL.*", -6}, {"..", -4}, {"", -1}};
+    for (const auto& c : cases) {
+        CTxt err;
+        EXPECT_EQ(CheckPathPattern(c.pattern, err), c.result) << c.pattern;
+    }
+}
+
+TEST(SafePath, MaskedNamesPassTheCheck) {
+    struct Case {
+        const char* name;
+        int result;
+        const char* masked;
+    } cases[] = {
+        {"ES", 0, "ES"},
+        {"@ES #F", 0, "@ES #F"},
+        {"EUR/USD", 1, "EUR_USD"},
+        {"C:\\x", 1, "C__x"},
+        {"a*b?c|d<e>f\"g", 1, "a_b_c_d_e_f_g"},
+        {"..", 1, "__"},
+        {". .", 1, "___"},
+        {"CON", 1, "_CON"},
+        {"com1.txt", 1, "_com1.txt"},
+        {"NUL ", 1, "_NUL "},
+        {"CON:", 1, "CON_"},  // the colon masked first, what is left is no device
+        {"CONSOLE", 0, "CONSOLE"},
+        {"", -1, ""},
+        {nullptr, -1, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name ? c.name : "(null)");
+        std::string out = "old";
+        EXPECT_EQ(MaskPathComponent(c.name, out), c.result);
+        EXPECT_EQ(out, c.masked);
+        CTxt err;
+        if (c.result >= 0) {
+            EXPECT_EQ(CheckPathComponent(out.c_str(), err), 0) << err.GetData();
+        }
+    }
 }

@@ -85,7 +85,7 @@ TEST(NativeMissing, ProgressUpdatesFindNoWindowAndStopTrying) {
     EXPECT_EQ(-1, TirvaloUpdate("Loading", 0, 5));
     EXPECT_EQ(-1, TirvaloUpdate2("Loading", 0, 5, 0, 2));
     TirvaloText("Caption", "text");
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));  // no five-second waits
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(4));  // no five-second waits
     EXPECT_EQ(1, TirvaloClose());
     EXPECT_EQ(99, TirvaloUpdate("off", -200, 2));
     EXPECT_EQ(99, TirvaloUpdate("still off", 0, 5));

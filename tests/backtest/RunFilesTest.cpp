@@ -143,7 +143,9 @@ TEST(RunFiles, SymbolsAndStrategiesAsFolderNames) {
         const char* folder;  // null: refused
     } cases[] = {{"ES:U4", "ES_U4"}, {"EUR/USD", "EURUSD"}, {"a\\b", "ab"},     {"A\"B C", "A_B C"},
                  {"..", "__"},       {". .", "___"},        {"/..\\", "__"},    {"x<y>|z?*", "x_y__z__"},
-                 {"", nullptr},      {"//", nullptr},       {nullptr, nullptr}, {"$SPX.X", "$SPX.X"}};
+                 {"", nullptr},      {"//", nullptr},       {nullptr, nullptr}, {"$SPX.X", "$SPX.X"},
+                 {"CON", "_CON"},    {"nul", "_nul"},       {"COM1", "_COM1"},  {"LPT3.X", "_LPT3.X"},
+                 {"C/ON", "_CON"},   {"CONX", "CONX"}};
     for (const Case& c : cases) {
         CTxt out;
         const int result = BtCleanSymbol(c.symbol, out);

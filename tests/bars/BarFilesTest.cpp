@@ -81,9 +81,34 @@ TEST_F(BarFiles, PartialRecordsAndEmptyFiles) {
     WriteBytes(path, fixture + std::string(5, '\x7f'));  // 95 bytes
     CTxt msg;
     EXPECT_EQ(3, mgr.LoadFile(path.c_str(), msg, 0));
+    const std::string summary = "ID=ES_Daily Sym=ES, 3 Bars, FirstBar=1/2/2019, LastBar=1/4/2019, Fn=" + path;
+    EXPECT_EQ(summary + "\r\nFile size 95 is no multiple of 30: its last 5 bytes are ignored", std::string(msg));
     WriteBytes(path, "");
     EXPECT_EQ(0, mgr.LoadFile(path.c_str(), msg, 0));
     EXPECT_EQ("Sym=ES, 0 Bars, Fn=" + path, std::string(msg));
+}
+
+// Records that hold no date and time (a file of zeros holds nothing else) are skipped and counted,
+// never loaded as bars of 1900.
+TEST_F(BarFiles, RecordsWithoutAValidDateAreSkippedAndCounted) {
+    const std::string fixture = ReadBytes(Fixture("ES_Daily.bmd"));
+    const std::string path = folder.File("ES_Daily.bmd");
+    CTxt msg;
+    WriteBytes(path, std::string(30 * 1000, '\0'));
+    EXPECT_EQ(0, mgr.LoadFile(path.c_str(), msg, 0));
+    EXPECT_EQ("Sym=ES, 0 Bars, Fn=" + path +
+                  "\r\n1000 records skipped (first record 1: not a valid date and time)",
+              std::string(msg));
+
+    std::string month13 = fixture.substr(30, 30);
+    month13[1] = 13;
+    WriteBytes(path, std::string(30, '\0') + fixture.substr(0, 30) + month13 + fixture.substr(60) + "\x01");
+    EXPECT_EQ(2, mgr.LoadFile(path.c_str(), msg, 0));
+    EXPECT_EQ("ID=ES_Daily Sym=ES, 2 Bars, FirstBar=1/2/2019, LastBar=1/4/2019, Fn=" + path +
+                  "\r\nFile size 121 is no multiple of 30: its last 1 bytes are ignored"
+                  "\r\n2 records skipped (first record 1: not a valid date and time)",
+              std::string(msg));
+    EXPECT_EQ(2, mgr.GetSize());
 }
 
 TEST_F(BarFiles, OpenFailuresAndUnknownTypesLeaveTheManagerEmpty) {
@@ -175,7 +200,11 @@ TEST_F(BarFiles, AFailedReplaceIsReportedAndLeavesNoTemporaryFile) {
     WriteBytes(data + "/ES/ES_Daily.bmd/keep.txt", "a folder where the file should be");
     CTxt msg;
     EXPECT_EQ(-1, mgr.SaveBars(msg, 0));
-    EXPECT_EQ("Cannot replace " + data + "/ES/ES_Daily.bmd", std::string(msg));
+    // The system's own reason follows the path.
+    const std::string text(msg);
+    EXPECT_EQ(0u, text.rfind("Cannot replace " + data + "/ES/ES_Daily.bmd (", 0)) << text;
+    EXPECT_EQ(std::string::npos, text.find("Success")) << text;
+    EXPECT_GT(text.size(), ("Cannot replace " + data + "/ES/ES_Daily.bmd ()").size()) << text;
     EXPECT_EQ(std::vector<std::string>{"ES/ES_Daily.bmd/keep.txt"}, FilesUnder(data));
     EXPECT_STREQ("", mgr.GetFileName());
 }
@@ -198,7 +227,7 @@ TEST_F(BarFiles, AReadOnlyBarFileIsReplaced) {
 TEST_F(BarFiles, SymbolsThatWouldLeaveTheirFolderAreRefused) {
     AddDailyBars({1});
     mgr.SetBarTypeValue(kBarDaily);
-    for (const char* symbol : {"..", "EUR/USD", "..\\..\\x", "C:x", "ES:stream"}) {
+    for (const char* symbol : {"..", "EUR/USD", "..\\..\\x", "C:x", "ES:stream", "CON", "nul.x", "COM1", "ES*", "A?B"}) {
         CTxt msg;
         mgr.SetSymbol(symbol);
         EXPECT_EQ(-5, mgr.SaveBars(msg, 0)) << symbol;

@@ -1,6 +1,6 @@
 #pragma once
 // Helpers of the bar tests: date-times, whole files as bytes, managers on a temporary data folder,
-// and a recorder of log lines.
+// and the recorder of log lines (Core/LogRecorder.h).
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "Core/KLXDateTime.h"
+#include "Core/LogRecorder.h"
 #include "Core/Log.h"
 #include "Core/TempFolder.h"
 #include "bars/BarMgr.h"
@@ -41,32 +42,6 @@ inline std::vector<std::string> FilesUnder(const std::filesystem::path& root) {
         if (e.is_regular_file()) files.push_back(std::filesystem::relative(e.path(), root).generic_string());
     return files;
 }
-
-// Log lines written while an object of this class lives: "category|level|text".
-class LogRecorder {
-public:
-    LogRecorder() {
-        Lines().clear();
-        LogSetLineWriter(Write);
-    }
-    ~LogRecorder() { LogSetLineWriter(nullptr); }
-    const std::vector<std::string>& Get() const { return Lines(); }
-    bool Contains(const std::string& part) const {
-        for (const std::string& line : Lines())
-            if (line.find(part) != std::string::npos) return true;
-        return false;
-    }
-
-private:
-    static std::vector<std::string>& Lines() {
-        static std::vector<std::string> lines;
-        return lines;
-    }
-    static int Write(const char* category, char* text, int level) {
-        Lines().push_back(std::string(category ? category : "") + "|" + std::to_string(level) + "|" + text);
-        return 0;
-    }
-};
 
 // A manager without progress output whose data folder is a fresh temporary folder.
 class BarMgrInTempFolder : public ::testing::Test {

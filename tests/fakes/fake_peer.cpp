@@ -11,6 +11,7 @@
 // COMMAND <id> <notification> <from control 0/1>, LDOWN/LUP <id> <x> <y> <keys>, CHAR <id> <code>,
 // KEYDOWN <id> <key>, FOCUS <id>, SETCHECK <id> <state>.
 #include "FakeLog.h"
+#include "FakeText.h"
 #include <commctrl.h>
 #include <shellapi.h>
 #include <cstdlib>
@@ -26,17 +27,6 @@ struct CloseRule {
 std::map<HWND, CloseRule> g_closeRules;
 std::map<HWND, WNDPROC> g_controlProcs;
 int g_topWindows = 0;
-
-std::vector<std::string> Split(const std::string& text, char delim) {
-    std::vector<std::string> parts;
-    size_t start = 0;
-    for (;;) {
-        size_t end = text.find(delim, start);
-        parts.push_back(text.substr(start, end == std::string::npos ? std::string::npos : end - start));
-        if (end == std::string::npos) return parts;
-        start = end + 1;
-    }
-}
 
 LRESULT CALLBACK ControlProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     int id = GetDlgCtrlID(window);

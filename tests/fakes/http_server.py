@@ -11,6 +11,10 @@ import sys
 import threading
 import time
 
+# Answers of the daily-quote tests: /quotes/<fixture>/<service path>?<query> answers with the file
+# <fixture> of this folder; /quotes-log lists the quote requests received so far, one a line.
+QUOTES = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "data", "bars", "quotes")
+
 
 class Handler(http.server.BaseHTTPRequestHandler):
     protocol_version = "HTTP/1.1"
@@ -25,6 +29,13 @@ class Handler(http.server.BaseHTTPRequestHandler):
         self.send_header("Content-Length", str(len(body)))
         self.end_headers()
         self.wfile.write(body)
+
+    def raw(self, data):
+        """Writes bytes as they are (no status line of ours) and ends the connection."""
+        self.wfile.write(data)
+        self.wfile.flush()
+        self.close_connection = True
+        self.connection.shutdown(2)
 
     def base(self):
         return "http://127.0.0.1:%d" % self.server.server_address[1]
@@ -73,6 +84,46 @@ class Handler(http.server.BaseHTTPRequestHandler):
             self.wfile.flush()
             self.close_connection = True
             self.connection.shutdown(2)
+        elif path == "/quotes-log":
+            self.answer(200, "".join(p + "\n" for p in self.server.quote_requests).encode())
+        elif path.startswith("/quotes/"):
+            self.server.quote_requests.append(path)
+            try:
+                with open(os.path.join(QUOTES, os.path.basename(path.split("/")[2])), "rb") as f:
+                    self.answer(200, f.read())
+            except OSError:
+                self.answer(404, b"no such fixture")
+        elif path == "/no-content":
+            self.answer(204)
+        elif path == "/partial":
+            self.answer(206, b"Date,Close\r\n2024", [("Content-Range", "bytes 0-15/40")])
+        elif path == "/not-modified":
+            self.send_response(304)
+            self.end_headers()
+        elif path == "/temporary":
+            self.answer(307, b"moved", [("Location", self.base() + "/ok")])
+        elif path == "/permanent":
+            self.answer(308, b"moved", [("Location", self.base() + "/ok")])
+        elif path == "/redirect-no-content":
+            self.answer(302, b"moved", [("Location", self.base() + "/no-content")])
+        elif path == "/closed":
+            self.raw(b"")  # the connection ends before any answer
+        elif path == "/not-http":
+            self.raw(b"SSH-2.0-OpenSSH_9.2\r\nno web server here\r\n")
+        elif path == "/chunked":
+            self.raw(b"HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n"
+                     b"C\r\nDate,Close\r\n\r\n10\r\n20240102,101.5\r\n\r\n0\r\n\r\n")
+        elif path == "/bad-chunk":
+            # A chunk size that is no number, after the first chunk.
+            self.raw(b"HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n"
+                     b"C\r\nDate,Close\r\n\r\nzz\r\n20240102,101.5\r\n0\r\n\r\n")
+        elif path == "/cut-chunks":
+            # The connection ends after the first chunk, without the closing empty chunk.
+            self.raw(b"HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n"
+                     b"C\r\nDate,Close\r\n\r\n")
+        elif path == "/until-close":
+            # An HTTP/1.0 answer without a length: the body ends with the connection.
+            self.raw(b"HTTP/1.0 200 OK\r\nContent-Type: text/csv\r\n\r\nDate,Close\r\n20240102,101.5\r\n")
         elif path == "/ping":
             self.answer(200, b"pong")
         elif path == "/quit":
@@ -87,6 +138,7 @@ def main():
     lifetime = float(sys.argv[2]) if len(sys.argv) > 2 else 60.0
     server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), Handler)
     server.daemon_threads = True
+    server.quote_requests = []
     timer = threading.Timer(lifetime, server.shutdown)
     timer.daemon = True
     timer.start()

@@ -301,7 +301,9 @@ TEST_F(PosSetTest, PositionListsGrowByDoubling) {
             capacities.push_back(set.GetPosListCapacity());
     }
     EXPECT_EQ(capacities, (std::vector<int>{10000, 20000, 40000, 80000}));
-    EXPECT_EQ(set.GetStats().GetPositions().GetCapacity(), 80000);
+    // The statistics follow the set's list (by index), every position in its place.
+    EXPECT_EQ(set.GetStats().GetPosCount(), n);
+    EXPECT_EQ(set.GetStats().GetPos(n - 1), set.GetPos(n - 1));
 }
 
 TEST_F(PosSetTest, ResetEmptiesTheSetAndKeepsTheCurrentFile) {

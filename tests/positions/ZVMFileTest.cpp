@@ -224,19 +224,22 @@ TEST_F(PosFilesTest, DamagedFilesLeaveTheSetAsItWas) {
 }
 
 TEST_F(PosFilesTest, UnsafeSymbolsAreMadeFileNames) {
-    CPosRec a = MakePos(kThree[0]), b = MakePos(kThree[0]), c = MakePos(kThree[0]);
+    CPosRec a = MakePos(kThree[0]), b = MakePos(kThree[0]), c = MakePos(kThree[0]), d = MakePos(kThree[0]),
+            e = MakePos(kThree[0]);
     a.SetSymbol("../../x");
     b.SetSymbol("C:EUR/USD");
     c.SetSymbol("..");
+    d.SetSymbol("COM1.ABCDE");  // a device name of Windows, the whole width long
+    e.SetSymbol("ES*|?");
     const std::string path = folder.File("Symbols.qonl");
-    WriteAll(path, HandMadeFile("1.3a9", 3, {a, b, c}));
+    WriteAll(path, HandMadeFile("1.3a9", 5, {a, b, c, d, e}));
     CPosSet set;
     CTxt error;
-    ASSERT_EQ(3, set.LoadZVM(path.c_str(), error, 1, 0)) << error;
+    ASSERT_EQ(5, set.LoadZVM(path.c_str(), error, 1, 0)) << error;
     std::vector<std::string> symbols;
-    for (int i = 0; i < 3; ++i) symbols.push_back(SymbolOf(*set.GetPos(i)));
+    for (int i = 0; i < 5; ++i) symbols.push_back(SymbolOf(*set.GetPos(i)));
     std::sort(symbols.begin(), symbols.end());
-    EXPECT_EQ(symbols, (std::vector<std::string>{".._.._x", "C_EUR_USD", "__"}));
+    EXPECT_EQ(symbols, (std::vector<std::string>{".._.._x", "C_EUR_USD", "ES___", "_COM1.ABCD", "__"}));
 }
 
 TEST_F(PosFilesTest, FailedSaveLeavesTheOldFile) {

@@ -82,6 +82,17 @@ TEST_F(HttpGet, ErrorStatusesAreErrorsAndNeverReplaceAGoodFile) {
         {"/error", 2, "*ERR:HTTPSTATUS:500\r\n"},
         {"/forbidden", 2, "*ERR:HTTPSTATUS:403\r\n"},
         {"/short", 2, "*ERR:12030:"},  // the body ended before its announced length
+        {"/no-content", 2, "*ERR:HTTPSTATUS:204\r\n"},
+        {"/partial", 2, "*ERR:HTTPSTATUS:206\r\n"},
+        {"/not-modified", 2, "*ERR:HTTPSTATUS:304\r\n"},
+        {"/temporary", 2, "*ERR:HTTPSTATUS:307\r\n"},  // only 301, 302 and 303 are followed
+        {"/permanent", 2, "*ERR:HTTPSTATUS:308\r\n"},
+        {"/redirect-no-content", 2, "*ERR:HTTPSTATUS:204\r\n"},
+        {"/closed", 2, "*ERR:12152:"},    // no answer at all
+        {"/not-http", 2, "*ERR:12152:"},  // text that no web server sent
+        {"/bad-chunk", 2, "*ERR:12152:"},
+        {"/cut-chunks", 2, "*ERR:12152:"},
+        {"/chunked", 2, "*ERR:12152:"},  // chunks answer no HTTP/1.0 request: the end cannot be checked
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path);
@@ -93,6 +104,12 @@ TEST_F(HttpGet, ErrorStatusesAreErrorsAndNeverReplaceAGoodFile) {
         EXPECT_EQ(kGood, ReadFileText(out));
         EXPECT_TRUE(NoTemporaryLeft());
     }
+}
+
+TEST_F(HttpGet, BodiesUpToTheEndOfTheConnectionAreWhole) {
+    EXPECT_EQ(0, Get("/until-close"));
+    EXPECT_EQ("Date,Close\r\n20240102,101.5\r\n", ReadFileText(out));
+    EXPECT_TRUE(NoTemporaryLeft());
 }
 
 TEST_F(HttpGet, UnreachablePortGivesOneInternetErrorLine) {

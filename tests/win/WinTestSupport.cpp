@@ -2,6 +2,7 @@
 #include "Core/HttpGet.h"
 #include "Core/MsgBox.h"
 #include "Core/ProgramFolder.h"
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -22,6 +23,40 @@ std::string FakeProgram(const char* name) { return HostPath(KLX_FAKES_DIR) + "\\
 bool HasDisplay() {
     char display[256] = "";
     return GetEnvironmentVariableA("DISPLAY", display, sizeof display) > 0;
+}
+
+namespace {
+// A PNG file ends with its empty IEND chunk: the file is complete once these bytes are its last.
+bool IsCompletePng(const std::string& path) {
+    std::string bytes = ReadFileText(path);
+    static const char kEnd[] = "IEND\xae\x42\x60\x82";
+    return bytes.size() > 16 && bytes.compare(0, 4, "\x89PNG") == 0 &&
+           bytes.compare(bytes.size() - 8, 8, kEnd, 8) == 0;
+}
+}  // namespace
+
+bool SaveScreenshot(const std::string& name) {
+    if (!HasDisplay()) return false;
+    std::string safe;
+    for (char c : name) safe += (std::isalnum(static_cast<unsigned char>(c)) || c == '-' || c == '_' || c == '.') ? c : '_';
+    std::string dir = KLX_SCREENSHOT_DIR;
+    CreateDirectoryA(HostPath(dir.c_str()).c_str(), nullptr);
+    std::string file = dir + "/" + safe + ".png";
+    std::string windowsFile = HostPath(file.c_str());
+    DeleteFileA(windowsFile.c_str());
+    // A Linux program: wine starts it with these arguments as they are, and gives no handle back.
+    Process import("Z:\\usr\\bin\\import -window root " + file);
+    for (int waited = 0; waited < 15000; waited += 50) {
+        if (IsCompletePng(windowsFile)) return true;
+        Sleep(50);
+    }
+    return false;
+}
+
+void ScreenshotIfFailed() {
+    const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
+    if (!test || !::testing::Test::HasFailure()) return;
+    SaveScreenshot(std::string(test->test_suite_name()) + "." + test->name() + "-failed");
 }
 
 namespace {

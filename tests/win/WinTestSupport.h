@@ -21,6 +21,21 @@ void UseSandbox();
 #define REQUIRE_DISPLAY() \
     if (!wintest::HasDisplay()) GTEST_SKIP() << "no display for windows (DISPLAY is not set)"
 
+// Saves the whole X display as <build>/screenshots/<name>.png (ImageMagick's import, run by wine as
+// the Linux program it is). Letters, digits, '-', '_' and '.' of name are kept, others become '_'.
+// True once the complete file is there (within 15 seconds); false without a display.
+bool SaveScreenshot(const std::string& name);
+// For TearDown of windowed tests: when the running test has failed, a screenshot named
+// "<suite>.<test>-failed" shows what was on the screen.
+void ScreenshotIfFailed();
+
+// The fixture of tests that open windows: skipped without a display, a screenshot when failed.
+class WindowTest : public ::testing::Test {
+protected:
+    void SetUp() override { REQUIRE_DISPLAY(); }
+    void TearDown() override { ScreenshotIfFailed(); }
+};
+
 // A fresh folder under the temporary folder, removed with its contents at the end.
 class TempDir {
 public:

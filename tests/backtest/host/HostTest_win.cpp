@@ -345,6 +345,74 @@ TEST_F(Host, BadPointersEndInTheCrashLineNotInACrash) {
     EXPECT_TRUE(fs::exists(kRoot + "/S/ES/005Min/000001/MC000001.vntr2"));
 }
 
+// Symbols that Windows takes for devices get a folder of their own name with a '_' in front; a
+// symbol no folder name can hold (10 MB of it) is refused, and no manager is started for it.
+TEST_F(Host, DeviceNamesAndSymbolsNoFolderCanHold) {
+    const float inputs[1] = {10.0f};
+    const std::string huge(10 * 1024 * 1024, 'X');
+    for (const auto& bar : bttest::FourBars()) {
+        const std::vector<float> r = bar.Record();
+        EXPECT_EQ(evtMC(huge.c_str(), "S", "Len", 0, 1, inputs, r.data()), -2);
+        EXPECT_EQ(evtTS(huge.c_str(), "S", "Len", 0, 1, inputs, r.data()), -2);
+    }
+    for (const char* symbol : {"CON", "nul", "COM1", "LPT1.X"}) {
+        for (const auto& bar : bttest::FourBars()) {
+            const std::vector<float> r = bar.Record();
+            ASSERT_EQ(evtMC(symbol, "S", "Len", 0, 1, inputs, r.data()), 0) << symbol;
+        }
+        EXPECT_TRUE(fs::exists(kRoot + "/S/_" + symbol + "/005Min/000001/MC000001.vntr2")) << symbol;
+    }
+    const auto starts = ManagerStarts(4);
+    ASSERT_EQ(starts.size(), 4u);  // one per device-named symbol, none for the huge one
+    EXPECT_EQ(starts[0].at("ARG2").rfind(kRoot + "/S/_CON/005Min/", 0), 0u) << starts[0].at("ARG2");
+}
+
+// Platform objects that point nowhere, or whose function table is null or points nowhere: every
+// call on the platform's objects is guarded as reading the caller's memory is.
+TEST_F(Host, BrokenPlatformObjectsEndInTheCrashLineNotInACrash) {
+    void* nullTable = nullptr;
+    void* wildEntries[40];
+    for (void*& e : wildEntries) e = reinterpret_cast<void*>(uintptr_t{0x60});
+    void* wildTable = wildEntries;
+    ELObject* const broken[] = {reinterpret_cast<ELObject*>(uintptr_t{0x50}),  // the object itself
+                                reinterpret_cast<ELObject*>(&nullTable),       // its table is null
+                                reinterpret_cast<ELObject*>(&wildTable)};      // its entries point nowhere
+    float v = 1;
+    float* p[27];
+    for (float*& x : p) x = &v;
+    for (ELObject* el : broken) {
+        EXPECT_EQ(bt("ES", "S", "A", el), -1);
+        EXPECT_EQ(btmc("ES", "S", "A", el, p[0], p[1], p[2], p[3], p[4], p[5], p[6], p[7], p[8], p[9], p[10],
+                       p[11], p[12], p[13], p[14], p[15], p[16], p[17], p[18], p[19], p[20], p[21], p[22], p[23],
+                       p[24], p[25], p[26]),
+                  -1);
+    }
+    // Members that point nowhere: the platform (its number is asked for), the run-time error object
+    // (a missing array is raised through it), the date series (only released).
+    fake::Strategy el;
+    el.SetBar(bttest::FourBars()[0].Values(1, 0), {1.0f});
+    el.wild[31] = reinterpret_cast<void*>(uintptr_t{0x70});
+    EXPECT_EQ(bt("ES", "S", "A", &el), -1);
+    el.wild = {{32, reinterpret_cast<void*>(uintptr_t{0x80})}};
+    auto values = std::move(el.arrays["arrKLXBTVal"]);
+    el.arrays.erase("arrKLXBTVal");
+    EXPECT_EQ(bt("ES", "S", "A", &el), -1);
+    el.arrays["arrKLXBTVal"] = std::move(values);
+    el.wild = {{23, &nullTable}};
+    EXPECT_EQ(bt("ES", "S", "A", &el), 0);  // recorded; the release of the broken series is logged
+    el.wild.clear();
+    const std::vector<float> rec = bttest::FourBars()[1].Record();
+    const float inputs[1] = {1.0f};
+    EXPECT_EQ(evtMC("ES", "S", "A", 0, 1, inputs, rec.data()), 0);  // the platform goes on
+    Unload();
+    const std::string log = TodayLog();
+    const std::string cause = "CRASH ERROR1 Cause: processor fault 0xC0000005 in a call of the platform's objects";
+    size_t causes = 0;
+    for (size_t at = log.find(cause); at != std::string::npos; at = log.find(cause, at + 1)) ++causes;
+    EXPECT_EQ(causes, 8u) << log;
+    EXPECT_NE(log.find("Release of a platform object"), std::string::npos);
+}
+
 TEST_F(Host, ValuePassingRoundTrip) {
     const float vals[2] = {1.0f, 2.0f};
     float out[2] = {};

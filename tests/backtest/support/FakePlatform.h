@@ -149,6 +149,9 @@ public:
     KlxHResult arrayStatus = KLX_S_OK;    // status of every array look-up
     std::vector<int> dataIndexes;         // data indexes asked for
     std::vector<std::string> arrayNames;  // names looked up, in order
+    // Pointers handed out in place of a member, by table position (23 the date series, 31 the
+    // platform, 32 the run-time errors): wild pointers of a broken platform.
+    std::map<int, void*> wild;
 
     Array& AddArray(const std::string& name, const std::vector<float>& values) {
         auto& a = arrays[name];
@@ -192,6 +195,7 @@ public:
     KlxHResult KLX_COMCALL GetVolume(int32_t, int32_t* v) override { return *v = 0, KLX_S_OK; }
     KlxHResult KLX_COMCALL GetDateSeries(int32_t index, ELDateSeries** out) override {
         dataIndexes.push_back(index);
+        if (wild.count(23)) return *out = static_cast<ELDateSeries*>(wild[23]), KLX_S_OK;
         return Hand(hasDates, &dates, out);
     }
     KlxHResult KLX_COMCALL GetUpTicks(int32_t index, ELSeries** out) override {
@@ -204,9 +208,11 @@ public:
     }
     KlxHResult KLX_COMCALL GetDateTime(int32_t, double* v) override { return *v = 45293.5, KLX_S_OK; }
     KlxHResult KLX_COMCALL GetPlatform(ELPlatform** out) override {
+        if (wild.count(31)) return *out = static_cast<ELPlatform*>(wild[31]), KLX_S_OK;
         return Hand(hasPlatform, &platform, out);
     }
     KlxHResult KLX_COMCALL GetRunTimeErrors(ELRunTimeErrors** out) override {
+        if (wild.count(32)) return *out = static_cast<ELRunTimeErrors*>(wild[32]), KLX_S_OK;
         return Hand(true, &errors, out);
     }
 

@@ -1,0 +1,59 @@
+#pragma once
+// Numbers read from texts as std::strtod reads them (so also as atof does), to the last bit, but
+// without the C library for the plain decimal forms that trade lists and bar files are made of:
+// an optional '-', digits with an optional '.' and more digits ("-1234.50", ".5", "7"). Such a
+// number of at most 15 significant digits and at most 22 decimals is one exact integer divided
+// by one exact power of ten, which the processor rounds as strtod does. Every other text
+// (exponents, hexadecimal, infinities, a leading blank or '+', long digit runs) goes to strtod.
+#include <cstdint>
+#include <cstdlib>
+
+namespace decimal_text_detail {
+
+// Powers of ten that a double holds exactly.
+constexpr double kExactPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                   1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+
+inline bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+}  // namespace decimal_text_detail
+
+// The plain decimal at the start of text into value; false (value untouched) when the text does
+// not start with one that this reads exactly as strtod: then the caller asks strtod.
+inline bool ReadPlainDecimal(const char* text, double& value) {
+    using namespace decimal_text_detail;
+    const char* p = text;
+    const bool negative = *p == '-';
+    if (negative) ++p;
+    uint64_t mantissa = 0;
+    int digits = 0;  // significant digits taken (leading zeros do not count)
+    int decimals = 0;
+    bool any = false;
+    for (; IsDigit(*p); ++p) {
+        any = true;
+        if (mantissa == 0 && *p == '0') continue;
+        if (++digits > 15) return false;
+        mantissa = mantissa * 10 + static_cast<uint64_t>(*p - '0');
+    }
+    if (*p == '.') {
+        for (++p; IsDigit(*p); ++p) {
+            any = true;
+            if (++decimals > 22) return false;
+            if (mantissa == 0 && *p == '0') continue;
+            if (++digits > 15) return false;
+            mantissa = mantissa * 10 + static_cast<uint64_t>(*p - '0');
+        }
+    }
+    // strtod would read on into an exponent or a hexadecimal number; it reads no number at all
+    // from a text without digits.
+    if (!any || *p == 'e' || *p == 'E' || *p == 'x' || *p == 'X') return false;
+    const double v = static_cast<double>(mantissa) / kExactPowers[decimals];
+    value = negative ? -v : v;
+    return true;
+}
+
+// std::strtod(text, nullptr), quicker for plain decimals.
+inline double DecimalTextToDouble(const char* text) {
+    double v;
+    return ReadPlainDecimal(text, v) ? v : std::strtod(text, nullptr);
+}

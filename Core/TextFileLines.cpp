@@ -1,0 +1,166 @@
+#include "Core/TextFileLines.h"
+
+#include <cerrno>
+#include <cstdint>
+#include <cstring>
+
+#include "Core/File64.h"
+#include "Core/Txt.h"
+
+namespace {
+
+constexpr size_t kBlock = 1 << 20;               // bytes read at a time
+constexpr int64_t kLargestFile = 0x7FFFFFF0;     // line counts and offsets stay within int
+constexpr char kCtrlZ = 26;
+
+// The first byte in [p, end) that steers the line rules: LF, CR, a zero byte or Ctrl-Z. Eight
+// bytes are tested at a time.
+const char* FindStop(const char* p, const char* end) {
+    constexpr uint64_t kOnes = 0x0101010101010101ull;
+    constexpr uint64_t kHighs = 0x8080808080808080ull;
+    auto hasByte = [](uint64_t v, uint64_t pattern) {
+        const uint64_t x = v ^ pattern;
+        return (x - kOnes) & ~x & kHighs;
+    };
+    while (end - p >= 8) {
+        uint64_t v;
+        std::memcpy(&v, p, 8);
+        if (hasByte(v, kOnes * '\n') | hasByte(v, kOnes * '\r') | hasByte(v, 0) | hasByte(v, kOnes * kCtrlZ))
+            break;
+        p += 8;
+    }
+    for (; p < end; ++p)
+        if (*p == '\n' || *p == '\r' || *p == 0 || *p == kCtrlZ) return p;
+    return end;
+}
+
+}  // namespace
+
+CTextFileLines::CTextFileLines(int maxLine) : m_maxLine(maxLine > 0 ? maxLine : kMaxLine) {}
+
+CTextFileLines::~CTextFileLines() { Close(); }
+
+int CTextFileLines::Open(const char* path, CTxt& msg) {
+    Close();
+    errno = 0;
+    FILE* f = std::fopen(path ? path : "", "rb");
+    int64_t size = -1;
+    if (f && KlxFseek64(f, 0, SEEK_END) == 0) size = KlxFtell64(f);
+    if (!f || size < 0 || size > kLargestFile || KlxFseek64(f, 0, SEEK_SET) != 0) {
+        m_openError = errno ? errno : EFBIG;
+        msg.Format("Cannot open %s (%s)", path ? path : "", std::strerror(m_openError));
+        if (f) std::fclose(f);
+        return -1;
+    }
+    m_file = f;
+    m_openError = 0;
+    m_block.resize(kBlock + 1);
+    Rewind();
+    return 0;
+}
+
+void CTextFileLines::Close() {
+    if (m_file) std::fclose(m_file);
+    m_file = nullptr;
+    m_pos = m_end = 0;
+    m_eof = m_ended = false;
+}
+
+void CTextFileLines::Rewind() {
+    m_pos = m_end = 0;
+    m_eof = m_ended = false;
+    if (!m_file || KlxFseek64(m_file, 0, SEEK_SET) != 0) m_eof = true;
+}
+
+int CTextFileLines::CountLines() {
+    if (!m_file) return -1;
+    Rewind();
+    int count = 0;
+    while (Next()) ++count;
+    Rewind();
+    return count;
+}
+
+bool CTextFileLines::Refill() {
+    if (m_eof || !m_file) return false;
+    if (m_pos > 0) {  // the bytes not handed out yet move to the front
+        std::memmove(m_block.data(), m_block.data() + m_pos, m_end - m_pos);
+        m_end -= m_pos;
+        m_pos = 0;
+    }
+    if (m_end >= kBlock) return false;
+    const size_t got = std::fread(m_block.data() + m_end, 1, kBlock - m_end, m_file);
+    if (got == 0) m_eof = true;
+    m_end += got;
+    return got > 0;
+}
+
+const char* CTextFileLines::Next(int* length) {
+    if (m_ended) return nullptr;
+    if (m_pos >= m_end && !Refill()) return nullptr;
+    if (m_block[m_pos] == kCtrlZ) {
+        m_ended = true;
+        return nullptr;
+    }
+    size_t scanned = m_pos;
+    for (;;) {
+        char* start = m_block.data() + m_pos;
+        char* end = m_block.data() + m_end;
+        char* stop = const_cast<char*>(FindStop(m_block.data() + scanned, end));
+        const size_t lineLength = static_cast<size_t>(stop - start);
+        if (lineLength > static_cast<size_t>(m_maxLine)) return SlowLine(length);
+        if (stop == end) {  // no end of line in the block yet
+            if (Refill()) {
+                scanned = m_pos + lineLength;
+                continue;
+            }
+            if (!m_eof) return SlowLine(length);  // a line longer than the block
+            // The last line of the file, without an end of line.
+            m_block[m_end] = 0;
+            m_pos = m_end;
+            if (length) *length = static_cast<int>(lineLength);
+            return start;
+        }
+        if (*stop == '\r') {
+            if (stop + 1 == end && !m_eof) {  // is a LF next? read on to see
+                if (!Refill()) return SlowLine(length);
+                scanned = m_pos + lineLength;
+                continue;
+            }
+            if (stop + 1 == end || stop[1] != '\n') return SlowLine(length);
+            *stop = 0;
+            m_pos = static_cast<size_t>(stop - m_block.data()) + 2;
+        } else {  // LF, a zero byte, or Ctrl-Z after the first byte: the line ends there
+            *stop = 0;
+            m_pos = static_cast<size_t>(stop - m_block.data()) + 1;
+        }
+        if (length) *length = static_cast<int>(lineLength);
+        return start;
+    }
+}
+
+// A line that cannot be handed out in place (a CR inside it, or longer than the block or than
+// the maximum): byte by byte into the line buffer, as the buffered line reader reads it.
+const char* CTextFileLines::SlowLine(int* length) {
+    if (m_line.empty()) m_line.resize(static_cast<size_t>(m_maxLine) + 1);
+    int kept = 0;
+    bool first = true;
+    for (;;) {
+        if (m_pos >= m_end && !Refill()) break;
+        const char c = m_block[m_pos++];
+        if (c == '\n' || c == 0) break;
+        if (c == kCtrlZ) {
+            if (first) {
+                m_ended = true;
+                return nullptr;
+            }
+            break;
+        }
+        first = false;
+        if (c == '\r') continue;
+        if (kept < m_maxLine) m_line[static_cast<size_t>(kept++)] = c;
+    }
+    m_line[static_cast<size_t>(kept)] = 0;
+    if (length) *length = kept;
+    return m_line.data();
+}

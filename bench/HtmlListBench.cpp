@@ -1,0 +1,99 @@
+// Reading a 50 MB broker statement page into the flat node list (RootPlainNode::LoadHTM) against a
+// plain scan of the same bytes that counts the tags, in one run; the ratios are printed at the end.
+//
+//   cmake --preset bench && cmake --build --preset bench && build/bench/bench/HtmlListBench
+#include <benchmark/benchmark.h>
+
+#include <climits>
+#include <cstdio>
+#include <string>
+
+#include <malloc.h>
+
+#include "Core/PlainNode.h"
+#include "RatioReporter.h"
+
+namespace {
+
+constexpr size_t kPageBytes = size_t{50} << 20;
+
+// Rows of a statement table as a broker writes them: cells with blanks and line breaks, closing
+// tags in either case, a line break tag now and then and an inch sign in a security name.
+const std::string& Page() {
+    static const std::string page = [] {
+        std::string p = "<html><body><p>TRANSACTIONS</p>\r\n<table border=1 class=\"stmt\">\r\n";
+        char row[512];
+        for (int i = 0; p.size() < kPageBytes; ++i) {
+            snprintf(row, sizeof row,
+                     "<tr class=\"row%d\"><td>SYM%05d%s</td><td>2024-%02d-%02d,<br> %02d:%02d:00</td>"
+                     "<td class=\"num\">%d</td><td>\r\n  %d.%02d </TD><td>-1.00</td></TR>\r\n",
+                     i % 2, i % 100000, i % 97 == 0 ? " 12\" SCREEN" : "", 1 + i % 12, 1 + i % 28, 9 + i % 7,
+                     i % 60, (i % 2001) - 1000, 100 + i % 900, i % 100);
+            p += row;
+        }
+        p += "</table></body></html>\r\n";
+        return p;
+    }();
+    return page;
+}
+
+void BM_LoadHTM(benchmark::State& state) {
+    const std::string& page = Page();
+    int nodes = 0;
+    for (auto _ : state) {
+        RootPlainNode root;
+        CTxt err;
+        nodes = root.LoadHTM(page.c_str(), err);
+        benchmark::DoNotOptimize(nodes);
+    }
+    state.counters["nodes"] = nodes;
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * page.size()));
+}
+
+// The same in memory the process already holds: the list of the last load is released and its
+// memory, kept by the allocator, is used again. The difference to BM_LoadHTM is the cost of touching
+// fresh memory pages, which differs much between machines (and is high under some virtual machines).
+void BM_LoadHTMReusedMemory(benchmark::State& state) {
+    const std::string& page = Page();
+    mallopt(M_TRIM_THRESHOLD, INT_MAX);  // freed memory stays with the process
+    mallopt(M_MMAP_THRESHOLD, INT_MAX);
+    RootPlainNode root;
+    CTxt err;
+    root.LoadHTM(page.c_str(), err);
+    int nodes = 0;
+    for (auto _ : state) {
+        nodes = root.LoadHTM(page.c_str(), err);
+        benchmark::DoNotOptimize(nodes);
+    }
+    state.counters["nodes"] = nodes;
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * page.size()));
+}
+
+// Every byte looked at once: the tags counted, their starts remembered.
+void BM_PlainScan(benchmark::State& state) {
+    const std::string& page = Page();
+    for (auto _ : state) {
+        size_t tags = 0, lastTag = 0;
+        for (size_t i = 0; i < page.size(); ++i) {
+            if (page[i] == '<') {
+                ++tags;
+                lastTag = i;
+            }
+        }
+        benchmark::DoNotOptimize(tags);
+        benchmark::DoNotOptimize(lastTag);
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * page.size()));
+}
+
+BENCHMARK(BM_LoadHTM)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_LoadHTMReusedMemory)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_PlainScan)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    RatioReporter reporter("BM_PlainScan", "50 MB statement page",
+                           {"BM_LoadHTM", "BM_LoadHTMReusedMemory"});
+    return reporter.RunAll(argc, argv);
+}

@@ -1,0 +1,51 @@
+#pragma once
+// A list of indexes into a set's positions, kept small: each index is stored as its distance from
+// the one before it, in one byte when that distance is 1 to 254 (the members of a group lie close
+// together in the set's order), else as a marker byte and the whole index in four bytes. Every
+// 64th index is kept whole beside the bytes, with where its successors start, so that entry i is
+// found by reading at most 63 distances. A group of a million positions in set order takes about
+// one byte a member instead of the eight of a pointer.
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+class CPosIndexList {
+public:
+    int GetSize() const { return m_count; }
+    // Room for count entries of one byte each; the list is emptied.
+    void Reset(int count);
+    void Add(int index);
+    // Gives back the room not used.
+    void Compact();
+    // Entry i (0 <= i < size).
+    int GetAt(int i) const;
+    // All entries, in order.
+    std::vector<int> ToVector() const;
+    void FromVector(const std::vector<int>& indexes);
+
+    // Reads the entries in order, one at a time.
+    class Reader {
+    public:
+        explicit Reader(const CPosIndexList& list) : m_list(list) {}
+        int Next();  // the next entry; only while fewer than size have been read
+
+    private:
+        const CPosIndexList& m_list;
+        int m_read = 0;
+        int m_last = 0;
+        size_t m_pos = 0;
+    };
+
+private:
+    static constexpr int kMarkEvery = 64;
+    static constexpr uint8_t kWhole = 255;  // the four bytes of a whole index follow
+
+    struct Mark {
+        int index;       // the entry itself
+        uint32_t bytes;  // where the distances of the entries after it start
+    };
+    std::vector<Mark> m_marks;
+    std::vector<uint8_t> m_bytes;
+    int m_count = 0;
+    int m_last = 0;
+};

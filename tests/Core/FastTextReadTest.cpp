@@ -1,0 +1,133 @@
+// The quick readers of bulk text against the general readers they stand in for: numbers against
+// strtod, plain date-times against CKLXDateTime::SetDT, file lines against the buffered line reader.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "Core/DecimalText.h"
+#include "Core/KLXDateTime.h"
+#include "Core/LineReader.h"
+#include "Core/TextFileLines.h"
+#include "Core/Txt.h"
+#include "ScratchFolder.h"
+
+TEST(DecimalText, ReadsEveryTextAsStrtodDoes) {
+    const char* texts[] = {"0", "-0", "7", "-1234.50", ".5", "-.5", "5.", "0.0001", "123456789012345",
+                           "1234567890123456", "0.1234567890123456789012", "0.12345678901234567890123",
+                           "3.14159", "1e5", "2E-3", "0x10", "12abc", "1.2.3", " 7", "+5", "-", ".", "", "inf",
+                           "-nan", "999999999999999.9", "00000000000000000000012.5", "1830.2500", "-9500.0",
+                           "4.35", "0.1", "0.3", "2.675", "100000000000000000000000"};
+    for (const char* t : texts) {
+        SCOPED_TRACE(t);
+        const double expected = std::strtod(t, nullptr);
+        const double got = DecimalTextToDouble(t);
+        if (expected != expected) {
+            EXPECT_NE(got, got);
+        } else {
+            EXPECT_EQ(std::memcmp(&got, &expected, sizeof got), 0) << got << " vs " << expected;
+        }
+    }
+}
+
+TEST(SetDTPlain, AgreesWithSetDTOfTheJoinedText) {
+    struct Case {
+        const char* date;
+        const char* time;
+        bool plain;  // read without SetDT
+    } cases[] = {
+        {"01/04/2010", "09:30:00", true}, {"1/4/2010", "9:30", true},       {"12/31/2155", "23:59:59", true},
+        {"20100104", "093000", true},     {"20100104", "0930", true},       {"20100104", "", true},
+        {"02/29/2012", "00:00:00", true}, {"02/29/2011", "10:00:00", false}, {"13/01/2010", "10:00:00", false},
+        {"00/05/2010", "10:00:00", false}, {"01/04/10", "10:00:00", false},  {"20101399", "096100", true},
+        {"20100104", "246000", true},     {"01/04/2010", "24:00:00", false}, {"01/04/2010", "9:30 PM", false},
+        {"2010-01-04", "10:00", false},   {" 01/04/2010", "10:00", false},   {"01/04/2010", "10:00:", false},
+        {"12/31/2156", "10:00:00", true}, {"00000000", "100000", false},     {"29991231", "100000", true},
+        {"01/04/2010", "930", false},     {"01/04/2010", "1:2:3", true},     {"Today", "", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.date) + " " + c.time);
+        CKLXDateTime quick, full;
+        quick.SetDT(19990101u, 120000u);
+        full = quick;
+        int result = 0;
+        const bool plain = quick.SetDTPlain(c.date, static_cast<int>(std::strlen(c.date)), c.time,
+                                            static_cast<int>(std::strlen(c.time)), &result);
+        EXPECT_EQ(plain, c.plain);
+        if (!plain) continue;
+        const int expected = full.SetDT((std::string(c.date) + " " + c.time).c_str());
+        EXPECT_EQ(result, expected);
+        EXPECT_EQ(std::memcmp(&quick, &full, 6), 0) << quick.GetDT() << " vs " << full.GetDT();
+    }
+}
+
+namespace {
+
+std::vector<std::string> BufferedReaderLines(const std::string& path) {
+    std::vector<std::string> lines;
+    bgetlClose();
+    if (bgetlOpen(path.c_str()) != 1) return lines;
+    std::vector<char> line(100000);
+    while (bgetl(line.data(), static_cast<int>(line.size())) >= 0) lines.emplace_back(line.data());
+    bgetlClose();
+    return lines;
+}
+
+std::vector<std::string> BlockReaderLines(const std::string& path, int* counted) {
+    std::vector<std::string> lines;
+    CTextFileLines file;
+    CTxt msg;
+    if (file.Open(path.c_str(), msg) < 0) return lines;
+    *counted = file.CountLines();
+    int length = 0;
+    while (const char* line = file.Next(&length)) {
+        EXPECT_EQ(length, static_cast<int>(std::strlen(line)));
+        lines.emplace_back(line);
+    }
+    return lines;
+}
+
+}  // namespace
+
+TEST(TextFileLines, CutsLinesAsTheBufferedLineReader) {
+    ScratchFolder dir;
+    const std::string big(150000, 'x');
+    std::string acrossBlocks(1048570, 'a');  // a CR LF and a line across the first block's end
+    acrossBlocks += "\r\nbbbbbbbbbbbbb\r";
+    struct Case {
+        const char* name;
+        std::string text;
+    } cases[] = {
+        {"empty", ""},
+        {"CR LF lines and no final end", "a,b\r\nc\r\n\r\nlast"},
+        {"CR inside a line and alone", "a\rb\r\n\r\r\nc\r"},
+        {"zero byte ends a line", std::string("one\0two\nthree", 13)},
+        {"Ctrl-Z inside a line, then at a line's start", "ab\x1a" "cd\n\x1a" "after"},
+        {"Ctrl-Z after a CR", "\r\x1a" "x\n"},
+        {"a line longer than 99999 characters", big + "\nnext\n"},
+        {"lines across the block's end", acrossBlocks + "\ncc\n"},
+        {"CR at the block's end, LF in the next block", std::string(1048575, 'z') + "\r\nw\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = dir.Write("lines.txt", c.text);
+        int counted = -2;
+        const std::vector<std::string> got = BlockReaderLines(path, &counted);
+        const std::vector<std::string> expected = BufferedReaderLines(path);
+        EXPECT_EQ(counted, static_cast<int>(expected.size()));
+        ASSERT_EQ(got.size(), expected.size());
+        for (size_t i = 0; i < got.size(); ++i) EXPECT_EQ(got[i], expected[i]) << "line " << i;
+    }
+}
+
+TEST(TextFileLines, UnreadableFilesSayWhy) {
+    ScratchFolder dir;
+    CTextFileLines file;
+    CTxt msg;
+    EXPECT_EQ(file.Open(dir.Path("missing.csv").c_str(), msg), -1);
+    EXPECT_EQ(std::strncmp(msg, "Cannot open ", 12), 0) << static_cast<const char*>(msg);
+    EXPECT_EQ(file.Next(), nullptr);
+}
