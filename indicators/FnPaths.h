@@ -18,8 +18,7 @@ std::string FnSaverFolder();
 // Takes the host program's folder again (at the library's load).
 void FnKeepHostFolder();
 
-// A symbol as a file name: separators, colons and the characters Windows refuses in names
-// (* ? | < > " and control characters) become '_', a name of only dots and blanks becomes as many
-// '_', and a Windows device name (CON, NUL, COM1 ...; also "nul.txt") gets a '_' in front. The
-// text written into files stays as the caller gave it. An empty symbol stays empty.
+// A symbol as a file name inside one of the folders (MaskPathComponent: separators, colons and
+// the characters Windows refuses become '_', device names get a '_' in front). The text written
+// into files stays as the caller gave it. An empty symbol stays empty.
 std::string FnFileName(const std::string& symbol);
