@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cstdio>
 #include <thread>
+#include <string>
 #include <vector>
 
 #include "Core/Clock.h"
@@ -17,9 +18,9 @@ int BtCreateNextFile(const std::string& before, int width, const std::string& af
     sysError = 0;
     int limit = 1;
     for (int i = 0; i < width && limit < 100000000; ++i) limit *= 10;
-    char digits[16];
     for (int n = 1; n < limit; ++n) {
-        snprintf(digits, sizeof digits, "%0*d", width, n);
+        std::string digits = std::to_string(n);
+        if (static_cast<int>(digits.size()) < width) digits.insert(0, static_cast<size_t>(width) - digits.size(), '0');
         path = before + digits + after;
         if (OsPathKind(path.c_str()) != 0) continue;  // taken: a cheap look before the create
         FILE* f = OsCreateNewFile(path.c_str(), sysError);

@@ -19,13 +19,15 @@ namespace {
 std::atomic<long long> g_allocations{0};
 }
 
-void* operator new(size_t n) {
+// Not inlined: inlined into a caller, the compiler takes a malloc'ed block given to delete, or free()
+// of a new'ed one, for a mismatch.
+[[gnu::noinline]] void* operator new(size_t n) {
     ++g_allocations;
     if (void* p = std::malloc(n ? n : 1)) return p;
     throw std::bad_alloc();
 }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, size_t) noexcept { std::free(p); }
+[[gnu::noinline]] void operator delete(void* p) noexcept { std::free(p); }
+[[gnu::noinline]] void operator delete(void* p, size_t) noexcept { std::free(p); }
 
 namespace {
 constexpr int kTicks = 1000000;
