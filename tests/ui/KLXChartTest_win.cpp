@@ -243,7 +243,7 @@ TEST_F(ChartWindow, DataInterfaceCallsWhilePainting) {
     EXPECT_EQ(&chart->backgroundColour, data.frameColour);
     EXPECT_TRUE(data.frameHadContext);
     std::vector<std::string> expected = {"Frame", "Begin0", "End0", "Begin1", "End1", "Track Equity"};
-    for (int i = 0; i <= 10; ++i) expected.push_back("Value Equity " + std::to_string(i));
+    for (int i = 0; i <= 10; ++i) expected.push_back(std::string("Value Equity ") + std::to_string(i));
     expected.push_back("Track Hidden");
     expected.push_back("Track Dot");  // a single value: its square, no value call
     expected.push_back("Track Gone");
