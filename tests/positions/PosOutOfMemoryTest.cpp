@@ -40,6 +40,14 @@ long AllocationsOfAnOpen(const std::string& shown, const std::string& path) {
 
 class PosOutOfMemory : public PosFilesTest {};
 
+#ifdef _WIN32
+// Under wine every open also rewrites the settings file under its lock: a sparser sweep there keeps
+// the test within its time; the native build tries every seventh.
+constexpr long kLaterStep = 31;
+#else
+constexpr long kLaterStep = 7;
+#endif
+
 }  // namespace
 
 TEST_F(PosOutOfMemory, EveryFailedAllocationOfAnOpenLeavesTheSetAsItWas) {
@@ -65,9 +73,9 @@ TEST_F(PosOutOfMemory, EveryFailedAllocationOfAnOpenLeavesTheSetAsItWas) {
         ShowAndAim(*fresh, shown, path);
         const uint64_t before = Digest(*fresh);
         int failures = 0;
-        // Every one of the first 60 allocations fails in turn, then every seventh (failing each one
-        // takes minutes under the sanitizers).
-        for (long n = 1; n <= total; n += n < 60 ? 1 : 7) {
+        // Every one of the first 60 allocations fails in turn, then every kLaterStep-th (failing each
+        // one takes minutes under the sanitizers).
+        for (long n = 1; n <= total; n += n < 60 ? 1 : kLaterStep) {
             CTxt why;
             CPosSet& set = *fresh;
             FailNthAllocation(n);
