@@ -4,6 +4,7 @@
 #include <string>
 
 #include "backtest/BtRecorderCommon.h"
+#include "backtest/ELVariant.h"
 #include "backtest/FaultGuard.h"
 #include "backtest/BtRecorderPerm.h"
 #include "backtest/BtRecorderTS.h"
@@ -75,69 +76,12 @@ private:
     KlxBstr m_text;
 };
 
-// The value of a variant as a 32-bit float; a value that is no number is a type mismatch.
+// The value of a variant as a 32-bit float; a value that is no number is a type mismatch. A text
+// value is the platform's memory, read and freed by the conversion: it runs under the guard.
 float VariantToFloat(KlxVariant& v) {
     float result = 0;
-    bool ok = true;
-    switch (v.vt) {
-        case KLX_VT_EMPTY:
-            result = 0;
-            break;
-        case KLX_VT_R4:
-            result = v.fltVal;
-            break;
-        case KLX_VT_R8:
-            result = static_cast<float>(v.dblVal);
-            break;
-        case KLX_VT_I1:
-            result = v.cVal;
-            break;
-        case KLX_VT_UI1:
-            result = v.bVal;
-            break;
-        case KLX_VT_I2:
-            result = v.iVal;
-            break;
-        case KLX_VT_UI2:
-            result = static_cast<uint16_t>(v.iVal);
-            break;
-        case KLX_VT_BOOL:
-            result = v.iVal ? -1.0f : 0.0f;
-            break;
-        case KLX_VT_I4:
-        case KLX_VT_INT:
-            result = static_cast<float>(v.lVal);
-            break;
-        case KLX_VT_UI4:
-        case KLX_VT_UINT:
-            result = static_cast<float>(static_cast<uint32_t>(v.lVal));
-            break;
-        case KLX_VT_I8:
-            result = static_cast<float>(v.llVal);
-            break;
-        case KLX_VT_UI8:
-            result = static_cast<float>(static_cast<uint64_t>(v.llVal));
-            break;
-        case KLX_VT_BSTR: {
-            // The text is the platform's memory: read and freed under the guard.
-            std::string text;
-            OnPlatform([&] {
-                text = KlxBstrText(v.bstrVal);
-                KlxBstrFree(v.bstrVal);
-                return KLX_S_OK;
-            });
-            v.bstrVal = nullptr;
-            char* end = nullptr;
-            result = strtof(text.c_str(), &end);
-            ok = !text.empty() && end && *end == 0;
-            break;
-        }
-        default:
-            ok = false;
-            break;
-    }
-    v.vt = KLX_VT_EMPTY;
-    if (!ok) throw CBtComError{KLX_DISP_E_TYPEMISMATCH, &IID_ELArray};
+    if (OnPlatform([&] { return ELVariantToFloat(v, &result); }) != KLX_S_OK)
+        throw CBtComError{KLX_DISP_E_TYPEMISMATCH, &IID_ELArray};
     return result;
 }
 
