@@ -1,7 +1,9 @@
 // The broker-statement converter: statement types, files, the transaction lines and Finish.
+#include <algorithm>
 #include <cinttypes>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "Core/Ini.h"
 #include "Core/Log.h"
@@ -123,10 +125,14 @@ void CQuindleConv::AddTransLine(int date, int time, int symbolWidth, int64_t amo
         const int64_t a = amountHundredths < 0 ? -amountHundredths : amountHundredths;
         amount.Format("%8" PRId64 ".%02" PRId64, a / 100, a % 100);
     }
+    // '|' separates the work file's fields: one inside a statement's text would shift every field after it.
+    std::string symbol(static_cast<const char*>(m_symbol));
+    std::replace(symbol.begin(), symbol.end(), '|', '_');
+    std::string amountField(static_cast<const char*>(amount));
+    std::replace(amountField.begin(), amountField.end(), '|', '_');
     CTxt line;
     line.Format("%-4.4s|%08d|%06d|%-*.*s|%6.0f|%s|%8.4f|%6.2f|%s", m_action, date, time, symbolWidth, symbolWidth,
-                static_cast<const char*>(m_symbol), m_quantity, static_cast<const char*>(amount), m_price,
-                m_commission, tag);
+                symbol.c_str(), m_quantity, amountField.c_str(), m_price, m_commission, tag);
     m_lines.Add(line);
 }
 
