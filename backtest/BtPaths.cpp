@@ -1,36 +1,18 @@
 #include "backtest/BtPaths.h"
 
 #include "Core/KLXDateTime.h"
-#include "Core/ProgramPath.h"
 #include "Core/SafePath.h"
 #include "Core/Txt.h"
 #include "backtest/BtServices.h"
+#include "bars/WalkForwardFiles.h"
 
-namespace {
-std::string g_testRoot;
-bool g_hasTestRoot = false;
-}  // namespace
-
-std::string BtVntrRoot(char drive) {
-    if (g_hasTestRoot) return g_testRoot;
-    return std::string(1, drive) + ":/VNTRMgr";
-}
+std::string BtVntrRoot(char drive) { return WFORoot(drive); }
 
 std::string BtDoneFilePath() { return BtVntrRoot('C') + "/DLLDone.txt"; }
 
-void BtSetVntrRootForTests(const char* folder) {
-    g_hasTestRoot = folder != nullptr;
-    g_testRoot = folder ? folder : "";
-}
+void BtSetVntrRootForTests(const char* folder) { WFOSetRootForTests(folder); }
 
-char BtRunDrive() {
-    CTxt program;
-    char hostDrive[2] = "C";
-    if (GetProgramPath(program) > 1 && program.GetAt(1) == ':') hostDrive[0] = program.GetAt(0);
-    CTxt value;
-    GetGlobalAppValue("DRIVE", value, hostDrive, "VNTRMgr", 1);
-    return value.IsFilled() ? value.GetAt(0) : hostDrive[0];
-}
+char BtRunDrive() { return WFORunDrive(); }
 
 int BtCleanSymbol(const char* symbol, CTxt& out) {
     out.Empty();

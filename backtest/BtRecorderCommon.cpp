@@ -100,12 +100,12 @@ CBTEventRec RecordBase(const CBTBarCall& call, float kind) {
     CBTEventRec r;
     r.dt = call.bar;
     r.kind = kind;
-    r.value6 = call.rec[BT_VALUE6];
-    r.value7 = call.rec[BT_VALUE7];
+    r.profit = call.rec[BT_VALUE6];
+    r.cost = call.rec[BT_VALUE7];
     r.high = call.rec[BT_HIGH];
     r.low = call.rec[BT_LOW];
     r.checkWord = call.checkWord;
-    r.inputField = BtInputField(call.nInputs, call.BarNumber());
+    r.barField = BtInputField(call.nInputs, call.BarNumber());
     return r;
 }
 
@@ -211,7 +211,7 @@ void BtWriteClosingRecord(CBTPosState& st, const CBTBarCall& call, int n, CBTEve
     rec.exitPrice = st.pendingExit > 0 ? st.pendingExit : call.rec[BT_CLOSE];
     st.pendingExit = 0;
     rec.kind = 0;
-    rec.inputField = -1;
+    rec.barField = -1;
     rec.checkWord = call.checkWord;
     if (n < 0) n = 0;
     if (n > BT_MAX_INPUTS) n = BT_MAX_INPUTS;

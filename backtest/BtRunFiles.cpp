@@ -14,30 +14,28 @@ std::atomic<int> g_barDecimals{4};  // set by any recorder thread, read by the o
 }
 
 void BtWriteDefHeader(CRamFile& f, const CBTDefHeader& h) {
-    f.Format("%s\r\n", h.inputNames.c_str());
-    f.Format("%d\r\n", h.nInputs);
-    f.Format("%s\r\n", h.symbol.c_str());
-    f.Format("%s\r\n", h.strategy.c_str());
-    f.Format("%d,%d\r\n", h.createDate, h.createTime);
-    f.Format("%d\r\n", h.platformNumber);
-    f.Format("%.2f\r\n", h.value7);
-    f.Format("%.5f\r\n", h.minMove);
-    f.Format("%.2f\r\n", h.pointValue);
-    f.Format("%s\r\n", BT_VERSION_TEXT);
-    f.Format("%d\r\n", h.barType);
-    f.Format("%d\r\n", h.interval);
-    f.Format("%s\r\n", h.runName.c_str());
-    f.Format("%s\r\n", h.path.c_str());
-    f.Format("%s\r\n", h.flags.c_str());
-    f.Format("\r\nBARDATA\r\n");
+    CWFODefHeader w;
+    w.inputNames = h.inputNames;
+    w.nNames = h.nInputs;
+    w.symbol = h.symbol;
+    w.strategy = h.strategy;
+    w.startDate = h.createDate;
+    w.startTime = h.createTime;
+    w.line6 = h.platformNumber;
+    w.costs = h.value7;
+    w.minMove = h.minMove;
+    w.pointValue = h.pointValue;
+    w.barType = h.barType;
+    w.interval = h.interval;
+    w.runName = h.runName;
+    w.path = h.path;
+    w.flags = h.flags;
+    WFOWriteDefHeader(f, w);
 }
 
 int BtWriteBarLine(CRamFile& f, const CKLXDateTime& bar, const float* r) {
-    const int d = g_barDecimals.load();
-    return f.Format("%08d,%06d,%11.*f,%11.*f,%11.*f,%11.*f,%9.0f,%6u\r\n",
-                    bar.IsEmpty() ? 0 : bar.GetDate(-2), bar.GetTime(), d, r[BT_OPEN], d, r[BT_HIGH], d,
-                    r[BT_LOW], d, r[BT_CLOSE], r[BT_VOLUME],
-                    static_cast<unsigned>(BtToInt(r[BT_BAR_NUMBER])));
+    return WFOWriteBarLine(f, bar, r[BT_OPEN], r[BT_HIGH], r[BT_LOW], r[BT_CLOSE], r[BT_VOLUME],
+                           static_cast<uint32_t>(BtToInt(r[BT_BAR_NUMBER])), g_barDecimals.load());
 }
 
 int BtBarDecimals() { return g_barDecimals.load(); }
@@ -54,24 +52,7 @@ int BtApplyForexRule(float& pointValue, float minMove) {
 }
 
 int BtEncodeEvent(const CBTEventRec& r, int n, const float* inputs, unsigned char* out) {
-    PutLE16(out, 0xFEFF);
-    out[2] = r.dt.year;
-    out[3] = r.dt.month;
-    out[4] = r.dt.day;
-    out[5] = r.dt.hour;
-    out[6] = r.dt.minute;
-    out[7] = r.dt.second;
-    PutLEInt32(out + 8, r.volume);
-    PutLEFloat(out + 12, r.entryPrice);
-    PutLEFloat(out + 16, r.exitPrice);
-    PutLEFloat(out + 20, r.value6);
-    PutLEFloat(out + 24, r.kind);
-    PutLEInt32(out + 28, 0);
-    PutLEInt32(out + 32, r.checkWord);
-    PutLEFloat(out + 36, r.value7);
-    PutLEFloat(out + 40, r.high);
-    PutLEFloat(out + 44, r.low);
-    PutLEInt32(out + 48, r.inputField);
+    WFOEncodeEventHead(r, out);
     for (int i = 0; i < n; ++i) PutLEFloat(out + BT_EVENT_HEAD + 4 * i, inputs ? inputs[i] : 0.0f);
     return BT_EVENT_HEAD + 4 * n;
 }

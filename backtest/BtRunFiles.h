@@ -1,11 +1,12 @@
 #pragma once
-// The layouts of the run files that the walk-forward manager reads: the definition file (vntr1:
-// fifteen header lines, an empty line, "BARDATA", one line per bar) and the event records of the
-// event file (vntr2: 52 bytes, then one float per input, little-endian).
+// The recorders' side of the run files that the walk-forward manager reads: their header values,
+// bar decimals and event records, written through the one writer of the layouts
+// (bars/WalkForwardFiles.h).
 #include <cstdint>
 #include <string>
 
 #include "Core/KLXDateTime.h"
+#include "bars/WalkForwardFiles.h"
 
 class CRamFile;
 
@@ -40,20 +41,8 @@ void BtResetBarDecimals();
 // and the bar decimals 5 (logged under "VNTRMgr"). Returns 1 when the rule applied.
 int BtApplyForexRule(float& pointValue, float minMove);
 
-// The event record, before its inputs.
-struct CBTEventRec {
-    CKLXDateTime dt;
-    int32_t volume = 0;
-    float entryPrice = 0;
-    float exitPrice = 0;
-    float value6 = 0;
-    float kind = 0;
-    int32_t checkWord = 0;
-    float value7 = 0;
-    float high = 0;
-    float low = 0;
-    int32_t inputField = 0;  // inputs + 100 x bar number; -1 in the closing record
-};
+// The recorders fill CBTEventRec's head: profit is record entry 6, cost entry 7, and barField the
+// inputs + 100 x bar number (-1 in the closing record); second result stays 0.
 
 // Encodes the record and n inputs (null: zeros) into out (52 + 4 n bytes); returns the length.
 int BtEncodeEvent(const CBTEventRec& rec, int n, const float* inputs, unsigned char* out);

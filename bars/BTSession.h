@@ -12,4 +12,8 @@ public:
 
     // 1: the session is fed ticks and its managers build the bars; the managers then do not own it.
     int32_t m_tickMode = 0;
+
+    // Clears the state of the finished run (BTSessionRun.cpp); the run context calls it with 0.
+    void ReleaseRun(int full);
+    int32_t m_stratBarNo1 = 0;  // a bar number of the strategy, shown by the run context's reset
 };

@@ -28,12 +28,12 @@ TEST(RunFiles, EventRecordLayoutByteForByte) {
     r.dt.SetDT(20240102, 93100);
     r.volume = 2;
     r.entryPrice = 100.5f;
-    r.value6 = 1.0f;
+    r.profit = 1.0f;
     r.kind = 1.0f;
     r.checkWord = 0x12345678;
     r.high = 101.25f;
     r.low = 99.75f;
-    r.inputField = 302;
+    r.barField = 302;
     const float inputs[] = {10.0f, 0.5f};
     unsigned char bytes[60] = {};
     ASSERT_EQ(BtEncodeEvent(r, 2, inputs, bytes), 60);
