@@ -161,7 +161,7 @@ TEST(ValueRange, AddsToAnExistingList) {
     EXPECT_EQ(AddValueItem("10>12", values, 8, "5,1,3>5/0.5,10>12", msg), -1);
     EXPECT_STREQ(msg, "Too many values (more than 8) in 5,1,3>5/0.5,10>12");
     EXPECT_EQ(values.GetSize(), 8);
-    EXPECT_EQ(AddValueItem("nan>5", values, 100, "list", msg), 0);
+    EXPECT_EQ(AddValueItem("1e999>5", values, 100, "list", msg), 1);  // infinity minus 1 stays put
 }
 
 }  // namespace
