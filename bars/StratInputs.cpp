@@ -55,28 +55,28 @@ float CStratInputs::GetCurrent() const { return std::bit_cast<float>(m_current);
 namespace {
 
 // Adds one value item; false with msg when the input would hold too many values.
-bool AddItem(CStratInputs& input, const std::string& item, const char* spec, CTxt& msg) {
+bool AddItem(CStratInputs& input, const std::string& item, const char* inputText, CTxt& msg) {
     if (item.empty()) return true;
     if (input.m_textInput && item.find('>') == std::string::npos) {
         if (input.m_texts.GetSize() >= kMaxStratInputValues && input.m_texts.FindString(item.c_str()) < 0) {
-            msg.Format("Too many values (more than %d) in %s", kMaxStratInputValues, spec);
+            msg.Format("Too many values (more than %d) in %s", kMaxStratInputValues, inputText);
             return false;
         }
         input.AddText(item.c_str());
         return true;
     }
-    return AddValueItem(item.c_str(), input.m_values, kMaxStratInputValues, spec, msg) >= 0;
+    return AddValueItem(item.c_str(), input.m_values, kMaxStratInputValues, inputText, msg) >= 0;
 }
 
 }  // namespace
 
-CStratInputs* ParseSpec(const char* spec, CTxt& msg) {
-    if (!spec) spec = "";
+CStratInputs* ParseSpec(const char* inputText, CTxt& msg) {
+    if (!inputText) inputText = "";
     auto input = std::make_unique<CStratInputs>();
-    input->m_number = std::atoi(spec);
+    input->m_number = std::atoi(inputText);
 
-    const char* bar = std::strchr(spec, '|');
-    const std::string head(spec, bar ? static_cast<size_t>(bar - spec) : std::strlen(spec));
+    const char* bar = std::strchr(inputText, '|');
+    const std::string head(inputText, bar ? static_cast<size_t>(bar - inputText) : std::strlen(inputText));
     strfldTxt(head.c_str(), '/', 2, 0, input->m_name);
     CTxt marker;
     strfldTxt(head.c_str(), '/', 3, 0, marker);
@@ -89,21 +89,21 @@ CStratInputs* ParseSpec(const char* spec, CTxt& msg) {
     for (;;) {
         const char* end = std::strchr(at, delim);
         const std::string item(at, end ? static_cast<size_t>(end - at) : std::strlen(at));
-        if (!AddItem(*input, item, spec, msg)) return nullptr;
+        if (!AddItem(*input, item, inputText, msg)) return nullptr;
         if (!end) break;
         at = end + 1;
     }
 
     if (input->m_textInput && input->m_texts.GetSize() == 0) {
-        msg.Format("Missing Strategy Text Input Value(s) in %s", spec);
+        msg.Format("Missing Strategy Text Input Value(s) in %s", inputText);
         return nullptr;
     }
     if (!input->m_textInput && input->m_values.GetSize() == 0) {
-        msg.Format("Missing Strategy Input Value(s) in %s", spec);
+        msg.Format("Missing Strategy Input Value(s) in %s", inputText);
         return nullptr;
     }
     if (!input->m_textInput) input->SortValues();
-    input->m_spec = spec;
+    input->m_spec = inputText;
     return input.release();
 }
 
@@ -114,8 +114,8 @@ void CStratInputList::Release() {
     RemoveAll();
 }
 
-CStratInputs* CStratInputList::AddSpec(const char* spec, CTxt& msg) {
-    CStratInputs* input = ParseSpec(spec, msg);
+CStratInputs* CStratInputList::AddSpec(const char* inputText, CTxt& msg) {
+    CStratInputs* input = ParseSpec(inputText, msg);
     if (!input) return nullptr;
     input->m_owner = this;
     Add(input);

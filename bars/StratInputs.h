@@ -1,9 +1,9 @@
 #pragma once
-// CStratInputs: one strategy input of a backtest run, parsed from its spec text; CStratInputList:
+// CStratInputs: one strategy input of a backtest run, parsed from its input text; CStratInputList:
 // the inputs of a run.
 //
-// Spec grammar: head '|' values.
-//   head   "<number>/<name>[/ParTxt]": the number is the spec's leading integer, the name field 2
+// Grammar of an input text: head '|' values.
+//   head   "<number>/<name>[/ParTxt]": the number is the text's leading integer, the name field 2
 //          of the head split at '/'; ParTxt as field 3 (any case) makes a text input.
 //   values everything after the first '|': items separated by ',' (by '|' for a text input, whose
 //          texts may therefore not hold a '|'). An item with '>' is a range a>b/step and gives
@@ -38,13 +38,13 @@ public:
     void SetCurrent(float v);
     float GetCurrent() const;
 
-    CTxt m_spec;        // the whole spec, after a successful parse
-    CTxt m_valuesTxt;   // the spec after the first '|'
+    CTxt m_spec;        // the whole input text, after a successful parse
+    CTxt m_valuesTxt;   // the input text after the first '|'
     CTxt m_name;
     int32_t m_textInput = 0;  // 1: the values are texts (ParTxt)
     int32_t m_number = -1;    // the input's number; -1 until parsed
     SFltArray m_values;       // distinct, ascending after a parse
-    CTxtArray m_texts;        // distinct ignoring case, in spec order
+    CTxtArray m_texts;        // distinct ignoring case, in the text's order
     uint32_t m_current = 0;   // float bits of the current value
     int32_t m_readPos = 0;
     CStratInputList* m_owner = nullptr;
@@ -53,9 +53,9 @@ public:
 // Values one input may hold (more is refused with a message).
 constexpr int kMaxStratInputValues = 10000;
 
-// A new input from spec, or null with msg: "Missing Strategy Input Value(s) in %s",
+// A new input from its text, or null with msg: "Missing Strategy Input Value(s) in %s",
 // "Missing Strategy Text Input Value(s) in %s" or "Too many values (more than %d) in %s".
-CStratInputs* ParseSpec(const char* spec, CTxt& msg);
+CStratInputs* ParseSpec(const char* inputText, CTxt& msg);
 
 // The inputs of a run, owned by the list.
 class CStratInputList : public CTypedPtrArray<SPtrArray, CStratInputs*> {
@@ -64,5 +64,5 @@ public:
     ~CStratInputList() override;
     void Release();  // deletes every input and empties the list
     // ParseSpec, then the input joins this list; the input, or null with msg.
-    CStratInputs* AddSpec(const char* spec, CTxt& msg);
+    CStratInputs* AddSpec(const char* inputText, CTxt& msg);
 };

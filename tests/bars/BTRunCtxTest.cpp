@@ -147,9 +147,9 @@ TEST_F(RunCtxTest, FixedInputsAndBars) {
     ctx.m_prefix = 1;
     ctx.m_timeStamped = 0;
     ctx.m_nameSuffix = "_A";
-    for (const char* spec : {"11/PercentIn|30,40", "13/Stop|2.5", "12/PercentOut|30", "9/Hidden|7",
+    for (const char* inputText : {"11/PercentIn|30,40", "13/Stop|2.5", "12/PercentOut|30", "9/Hidden|7",
                              "14/Mode/ParTxt|Fast|Slow", "8/Len|1>2/0.1"})
-        ASSERT_NE(ctx.m_inputs.AddSpec(spec, msg), nullptr) << spec;
+        ASSERT_NE(ctx.m_inputs.AddSpec(inputText, msg), nullptr) << inputText;
     ctx.m_alwaysListed = ctx.m_inputs.AddSpec("15/Lots|1", msg);
     ASSERT_NE(ctx.m_inputs2.AddSpec("20/Ctx|1", msg), nullptr);
     ASSERT_EQ(ctx.WriteWFODef(msg, 1), 0) << static_cast<const char*>(msg);

@@ -20,7 +20,7 @@ std::vector<float> Values(CStratInputs& in) {
 
 TEST(StratInputs, GrammarTable) {
     struct Case {
-        const char* spec;
+        const char* inputText;
         int number;
         const char* name;
         std::vector<float> values;
@@ -44,16 +44,16 @@ TEST(StratInputs, GrammarTable) {
         {"1/X|1e30>1e31/1", 1, "X", {1e30f}},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.spec);
+        SCOPED_TRACE(c.inputText);
         CTxt msg;
-        CStratInputs* in = ParseSpec(c.spec, msg);
+        CStratInputs* in = ParseSpec(c.inputText, msg);
         ASSERT_NE(in, nullptr) << static_cast<const char*>(msg);
         EXPECT_EQ(in->m_number, c.number);
         EXPECT_STREQ(in->m_name.GetData() ? static_cast<const char*>(in->m_name) : "", c.name);
         EXPECT_EQ(in->m_textInput, 0);
         EXPECT_EQ(Values(*in), c.values);
         EXPECT_EQ(in->GetCount(), static_cast<int>(c.values.size()));
-        EXPECT_STREQ(in->m_spec, c.spec);
+        EXPECT_STREQ(in->m_spec, c.inputText);
         delete in;
     }
 }
@@ -97,7 +97,7 @@ TEST(StratInputs, TextInputs) {
 
 TEST(StratInputs, FailuresNameTheSpec) {
     const struct {
-        const char* spec;
+        const char* inputText;
         const char* msg;
     } cases[] = {
         {"7/Mode/ParTxt|", "Missing Strategy Text Input Value(s) in 7/Mode/ParTxt|"},
@@ -108,9 +108,9 @@ TEST(StratInputs, FailuresNameTheSpec) {
         {"1/X|0>-1e9/0.001", "Too many values (more than 10000) in 1/X|0>-1e9/0.001"},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.spec);
+        SCOPED_TRACE(c.inputText);
         CTxt msg;
-        CStratInputs* in = ParseSpec(c.spec, msg);
+        CStratInputs* in = ParseSpec(c.inputText, msg);
         EXPECT_EQ(in, nullptr);
         EXPECT_STREQ(msg, c.msg);
     }
