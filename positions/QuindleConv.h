@@ -118,6 +118,9 @@ private:
     int ParseYearly(CTxt& msg);
     int ParseDaily(CTxt& msg);
     int ParseYearlyPass(const char* passName, int from, CTxt& msg);
+    // Starts a transaction from a statement row's symbol, date-time and quantity cells: false (with a
+    // log line for a missing symbol or a bad date) when the row is no share trade.
+    bool StartHtmlTrade(const CTxt& symbol, const CTxt& dateTime, const CTxt& quantity, uint32_t node, bool dashes);
     void ReadAccount();
     // Appends the current transaction (action, symbol cut to symbolWidth, quantity, price,
     // commission) as a work-file line with this date and time: the amount in hundredths as whole

@@ -120,6 +120,25 @@ static void ForEachRow(const RootPlainNode& nodes, uint32_t from, uint32_t to, i
     }
 }
 
+bool CQuindleConv::StartHtmlTrade(const CTxt& symbol, const CTxt& dateTime, const CTxt& quantity, uint32_t node,
+                                  bool dashes) {
+    ClearTrans();
+    m_symbol = symbol;
+    if (m_symbol.IsEmpty()) {
+        LOGTRACE("QndConv", 1, "Missing symbol in Node %u", node);
+        return false;
+    }
+    m_dateTimeText = dateTime;
+    if (!ReadDateTime(m_dateTimeText, m_dateTime, dashes)) {
+        LOGTRACE("QndConv", 1, "Invalid date %u (%s)", node, static_cast<const char*>(m_dateTimeText));
+        return false;
+    }
+    m_quantity = Number(quantity);
+    if (!IsShareQuantity(m_quantity)) return false;
+    m_action = m_quantity < 0 ? "SELL" : "BUY ";
+    return true;
+}
+
 int CQuindleConv::ParseActivity(CTxt& msg) {
     const PlainNode* trans = m_nodes.FindContentTag("TD", "TRANSACTIONS");
     if (!trans) trans = m_nodes.FindContentTag("P", "TRANSACTIONS");
@@ -150,23 +169,10 @@ int CQuindleConv::ParseActivity(CTxt& msg) {
     }
     ForEachRow(m_nodes, from, to, 20, [&](const PlainNode& tr) {
         const CHtmlRow row(m_nodes, tr);
-        ClearTrans();
-        m_symbol = row.Text(0);
-        if (m_symbol.IsEmpty()) {
-            LOGTRACE("QndConv", 1, "Missing symbol in Node %u", tr.GetPlainID());
-            return;
-        }
-        m_dateTimeText = row.Text(1);
-        if (!ReadDateTime(m_dateTimeText, m_dateTime, false)) {
-            LOGTRACE("QndConv", 1, "Invalid date %u (%s)", tr.GetPlainID(), static_cast<const char*>(m_dateTimeText));
-            return;
-        }
-        m_quantity = Number(row.Text(3));
-        if (!IsShareQuantity(m_quantity)) return;
+        if (!StartHtmlTrade(row.Text(0), row.Text(1), row.Text(3), tr.GetPlainID(), false)) return;
         m_price = Number(row.Text(4));
         m_amount = std::fabs(Number(row.Text(5)));
         m_commission = std::fabs(Number(row.Text(6)));
-        m_action = m_quantity < 0 ? "SELL" : "BUY ";
         m_amount += m_quantity < 0 ? -m_commission : m_commission;
         CTxt amount;
         amount.Format("%10.2f", m_amount);
@@ -207,23 +213,10 @@ int CQuindleConv::ParseYearlyPass(const char* passName, int from, CTxt& msg) {
     const bool futures = m_layout == 3;
     ForEachRow(m_nodes, table->GetPlainID(), table->GetParentID(), 18, [&](const PlainNode& tr) {
         const CHtmlRow row(m_nodes, tr);
-        ClearTrans();
-        m_symbol = row.Text(0);
-        if (m_symbol.IsEmpty()) {
-            LOGTRACE("QndConv", 1, "Missing symbol in Node %u", tr.GetPlainID());
-            return;
-        }
-        m_dateTimeText = row.Text(1);
-        if (!ReadDateTime(m_dateTimeText, m_dateTime, false)) {
-            LOGTRACE("QndConv", 1, "Invalid date %u (%s)", tr.GetPlainID(), static_cast<const char*>(m_dateTimeText));
-            return;
-        }
-        m_quantity = Number(row.Text(3));
-        if (!IsShareQuantity(m_quantity)) return;
+        if (!StartHtmlTrade(row.Text(0), row.Text(1), row.Text(3), tr.GetPlainID(), false)) return;
         const bool buy = m_quantity > 0;
         m_price = Number(row.Text(buy ? 4 : 5));
         m_commission = std::fabs(Number(row.Text(7)));
-        m_action = m_quantity < 0 ? "SELL" : "BUY ";
         int64_t amount = MulSat(RoundToInt64Dbl(m_price, 100), static_cast<int64_t>(m_quantity));
         if (futures) {
             if (StrCmpNoCase(m_symbol, m_lastFutures, 1) != 0) {
@@ -287,21 +280,9 @@ int CQuindleConv::ParseDaily(CTxt& msg) {
         return t;
     };
     auto readRow = [&](const CHtmlRow& row, const PlainNode& tr, bool dashes) {
-        ClearTrans();
-        m_symbol = firstCell(row, dashes);
-        if (m_symbol.IsEmpty()) {
-            LOGTRACE("QndConv", 1, "Missing symbol in Node %u", tr.GetPlainID());
+        if (!StartHtmlTrade(firstCell(row, dashes), row.Text(1, dashes), row.Text(3, dashes), tr.GetPlainID(), dashes))
             return false;
-        }
-        m_dateTimeText = row.Text(1, dashes);
-        if (!ReadDateTime(m_dateTimeText, m_dateTime, dashes)) {
-            LOGTRACE("QndConv", 1, "Invalid date %u (%s)", tr.GetPlainID(), static_cast<const char*>(m_dateTimeText));
-            return false;
-        }
-        m_quantity = Number(row.Text(3, dashes));
-        if (!IsShareQuantity(m_quantity)) return false;
         m_price = Number(row.Text(4, dashes));
-        m_action = m_quantity < 0 ? "SELL" : "BUY ";
         const CTxt code = row.Text(11, dashes);
         m_code = code.IsFilled() ? static_cast<char>(std::toupper(static_cast<unsigned char>(code[0]))) : '?';
         return true;

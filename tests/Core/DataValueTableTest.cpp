@@ -10,21 +10,11 @@
 #include "Core/Txt.h"
 #include "Core/TempFolder.h"
 #include "SettingsTestSupport.h"
+#include "Core/FileBytes.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string ReadAll(const std::string& path) {
-    std::string bytes;
-    if (FILE* f = std::fopen(path.c_str(), "rb")) {
-        char buf[4096];
-        size_t n;
-        while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) bytes.append(buf, n);
-        std::fclose(f);
-    }
-    return bytes;
-}
 
 std::vector<float> Floats(const CDataValueSet* set) {
     std::vector<float> v;
@@ -170,9 +160,9 @@ TEST(DataValueTable, SaveToFileWritesTheHeaderOnceThenAppends) {
     row->AddFloatVal(12.5f);
     CTxt msg;
     ASSERT_EQ(t.SaveToFile(path.c_str(), msg), 0);
-    EXPECT_EQ(ReadAll(path), "Sym ,Px      ,\r\nAB  ,   12.50,\r\n");
+    EXPECT_EQ(ReadFileBytes(path), "Sym ,Px      ,\r\nAB  ,   12.50,\r\n");
     ASSERT_EQ(t.SaveToFile(path.c_str(), msg), 0);
-    EXPECT_EQ(ReadAll(path), "Sym ,Px      ,\r\nAB  ,   12.50,\r\nAB  ,   12.50,\r\n");
+    EXPECT_EQ(ReadFileBytes(path), "Sym ,Px      ,\r\nAB  ,   12.50,\r\nAB  ,   12.50,\r\n");
 }
 
 TEST(DataValueTable, SaveToFileFormatsEveryFieldType) {
@@ -211,7 +201,7 @@ TEST(DataValueTable, SaveToFileFormatsEveryFieldType) {
     mixed->AddIntVal(3);        // an integer as float
     CTxt msg;
     ASSERT_EQ(t.SaveToFile(path.c_str(), msg), 0);
-    EXPECT_EQ(ReadAll(path),
+    EXPECT_EQ(ReadFileBytes(path),
               "Sym ,Qty  ,Px      ,Value,When      ,Stamp            ,Odd,\r\n"
               "ABCD,  -42,    0.12,  2.7,20240305  ,3/5/2024 14:07:09,   ,\r\n"
               "    ,     ,        ,     ,          ,                 ,   ,\r\n"

@@ -4,17 +4,9 @@
 #include <cstring>
 #include <fstream>
 #include <sstream>
+#include "Core/FileBytes.h"
 
 namespace {
-std::string ReadAll(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-void WriteAll(const std::string& path, const std::string& text) {
-    std::ofstream(path, std::ios::binary) << text;
-}
 bool Exists(const std::string& path) { return std::ifstream(path).good(); }
 // Nothing listens on port 1 of the loopback address (natively there is no connection at all).
 const char* kUnreachable = "http://127.0.0.1:1/quotes.csv";
@@ -71,7 +63,7 @@ TEST(HttpGetToFile, RefusesUrlsOtherThanHttpAndLeavesAnEmptyFile) {
     std::string out = dir.File("out.csv");
     EXPECT_EQ(1, HttpGetToFile("https://example.com/quotes.csv", out.c_str(), 0));
     EXPECT_TRUE(Exists(out));
-    EXPECT_EQ("", ReadAll(out));
+    EXPECT_EQ("", ReadFileBytes(out));
     EXPECT_EQ(1, HttpGetToFile("not a url", out.c_str(), 0));
 }
 
@@ -86,13 +78,13 @@ TEST(HttpGetToFile, UnreachableServerGivesOneErrorLineAndKeepsAGoodFile) {
     TempFolder dir;
     std::string fresh = dir.File("fresh.csv"), good = dir.File("good.csv");
     EXPECT_EQ(2, HttpGetToFile(kUnreachable, fresh.c_str(), 0));
-    std::string text = ReadAll(fresh);
+    std::string text = ReadFileBytes(fresh);
     EXPECT_EQ(0u, text.find("*ERR:12029:")) << text;
     EXPECT_EQ(text.size() - 2, text.find("\r\n"));  // one line
 
-    WriteAll(good, "Date,Close\r\n20240102,101.5\r\n");
+    WriteFileBytes(good, "Date,Close\r\n20240102,101.5\r\n");
     EXPECT_EQ(2, HttpGetToFile(kUnreachable, good.c_str(), 0));
-    EXPECT_EQ("Date,Close\r\n20240102,101.5\r\n", ReadAll(good));
+    EXPECT_EQ("Date,Close\r\n20240102,101.5\r\n", ReadFileBytes(good));
     int files = 0;
     for (const auto& entry : std::filesystem::directory_iterator(dir.Path()))
         files += entry.is_regular_file();

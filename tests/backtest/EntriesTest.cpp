@@ -11,10 +11,10 @@
 #include "support/BtTestEnv.h"
 #include "support/EventRecords.h"
 #include "support/FakePlatform.h"
+#include "Core/FileBytes.h"
 
 namespace {
 
-using bttest::ReadFile;
 
 class Entries : public bttest::LibraryTest {
 protected:
@@ -138,10 +138,10 @@ TEST_F(Entries, ValuesReachTheRecorderAndTheSymbolIsCleaned) {
         ASSERT_EQ(KLX_BT("ES:U4/X\\Y", "S", "A/B", &el), 0);
     }
     const std::string folder = root + "/S/ES_U4XY/005Min";
-    const std::string def = ReadFile(folder + "/005Min_20240102_103000.vntr1");
+    const std::string def = ReadFileBytes(folder + "/005Min_20240102_103000.vntr1");
     EXPECT_EQ(def.find("A/B\r\n2\r\nES_U4XY\r\nS\r\n20240102,103000\r\n42\r\n2.50\r\n0.25000\r\n50.00\r\n"),
               0u);
-    const auto ev = bttest::ParseEvents(ReadFile(folder + "/000001/TS000001.vntr2"), 2);
+    const auto ev = bttest::ParseEvents(ReadFileBytes(folder + "/000001/TS000001.vntr2"), 2);
     ASSERT_EQ(ev.size(), 2u);
     EXPECT_EQ(ev[0].check, static_cast<int32_t>((42u * 2654435761u) ^ 94000u));
 }
@@ -186,9 +186,9 @@ TEST_F(Entries, MultiChartsEntryTakesValuesThroughPointers) {
     EXPECT_TRUE(el.errors.raised.empty());
     EXPECT_TRUE(el.dataIndexes.empty());
     const std::string folder = root + "/S/ES_U4/005Min";
-    EXPECT_NE(ReadFile(folder + "/005Min_20240102_103000.vntr1").find("20240102,103000\r\n0\r\n"),
+    EXPECT_NE(ReadFileBytes(folder + "/005Min_20240102_103000.vntr1").find("20240102,103000\r\n0\r\n"),
               std::string::npos);
-    EXPECT_EQ(bttest::ParseEvents(ReadFile(folder + "/000001/MC000001.vntr2"), 2).size(), 2u);
+    EXPECT_EQ(bttest::ParseEvents(ReadFileBytes(folder + "/000001/MC000001.vntr2"), 2).size(), 2u);
     EXPECT_EQ(BtPlatformTag(), 'M');
 
     float v = 0;

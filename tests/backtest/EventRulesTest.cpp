@@ -8,6 +8,7 @@
 #include "backtest/BtRecorderCommon.h"
 #include "support/BtTestEnv.h"
 #include "support/EventRecords.h"
+#include "Core/FileBytes.h"
 
 namespace {
 
@@ -63,7 +64,7 @@ protected:
         file.Close('R');
         eventCount = state.eventCount;
         bool ok = false;
-        auto events = bttest::ParseEvents(bttest::ReadFile(path), 2, &ok);
+        auto events = bttest::ParseEvents(ReadFileBytes(path), 2, &ok);
         EXPECT_TRUE(ok);
         return events;
     }

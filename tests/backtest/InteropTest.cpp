@@ -5,13 +5,13 @@
 
 #include "backtest/KLX_BT.h"
 #include "support/BtTestEnv.h"
+#include "Core/FileBytes.h"
 
 // The 32-bit build has no NinjaTrader or round-trip entries.
 #if !(defined(_WIN32) && defined(__i386__))
 
 namespace {
 
-using bttest::ReadFile;
 
 class Interop : public bttest::LibraryTest {};
 
@@ -24,11 +24,11 @@ TEST_F(Interop, NinjaTraderNumbersPermutationsInOrderOfAppearance) {
     EXPECT_EQ(KLX_BTNT("x", "y", "P1/P2", -2, 2, nullptr, a), 1);
     EXPECT_EQ(KLX_BTNT("x", "y", "P1/P2", -2, 2, nullptr, b), 0);
     EXPECT_EQ(KLX_BTNT("x", "y", "P1/P2", 5, 2, nullptr, b), 0);
-    EXPECT_EQ(ReadFile(root + "/KLX_RSISample/SeqTest/Seq.txt"), "1\n");
+    EXPECT_EQ(ReadFileBytes(root + "/KLX_RSISample/SeqTest/Seq.txt"), "1\n");
     EXPECT_EQ(KLX_BTNT("x", "y", "P1/P2", -1, 100, nullptr, a), -2);
     EXPECT_EQ(BtPlatformTag(), 'N');
     Unload();
-    EXPECT_EQ(ReadFile(root + "/DLLDone.txt"), "3 Perm");
+    EXPECT_EQ(ReadFileBytes(root + "/DLLDone.txt"), "3 Perm");
 }
 
 TEST_F(Interop, RoundTripsOfValues) {

@@ -6,6 +6,7 @@
 #include "Core/TempFolder.h"
 #include "backtest/LibraryMembers.h"
 #include "support/BtTestEnv.h"
+#include "Core/FileBytes.h"
 
 namespace {
 
@@ -48,7 +49,7 @@ TEST(LibraryMembers, FoldersFilesAndMoves) {
     fclose(f);
     EXPECT_EQ(MoveFileCopy(file.c_str(), moved.c_str()), 0);
     EXPECT_FALSE(std::filesystem::exists(file));
-    EXPECT_EQ(bttest::ReadFile(moved), "bars");
+    EXPECT_EQ(ReadFileBytes(moved), "bars");
 }
 
 }  // namespace

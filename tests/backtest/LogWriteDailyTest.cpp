@@ -8,10 +8,10 @@
 #include "backtest/BtServices.h"
 #include "backtest/LogWriteDaily.h"
 #include "support/BtTestEnv.h"
+#include "Core/FileBytes.h"
 
 namespace {
 
-using bttest::ReadFile;
 
 class DailyLog : public ::testing::Test {
 protected:
@@ -44,7 +44,7 @@ TEST_F(DailyLog, LinesWithTimeColumnCategoryWidthAndLevelLetters) {
     Line("ACategoryOf20Chars!!", "cut", 2);
     Line(nullptr, "no category", 1);
     Line("abc", "a\r\nb", 0);
-    EXPECT_EQ(ReadFile(Path()), Opening() +
+    EXPECT_EQ(ReadFileBytes(Path()), Opening() +
                                     "VNTR            |09:08:07.000 |first\r\n"
                                     "ACategoryOf20Cha|09:08:07.000b|cut\r\n"
                                     "09:08:07.000a|no category\r\n"
@@ -55,7 +55,7 @@ TEST_F(DailyLog, WithoutTimeColumn) {
     IniWriteString("SYS", "LogShowTime", "NO");
     Line("X", "text", 3);
     Line(nullptr, "bare", 0);
-    EXPECT_EQ(ReadFile(Path()),
+    EXPECT_EQ(ReadFileBytes(Path()),
               "INIT            |====== Opening " + Path() + " ======\r\nX               |text\r\nbare\r\n");
 }
 
@@ -72,11 +72,11 @@ TEST_F(DailyLog, AppendsByDefaultAndReplacesWithLogFileAppendNo) {
     Line("A", "run 1", 0);
     LogWriteDailyReset();  // a new process
     Line("A", "run 2", 0);
-    EXPECT_NE(ReadFile(Path()).find("run 1"), std::string::npos);
+    EXPECT_NE(ReadFileBytes(Path()).find("run 1"), std::string::npos);
     LogWriteDailyReset();
     IniWriteString("SYS", "LogFileAppend", "NO");
     Line("A", "run 3", 0);
-    const std::string text = ReadFile(Path());
+    const std::string text = ReadFileBytes(Path());
     EXPECT_EQ(text.find("run 1"), std::string::npos);
     EXPECT_NE(text.find("run 3"), std::string::npos);
 }
@@ -92,9 +92,9 @@ TEST_F(DailyLog, ControlsOpenFlushAndClose) {
     EXPECT_EQ(LogWriteDaily("*OPENLOG", other.data(), 1), 1);
     Line("*OTHER", "an ordinary category", 0);
     EXPECT_EQ(LogWriteDaily("*FLUSH", none, 0), 0);
-    EXPECT_EQ(ReadFile(other), "INIT            |====== Opening " + other +
+    EXPECT_EQ(ReadFileBytes(other), "INIT            |====== Opening " + other +
                                    " ======\r\n*OTHER          |an ordinary category\r\n");
-    EXPECT_EQ(ReadFile(Path()).find("dropped"), std::string::npos);
+    EXPECT_EQ(ReadFileBytes(Path()).find("dropped"), std::string::npos);
     std::string missing = temp.File("no/such/folder/x.log");
     LogWriteDaily("*CLOSE", none, 0);
     EXPECT_EQ(LogWriteDaily("*OPENLOG", missing.data(), 0), -2);

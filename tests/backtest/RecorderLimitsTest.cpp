@@ -14,10 +14,10 @@
 #include "support/Bars.h"
 #include "support/BtTestEnv.h"
 #include "support/EventRecords.h"
+#include "Core/FileBytes.h"
 
 namespace {
 
-using bttest::ReadFile;
 
 enum class Recorder { MultiCharts, TradeStation95, TradeStation };
 
@@ -98,7 +98,7 @@ TEST_F(RecorderLimits, ExtremeDatesTimesAndBarNumbers) {
         }
     }
     // The MultiCharts event file of the first pass: entry and exit with the wrapped field.
-    const std::string events = ReadFile(root + "/S/ES/005Min/000001/MC000001.vntr2");
+    const std::string events = ReadFileBytes(root + "/S/ES/005Min/000001/MC000001.vntr2");
     const auto ev = bttest::ParseEvents(events, 1);
     ASSERT_EQ(ev.size(), 2u);
     for (const auto& e : ev) {

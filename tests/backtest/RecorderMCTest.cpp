@@ -9,10 +9,10 @@
 #include "support/Bars.h"
 #include "support/BtTestEnv.h"
 #include "support/EventRecords.h"
+#include "Core/FileBytes.h"
 
 namespace {
 
-using bttest::ReadFile;
 
 class MCRun : public bttest::LibraryTest {
 protected:
@@ -32,9 +32,9 @@ protected:
 TEST_F(MCRun, GoldenRunFilesOfTwoPermutations) {
     Pass({10.0f, 0.5f}, bttest::FourBars());
     Pass({12.0f, 0.5f}, bttest::FourBars());
-    EXPECT_EQ(ReadFile(RunFolder() + "/Seq.txt"), "2\n");
+    EXPECT_EQ(ReadFileBytes(RunFolder() + "/Seq.txt"), "2\n");
     const std::string defPath = RunFolder() + "/005Min_20240102_103000.vntr1";
-    EXPECT_EQ(ReadFile(defPath),
+    EXPECT_EQ(ReadFileBytes(defPath),
               "Len/Mult\r\n2\r\nES_U4\r\nDemo_Strat\r\n20240102,103000\r\n0\r\n2.50\r\n0.25000\r\n"
               "50.00\r\nVersion=3.1a\r\n1\r\n5\r\n005Min\r\n" +
                   defPath + "\r\n0,,2\r\n\r\nBARDATA\r\n" + bttest::FourBarLines());
@@ -44,9 +44,9 @@ TEST_F(MCRun, GoldenRunFilesOfTwoPermutations) {
     exit.hour = 9, exit.minute = 45, exit.exit = 4805.5f, exit.kind = 10;
     exit.check = 95000, exit.high = 4805, exit.low = 4802, exit.inputField = 402;
     entry.inputs = exit.inputs = {10.0f, 0.5f};
-    EXPECT_EQ(ReadFile(RunFolder() + "/000001/MC000001.vntr2"), entry.Bytes() + exit.Bytes());
+    EXPECT_EQ(ReadFileBytes(RunFolder() + "/000001/MC000001.vntr2"), entry.Bytes() + exit.Bytes());
     entry.inputs = exit.inputs = {12.0f, 0.5f};
-    EXPECT_EQ(ReadFile(RunFolder() + "/000001/MC000002.vntr2"), entry.Bytes() + exit.Bytes());
+    EXPECT_EQ(ReadFileBytes(RunFolder() + "/000001/MC000002.vntr2"), entry.Bytes() + exit.Bytes());
     ASSERT_EQ(bttest::Launched().size(), 1u);
     EXPECT_EQ(bttest::Launched()[0], "@!C:\\VNTRMgr\\VNTRMgr.exe -M \"" + defPath + "\"");
     EXPECT_EQ(BtMgr().perms.GetSize(), 0);  // released on their last bars
@@ -61,7 +61,7 @@ TEST_F(MCRun, AllBarRunFolderAndAutoExitAndAutostart) {
     for (auto& b : bars) b.pos = 5;
     Pass({10.0f}, bars);
     const auto ev =
-        bttest::ParseEvents(ReadFile(root + "/Demo_Strat/ES_U4/A005Min/000001/MC000001.vntr2"), 1);
+        bttest::ParseEvents(ReadFileBytes(root + "/Demo_Strat/ES_U4/A005Min/000001/MC000001.vntr2"), 1);
     ASSERT_EQ(ev.size(), 4u);
     for (const auto& e : ev) EXPECT_EQ(e.kind, 99.0f);
     ASSERT_EQ(bttest::Launched().size(), 1u);
@@ -137,7 +137,7 @@ TEST_F(MCRun, NullStrategyWritesTheClosingRecord) {
     const std::vector<float> rec = closing.Record();
     const float inputs[1] = {10.0f};
     ASSERT_EQ(KLX_BTEvtMC("ES:U4", nullptr, "Len", 0, 1, inputs, rec.data()), 0);
-    const auto ev = bttest::ParseEvents(ReadFile(RunFolder() + "/000001/MC000001.vntr2"), 1);
+    const auto ev = bttest::ParseEvents(ReadFileBytes(RunFolder() + "/000001/MC000001.vntr2"), 1);
     ASSERT_EQ(ev.size(), 3u);  // entry, exit, closing
     EXPECT_EQ(ev[2].kind, 0.0f);
     EXPECT_EQ(ev[2].inputField, -1);

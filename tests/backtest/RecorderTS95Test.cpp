@@ -9,10 +9,10 @@
 #include "support/BtTestEnv.h"
 #include "support/EventRecords.h"
 #include "support/FakePlatform.h"
+#include "Core/FileBytes.h"
 
 namespace {
 
-using bttest::ReadFile;
 
 class TS95Run : public bttest::LibraryTest {
 protected:
@@ -39,7 +39,7 @@ int32_t Check(int32_t number, uint32_t hhmmss) {
 TEST_F(TS95Run, GoldenRunFiles) {
     Pass({10.0f, 0.5f}, bttest::FourBars());
     const std::string defPath = RunFolder() + "/005Min_20240102_103000.vntr1";
-    EXPECT_EQ(ReadFile(defPath),
+    EXPECT_EQ(ReadFileBytes(defPath),
               "Len/Mult\r\n2\r\nES_U4\r\nDemo_Strat\r\n20240102,103000\r\n7\r\n2.50\r\n0.25000\r\n"
               "50.00\r\nVersion=3.1a\r\n1\r\n5\r\n005Min\r\n" +
                   defPath + "\r\n0,,1,1,\r\n\r\nBARDATA\r\n" + bttest::FourBarLines());
@@ -50,7 +50,7 @@ TEST_F(TS95Run, GoldenRunFiles) {
     exit.hour = 9, exit.minute = 45, exit.exit = 4805.5f, exit.kind = 10;
     exit.check = Check(7, 95000), exit.high = 4805, exit.low = 4802, exit.inputField = 402;
     exit.inputs = {10.0f, 0.5f};
-    EXPECT_EQ(ReadFile(RunFolder() + "/000001/TS000001.vntr2"), entry.Bytes() + exit.Bytes());
+    EXPECT_EQ(ReadFileBytes(RunFolder() + "/000001/TS000001.vntr2"), entry.Bytes() + exit.Bytes());
     ASSERT_EQ(bttest::Launched().size(), 1u);
     EXPECT_EQ(bttest::Launched()[0], "@!C:\\VNTRMgr\\VNTRMgr.exe -N \"" + defPath + "\"");
     EXPECT_EQ(el.Outstanding(), 0);
@@ -72,7 +72,7 @@ TEST_F(TS95Run, SecondPermutationWritesEventsOnlyAndDLLDoneCountsThem) {
     Pass({10.0f, 0.5f}, bttest::FourBars());
     EXPECT_TRUE(std::filesystem::exists(RunFolder() + "/005Min_20240102_103100.vntr1"));
     Unload();
-    EXPECT_EQ(ReadFile(root + "/DLLDone.txt"), "2 Perm");
+    EXPECT_EQ(ReadFileBytes(root + "/DLLDone.txt"), "2 Perm");
     EXPECT_TRUE(LogHas("Backtest completed with 2 Permutations"));
 }
 
@@ -85,9 +85,9 @@ TEST_F(TS95Run, OnePermutationWritesNoDLLDone) {
 TEST_F(TS95Run, SameSecondRestartKeepsTheEarlierDefinitionFile) {
     Pass({10.0f, 0.5f}, bttest::FourBars());
     const std::string first = RunFolder() + "/005Min_20240102_103000.vntr1";
-    const std::string before = ReadFile(first);
+    const std::string before = ReadFileBytes(first);
     Pass({10.0f, 0.5f}, bttest::FourBars());  // the same permutation again within the same second
-    EXPECT_EQ(ReadFile(first), before);
+    EXPECT_EQ(ReadFileBytes(first), before);
     EXPECT_TRUE(std::filesystem::exists(RunFolder() + "/005Min_20240102_103001.vntr1"));
 }
 
@@ -96,11 +96,11 @@ TEST_F(TS95Run, FlaggedAndAllBarRunFolders) {
     Pass({10.0f, 0.5f}, bars, 1);
     EXPECT_TRUE(std::filesystem::exists(root + "/Demo_Strat/ES_U4/P_005Min/P_005Min_20240102_103000_P.vntr1"))
         << "flagged: P_ folder, definition name with _P";
-    EXPECT_NE(ReadFile(root + "/Demo_Strat/ES_U4/P_005Min/P_005Min_20240102_103000_P.vntr1")
+    EXPECT_NE(ReadFileBytes(root + "/Demo_Strat/ES_U4/P_005Min/P_005Min_20240102_103000_P.vntr1")
                   .find("\r\n1,,1,1,\r\n"),
               std::string::npos);
     Pass({11.0f, 0.5f}, bars, 3);  // new permutation, run kind 3: A_ folder, every bar a kind-99 record
-    const std::string events = ReadFile(root + "/Demo_Strat/ES_U4/A_005Min/000001/TS000002.vntr2");
+    const std::string events = ReadFileBytes(root + "/Demo_Strat/ES_U4/A_005Min/000001/TS000002.vntr2");
     const auto ev = bttest::ParseEvents(events, 2);
     ASSERT_EQ(ev.size(), 4u);
     for (const auto& e : ev) EXPECT_EQ(e.kind, 99.0f);

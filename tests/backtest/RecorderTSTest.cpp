@@ -9,10 +9,10 @@
 #include "support/Bars.h"
 #include "support/BtTestEnv.h"
 #include "support/EventRecords.h"
+#include "Core/FileBytes.h"
 
 namespace {
 
-using bttest::ReadFile;
 
 class TSRun : public bttest::LibraryTest {
 protected:
@@ -39,7 +39,7 @@ TEST_F(TSRun, GoldenRunWithTwoPasses) {
     const std::string stem = Stem();
     BtLibraryUnload();  // flushes the run
     loaded = false;
-    EXPECT_EQ(ReadFile(stem + ".vntr1"),
+    EXPECT_EQ(ReadFileBytes(stem + ".vntr1"),
               "Len/Mult\r\n2\r\nES_U4\r\nDemo_Strat\r\n20240102,103000\r\n0\r\n2.50\r\n"
               "0.25000\r\n50.00\r\nVersion=3.1a\r\n1\r\n5\r\n005Min_20240102_103000\r\n" +
                   stem + "\r\n0,,0\r\n\r\nBARDATA\r\n" + bttest::FourBarLines());
@@ -52,7 +52,7 @@ TEST_F(TSRun, GoldenRunWithTwoPasses) {
     std::string expected = entry.Bytes() + exit.Bytes();
     entry.inputs = exit.inputs = {12.0f, 0.5f};
     expected += entry.Bytes() + exit.Bytes();
-    EXPECT_EQ(ReadFile(stem + ".vntr2"), expected);
+    EXPECT_EQ(ReadFileBytes(stem + ".vntr2"), expected);
     ASSERT_EQ(bttest::Launched().size(), 1u);
     EXPECT_EQ(bttest::Launched()[0], "@!C:\\VNTRMgr\\VNTRMgr.exe -W \"" + stem + ".vntr2\"");
     EXPECT_TRUE(LogHas("Ending Bardata Bar=20240102+093500 (Last=20240102+095000)"));
@@ -63,9 +63,9 @@ TEST_F(TSRun, SymbolChangePauseAndTheSameSecond) {
     Pass({10.0f}, bars);
     for (const auto& b : bars) ASSERT_EQ(Bar(b, {10.0f}, "NQ"), 0);  // new key: new run, same second
     EXPECT_TRUE(std::filesystem::exists(root + "/Demo_Strat/NQ/005Min_20240102_103000.vntr1"));
-    const std::string firstRun = ReadFile(Stem() + ".vntr1");
+    const std::string firstRun = ReadFileBytes(Stem() + ".vntr1");
     for (const auto& b : bars) ASSERT_EQ(Bar(b, {10.0f}), 0);  // back to ES within the same second
-    EXPECT_EQ(ReadFile(Stem() + ".vntr1"), firstRun) << "a new run must not append to an earlier run's files";
+    EXPECT_EQ(ReadFileBytes(Stem() + ".vntr1"), firstRun) << "a new run must not append to an earlier run's files";
     EXPECT_TRUE(std::filesystem::exists(Stem("20240102_103001") + ".vntr1"));  // waited for it
     EXPECT_TRUE(LogHas("Symbol/Timeframe changed: ES_U4_005Min -> NQ_005Min"));
 
@@ -90,12 +90,12 @@ TEST_F(TSRun, FastPassesTakeTheNextSecondOfTheClockAndNeverAnotherRunsFiles) {
         for (const auto& b : bttest::FourBars()) ASSERT_EQ(Bar(b, {10.0f}, "ES:U4", "Demo Strat", 3), 0);
         char stamp[32];
         snprintf(stamp, sizeof stamp, "20240102_1030%02d", pass);
-        const std::string def = ReadFile(folder + "P_A_005Min_" + stamp + ".vntr1");
+        const std::string def = ReadFileBytes(folder + "P_A_005Min_" + stamp + ".vntr1");
         ASSERT_FALSE(def.empty()) << stamp;
         std::string line5 = stamp;
         line5[8] = ',';  // "YYYYMMDD,HHMMSS"
         EXPECT_EQ(CreationLine(def), line5);
-        EXPECT_EQ(bttest::ParseEvents(ReadFile(folder + "P_A_005Min_" + stamp + ".vntr2"), 1).size(), 4u);
+        EXPECT_EQ(bttest::ParseEvents(ReadFileBytes(folder + "P_A_005Min_" + stamp + ".vntr2"), 1).size(), 4u);
     }
     const KlxClockTime now = KlxLocalNow();
     EXPECT_EQ(now.minute * 60 + now.second, 30 * 60 + 4) << "the clock, not the names, moved on";
@@ -112,9 +112,9 @@ TEST_F(TSRun, FastPassesTakeTheNextSecondOfTheClockAndNeverAnotherRunsFiles) {
         fclose(f);
     }
     for (const auto& b : bttest::FourBars()) ASSERT_EQ(Bar(b, {10.0f}, "ES:U4", "Demo Strat", 3), 0);
-    for (const auto& name : held) EXPECT_EQ(ReadFile(folder + name), "theirs") << name;
+    for (const auto& name : held) EXPECT_EQ(ReadFileBytes(folder + name), "theirs") << name;
     EXPECT_FALSE(std::filesystem::exists(folder + "P_A_005Min_20240102_110002.vntr1"));
-    const std::string def = ReadFile(folder + "P_A_005Min_20240102_110004.vntr1");
+    const std::string def = ReadFileBytes(folder + "P_A_005Min_20240102_110004.vntr1");
     EXPECT_EQ(CreationLine(def), "20240102,110004");
     EXPECT_NE(def.find("P_A_005Min_20240102_110004\r\n"), std::string::npos);
 }
@@ -135,7 +135,7 @@ TEST_F(TSRun, SetExitPricesTheNextSignedChangeAndTheClosingRecord) {
     const float none[1] = {0};
     ASSERT_EQ(KLX_BTEvtTS("ES:U4", nullptr, "Len/Mult", 0, 1, none, rec.data()), 0);
     Unload();
-    const auto ev = bttest::ParseEvents(ReadFile(Stem() + ".vntr2"), 1);
+    const auto ev = bttest::ParseEvents(ReadFileBytes(Stem() + ".vntr2"), 1);
     // bar 2 goes long 2 with a change of the signed value: kind 6 takes the place of kind 1
     ASSERT_EQ(ev.size(), 2u);
     EXPECT_EQ(ev[0].kind, 6.0f);
@@ -151,8 +151,8 @@ TEST_F(TSRun, RunKindThreeClosesTheRunOnItsLastBar) {
     for (const auto& b : bars) ASSERT_EQ(Bar(b, {10.0f}, "ES:U4", "Demo Strat", 3), 0);
     const std::string stem = root + "/Demo_Strat/ES_U4/P_A_005Min_20240102_103000";
     EXPECT_TRUE(std::filesystem::exists(stem + ".vntr1"));
-    EXPECT_NE(ReadFile(stem + ".vntr1").find("\r\n1,1,0\r\n"), std::string::npos);
-    const auto ev = bttest::ParseEvents(ReadFile(stem + ".vntr2"), 1);
+    EXPECT_NE(ReadFileBytes(stem + ".vntr1").find("\r\n1,1,0\r\n"), std::string::npos);
+    const auto ev = bttest::ParseEvents(ReadFileBytes(stem + ".vntr2"), 1);
     EXPECT_EQ(ev.size(), 4u);
     for (const auto& b : bars) ASSERT_EQ(Bar(b, {10.0f}, "ES:U4", "Demo Strat", 3), 0);  // next call: new run
     EXPECT_TRUE(std::filesystem::exists(root + "/Demo_Strat/ES_U4/P_A_005Min_20240102_103001.vntr1"));
@@ -165,7 +165,7 @@ TEST_F(TSRun, EmptyInputNamesWriteBarsButNoEvents) {
         const float inputs[1] = {10.0f};
         ASSERT_EQ(KLX_BTEvtTS("ES:U4", "Demo Strat", "", 0, 1, inputs, rec.data()), 0);
     }
-    EXPECT_NE(ReadFile(Stem() + ".vntr1").find(bttest::FourBarLines()), std::string::npos);
+    EXPECT_NE(ReadFileBytes(Stem() + ".vntr1").find(bttest::FourBarLines()), std::string::npos);
     EXPECT_FALSE(std::filesystem::exists(Stem() + ".vntr2"));
 }
 

@@ -15,11 +15,11 @@
 #include "support/Bars.h"
 #include "support/BtTestEnv.h"
 #include "support/EventRecords.h"
+#include "Core/FileBytes.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-using bttest::ReadFile;
 
 constexpr int kInputs = 2;
 
@@ -95,7 +95,7 @@ protected:
         std::map<float, std::string> files;
         for (const auto& entry : fs::recursive_directory_iterator(tree)) {
             if (entry.path().extension() != ".vntr2") continue;
-            const std::string bytes = ReadFile(entry.path().string());
+            const std::string bytes = ReadFileBytes(entry.path().string());
             bool whole = false;
             const auto events = bttest::ParseEvents(bytes, kInputs, &whole);
             EXPECT_TRUE(whole && !events.empty()) << entry.path();
@@ -113,7 +113,7 @@ protected:
         std::map<std::string, std::string> files;
         for (const auto& entry : fs::recursive_directory_iterator(tree)) {
             if (entry.path().extension() != ".vntr1") continue;
-            std::string text = ReadFile(entry.path().string());
+            std::string text = ReadFileBytes(entry.path().string());
             for (size_t at; (at = text.find(root)) != std::string::npos;) text.replace(at, root.size(), "<root>");
             files[entry.path().filename().string()] = text;
         }
@@ -148,7 +148,7 @@ protected:
 
 TEST_F(RecorderThreads, MultiChartsPermutationsOnEightThreadsMatchOneThread) {
     ExpectSameAsOneThread(ViaMC, 8, 24, 1, 30);
-    EXPECT_EQ(ReadFile(root + "/Demo_Strat/ES_U4/005Min/Seq.txt"), "24\n");
+    EXPECT_EQ(ReadFileBytes(root + "/Demo_Strat/ES_U4/005Min/Seq.txt"), "24\n");
     EXPECT_EQ(BtMgr().perms.GetSize(), 0);
 }
 
@@ -168,7 +168,7 @@ TEST_F(RecorderThreads, OneTradeStationRunTakesTheBarsOfEveryThreadAsWholeRecord
         if (entry.path().extension() != ".vntr2") continue;
         ++eventFiles;
         bool whole = false;
-        const auto events = bttest::ParseEvents(ReadFile(entry.path().string()), kInputs, &whole);
+        const auto events = bttest::ParseEvents(ReadFileBytes(entry.path().string()), kInputs, &whole);
         EXPECT_TRUE(whole);
         EXPECT_FALSE(events.empty());
         for (const auto& e : events) {

@@ -10,6 +10,7 @@
 #include "backtest/BtRecorderCommon.h"
 #include "backtest/BtRunFiles.h"
 #include "support/BtTestEnv.h"
+#include "Core/FileBytes.h"
 
 namespace {
 
@@ -80,7 +81,7 @@ TEST(RunFiles, DefinitionHeaderLines) {
     BtWriteDefHeader(f, h);
     f.Close('R');
     EXPECT_EQ(
-        bttest::ReadFile(path),
+        ReadFileBytes(path),
         "Len/Mult/*Ctx\r\n3\r\nES_U4\r\nMy_Strat\r\n20240102,103000\r\n7\r\n2.50\r\n0.25000\r\n50.00\r\n"
         "Version=3.1a\r\n1\r\n5\r\n005Min\r\nC:/VNTRMgr/My_Strat/ES_U4/005Min/"
         "005Min_20240102_103000.vntr1\r\n"
@@ -119,7 +120,7 @@ TEST(RunFiles, BarLinesAndTheForexRule) {
     BtWriteBarLine(f, bar, rec);
     f.Close('R');
     BtResetBarDecimals();
-    EXPECT_EQ(bttest::ReadFile(path),
+    EXPECT_EQ(ReadFileBytes(path),
               "20240102,093100,   100.5000,   101.2500,    99.7500,   100.0000,     1234,     3\r\n"
               "20240102,093100,    1.08765,    1.10000,    1.10000,    1.10000,     1234,     3\r\n");
 }

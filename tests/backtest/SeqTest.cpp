@@ -12,10 +12,10 @@
 #include "backtest/SeqFile.h"
 #include "support/BtTestEnv.h"
 #include "support/ChildProcess.h"
+#include "Core/FileBytes.h"
 
 namespace {
 
-using bttest::ReadFile;
 
 class Seq : public bttest::LibraryTest {};
 
@@ -24,9 +24,9 @@ TEST_F(Seq, EmptyFileGivesOneThenCounts) {
     CBTDLLMgr& mgr = BtMgr();
     mgr.cacheFolder = folder.c_str();
     EXPECT_EQ(mgr.GetNextPermSeq(), 1);  // folder and file created
-    EXPECT_EQ(ReadFile(folder + "/Seq.txt"), "1\n");
+    EXPECT_EQ(ReadFileBytes(folder + "/Seq.txt"), "1\n");
     EXPECT_EQ(mgr.GetNextPermSeq(), 2);
-    EXPECT_EQ(ReadFile(folder + "/Seq.txt"), "2\n");
+    EXPECT_EQ(ReadFileBytes(folder + "/Seq.txt"), "2\n");
     EXPECT_TRUE(LogHas("Init Cache Dir: " + folder));
     EXPECT_TRUE(LogHas("GetNextPermSeq: 2  (" + folder + "/Seq.txt, " + folder + ")"));
 }
@@ -101,7 +101,7 @@ TEST_F(Seq, SeveralProcessesAtOnceGetDistinctNumbers) {
     std::set<int> seen;
     int total = 0;
     for (int p = 0; p < kProcesses; ++p) {
-        const std::string text = ReadFile(temp.File("numbers" + std::to_string(p) + ".txt"));
+        const std::string text = ReadFileBytes(temp.File("numbers" + std::to_string(p) + ".txt"));
         size_t at = 0;
         while (at < text.size()) {
             const size_t end = text.find('\n', at);

@@ -7,6 +7,7 @@
 #include "Core/Ini.h"
 #include "Core/Txt.h"
 #include "support/FnTestEnv.h"
+#include "Core/FileBytes.h"
 
 namespace {
 
@@ -50,11 +51,11 @@ TEST_F(DataFiles, Multipliers) {
 
 TEST_F(DataFiles, Quotes) {
     EXPECT_EQ(KLX_TOLV("EURUSD", 1.1f), 10);
-    EXPECT_EQ(fntest::ReadFile(Db("TOLV/Quotes/EURUSD.txt")), "1.10000T\r\n");
+    EXPECT_EQ(ReadFileBytes(Db("TOLV/Quotes/EURUSD.txt")), "1.10000T\r\n");
     EXPECT_EQ(KLX_TOLV("MSFT", 412.5f), 11);
-    EXPECT_EQ(fntest::ReadFile(Db("TOLV/Quotes/MSFT.txt")), "412.5000T\r\n");
+    EXPECT_EQ(ReadFileBytes(Db("TOLV/Quotes/MSFT.txt")), "412.5000T\r\n");
     EXPECT_EQ(KLX_TOLV("MSFT", 413), 11);
-    EXPECT_EQ(fntest::ReadFile(Db("TOLV/Quotes/MSFT.txt")), "413.0000T\r\n") << "overwritten";
+    EXPECT_EQ(ReadFileBytes(Db("TOLV/Quotes/MSFT.txt")), "413.0000T\r\n") << "overwritten";
     EXPECT_EQ(KLX_TOLV("../../x", 1), 9);
     EXPECT_TRUE(fntest::Exists(Db("TOLV/Quotes/.._.._x.txt")));
     EXPECT_EQ(KLX_TOLV(nullptr, 1), -1);
@@ -66,35 +67,35 @@ TEST_F(DataFiles, CtaFile) {
     EXPECT_EQ(KLX_CTA("ES", 2, 1240103, -3, 1234.5f), 2);
     const std::string two = "20240102,   1.25000,   1.25000,   2.50000,   2.50000,\r\n"
                             "20240103,  -3.00000,  -3.00000,1234.50000,1234.50000,\r\n";
-    EXPECT_EQ(fntest::ReadFile(Db("CTA/Data/ES.txt")), two);
+    EXPECT_EQ(ReadFileBytes(Db("CTA/Data/ES.txt")), two);
     EXPECT_EQ(KLX_CTA("ES", 0, 1240104, 1, 1), 0) << "below 2: the file starts anew";
-    EXPECT_EQ(fntest::ReadFile(Db("CTA/Data/ES.txt")), "20240104,   1.00000,   1.00000,   1.00000,   1.00000,\r\n");
+    EXPECT_EQ(ReadFileBytes(Db("CTA/Data/ES.txt")), "20240104,   1.00000,   1.00000,   1.00000,   1.00000,\r\n");
     EXPECT_EQ(KLX_CTA(nullptr, 5, 1240104, 1, 1), -9);
 }
 
 TEST_F(DataFiles, ClbcFiles) {
     EXPECT_EQ(KLX_DRLB("ES", -3, 1240102, 1530, 1.5f, 2), 3);
     const std::string last = "ES,20240102,153000,   1.50000,   1.50000,   2.00000,   2.00000,\r\n";
-    EXPECT_EQ(fntest::ReadFile(Db("CLBC/Data/ES_Last.lbd")), last);
+    EXPECT_EQ(ReadFileBytes(Db("CLBC/Data/ES_Last.lbd")), last);
     EXPECT_EQ(KLX_DRLB("ES", -1, 1240102, 1531, 1, 1), 1);
-    EXPECT_EQ(fntest::ReadFile(Db("CLBC/Data/ES_Last.lbd")),
+    EXPECT_EQ(ReadFileBytes(Db("CLBC/Data/ES_Last.lbd")),
               "ES,20240102,153100,   1.00000,   1.00000,   1.00000,   1.00000,\r\n")
         << "overwritten";
     EXPECT_EQ(KLX_DRLB("ES", 1, 1240102, 1530, 1.5f, 2), 1);
     EXPECT_EQ(KLX_DRLB("ES", 2, 1240102, 1530, 1.5f, 2), 2);
-    EXPECT_EQ(fntest::ReadFile(Db("CLBC/Data/ES_Bars.lbd")), last + last);
+    EXPECT_EQ(ReadFileBytes(Db("CLBC/Data/ES_Bars.lbd")), last + last);
     EXPECT_EQ(KLX_DRLB("ES", 1, 1240102, 1530, 1.5f, 2), 1);
-    EXPECT_EQ(fntest::ReadFile(Db("CLBC/Data/ES_Bars.lbd")), last) << "count 1 starts the file anew";
+    EXPECT_EQ(ReadFileBytes(Db("CLBC/Data/ES_Bars.lbd")), last) << "count 1 starts the file anew";
     EXPECT_EQ(KLX_DRLB("ES", 0, 1240102, 1530, 1.5f, 2), 0);
-    EXPECT_EQ(fntest::ReadFile(Db("CLBC/Data/ES_Bars.lbd")), last) << "count 0 writes nothing";
+    EXPECT_EQ(ReadFileBytes(Db("CLBC/Data/ES_Bars.lbd")), last) << "count 0 writes nothing";
     EXPECT_EQ(KLX_DRLB("ES", -2147483647 - 1, 1240102, 1530, 1, 1), 2147483647);
     EXPECT_EQ(KLX_DRLB(nullptr, 1, 1240102, 1530, 1, 1), -9);
 }
 
 TEST_F(DataFiles, ReadInt) {
-    fntest::WriteFile(temp.File("n.txt"), "42\r\n");
-    fntest::WriteFile(temp.File("neg.txt"), " -7 apples");
-    fntest::WriteFile(temp.File("empty.txt"), "");
+    WriteFileBytes(temp.File("n.txt"), "42\r\n");
+    WriteFileBytes(temp.File("neg.txt"), " -7 apples");
+    WriteFileBytes(temp.File("empty.txt"), "");
     EXPECT_EQ(KLX_ReadInt(temp.File("n.txt").c_str()), 42);
     EXPECT_EQ(KLX_ReadInt(temp.File("neg.txt").c_str()), -7);
     EXPECT_EQ(KLX_ReadInt(temp.File("empty.txt").c_str()), 0);

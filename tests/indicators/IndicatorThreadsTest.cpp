@@ -11,6 +11,7 @@
 #include "Core/KlxDefs.h"
 #include "support/FakeStudy.h"
 #include "support/FnTestEnv.h"
+#include "Core/FileBytes.h"
 
 namespace {
 
@@ -59,7 +60,7 @@ TEST_F(IndicatorThreads, EveryComponentAtOnce) {
     QuietEngine engine;
     FnObjects().midi.SetPortForTests(&port);
     FnObjects().voice.SetBackendForTests(&engine);
-    fntest::WriteFile(Db("LoadCol/t.csv"), "20240102,0930,1,2\r\n20240102,0931,3,4\r\n");
+    WriteFileBytes(Db("LoadCol/t.csv"), "20240102,0930,1,2\r\n20240102,0931,3,4\r\n");
     study.SetParameters(5, 5, 2);
     char prefix[256] = "T";
     ASSERT_EQ(KLX_BSP("Shared", 1, 1, prefix, &study, 0), 0);
@@ -106,7 +107,7 @@ TEST_F(IndicatorThreads, EveryComponentAtOnce) {
 
     EXPECT_EQ(failures.load(), 0);
     EXPECT_EQ(saved.load(), kThreads * kCalls);
-    const std::string file = fntest::ReadFile(Csv("SAVE.csv"));
+    const std::string file = ReadFileBytes(Csv("SAVE.csv"));
     EXPECT_EQ(std::count(file.begin(), file.end(), '\n'), kThreads * kCalls + 1) << "one header, every row";
     EXPECT_EQ(FnObjects().rareAvg.GetSize(), kThreads + 1);
     EXPECT_EQ(FnObjects().trendRev.GetSize(), kThreads);

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "support/FnTestEnv.h"
+#include "Core/FileBytes.h"
 
 namespace {
 
@@ -10,7 +11,7 @@ protected:
     void SetUp() override {
         LibraryTest::SetUp();
         // Dates and times in the forms the files come in: HHMM, HHMMSS and with colons.
-        fntest::WriteFile(Db("LoadCol/data.csv"),
+        WriteFileBytes(Db("LoadCol/data.csv"),
                           "20240102,0930,1.5,10\r\n"
                           "20240102,093100,\"2,5\",20\r\n"
                           "01/02/2024,09:32:00,3.5,30\r\n"
@@ -69,7 +70,7 @@ TEST_F(LoadCol, NothingAtOrAfterTheBar) {
 TEST_F(LoadCol, FilesThatCannotBeLoaded) {
     EXPECT_EQ(Read("missing.csv", 930, 1, 3), -1);
     EXPECT_NE(std::string(error).find("missing.csv"), std::string::npos) << error;
-    fntest::WriteFile(Db("LoadCol/missing.csv"), "20240102,0930,7,8\r\n20240102,0931,9,10\r\n");
+    WriteFileBytes(Db("LoadCol/missing.csv"), "20240102,0930,7,8\r\n20240102,0931,9,10\r\n");
     EXPECT_EQ(Read("missing.csv", 930, 2, 3), 2) << "the next call tries again";
     EXPECT_FLOAT_EQ(value, 9);
     for (const char* name : {"../data.csv", "/etc/passwd", "a/../../x", "C:x.csv"}) {
@@ -77,7 +78,7 @@ TEST_F(LoadCol, FilesThatCannotBeLoaded) {
         EXPECT_EQ(Read(name, 930, 1, 3), -1) << name;
         EXPECT_NE(std::string(error).find("Refused"), std::string::npos) << name << ": " << error;
     }
-    fntest::WriteFile(Db("LoadCol/sub/in.csv"), "20240102,0930,1,2\r\n20240102,0931,3,4\r\n");
+    WriteFileBytes(Db("LoadCol/sub/in.csv"), "20240102,0930,1,2\r\n20240102,0931,3,4\r\n");
     EXPECT_EQ(Read("sub/in.csv", 930, 1, 3), 2) << "a folder below is fine";
     EXPECT_EQ(Read(nullptr, 930, 1, 3), -9);
     EXPECT_EQ(KLX_LoadCol("data.csv", nullptr, error), -9);

@@ -6,6 +6,7 @@
 #include <iterator>
 
 #include "support/FnTestEnv.h"
+#include "Core/FileBytes.h"
 
 namespace {
 
@@ -29,7 +30,7 @@ protected:
         for (int i = 0; i < 16; ++i) s.Set(i, values[i]);
         return KLX_SaveDataToCsv2(symbol, s.Data(), error);
     }
-    std::string File(const std::string& name) { return fntest::ReadFile(LibraryTest::Csv(name)); }
+    std::string File(const std::string& name) { return ReadFileBytes(LibraryTest::Csv(name)); }
     char error[256] = "";
 };
 

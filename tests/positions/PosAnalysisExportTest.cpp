@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "PosFilesTestSupport.h"
+#include "Core/FileBytes.h"
 
 namespace {
 
@@ -32,11 +33,11 @@ size_t Count(const std::string& text, const std::string& what) {
 class PosAnalysisExport : public PosFilesTest {
 protected:
     void ExpectGolden(const std::string& written, const char* golden) {
-        const std::string got = ReplaceAll(ReadAll(written), folder.File(""), "<FOLDER>/");
+        const std::string got = ReplaceAll(ReadFileBytes(written), folder.File(""), "<FOLDER>/");
         const std::string path = PosDataFile(golden);
         const char* write = std::getenv("KLX_WRITE_GOLDEN");
-        if (write && std::string(write) == "1") WriteAll(path, got);
-        EXPECT_EQ(got, ReadAll(path)) << golden;
+        if (write && std::string(write) == "1") WriteFileBytes(path, got);
+        EXPECT_EQ(got, ReadFileBytes(path)) << golden;
     }
 };
 
@@ -51,13 +52,13 @@ TEST_F(PosAnalysisExport, HtmlPageWithEscapedTextsAndAnEmptyCompanion) {
     ASSERT_EQ(set.ExportAnalysis(result, page.c_str(), 1), 0) << result;
     EXPECT_STREQ(result, page.c_str());
     ExpectGolden(page, "Analysis.htm");
-    EXPECT_EQ(ReadAll(folder.File("Analysis_Trd.htm")), "");
+    EXPECT_EQ(ReadFileBytes(folder.File("Analysis_Trd.htm")), "");
 
     // Again: both files replaced, the companion still empty.
-    WriteAll(folder.File("Analysis_Trd.htm"), "old");
+    WriteFileBytes(folder.File("Analysis_Trd.htm"), "old");
     ASSERT_EQ(set.ExportAnalysis(result, page.c_str(), 1), 0) << result;
     ExpectGolden(page, "Analysis.htm");
-    EXPECT_EQ(ReadAll(folder.File("Analysis_Trd.htm")), "");
+    EXPECT_EQ(ReadFileBytes(folder.File("Analysis_Trd.htm")), "");
 }
 
 TEST_F(PosAnalysisExport, CsvTextWithTenColumnsEverywhere) {
@@ -79,7 +80,7 @@ TEST_F(PosAnalysisExport, EmptySetClosesEveryTable) {
     CTxt result;
     ASSERT_EQ(set.ExportAnalysis(result, nullptr, 1), 0) << result;
     EXPECT_STREQ(result, folder.File("Empty.htm").c_str());
-    const std::string page = ReadAll(folder.File("Empty.htm"));
+    const std::string page = ReadFileBytes(folder.File("Empty.htm"));
     EXPECT_EQ(Count(page, "<table "), 13u);
     EXPECT_EQ(Count(page, "</table>"), 13u);
     EXPECT_EQ(Count(page, "<tr>"), 13u + 9u) << "header rows and the nine duration rows";
@@ -87,7 +88,7 @@ TEST_F(PosAnalysisExport, EmptySetClosesEveryTable) {
     EXPECT_EQ(Count(page, "TOTAL"), 0u);
 
     ASSERT_EQ(set.ExportAnalysis(result, nullptr, 0), 0) << result;
-    const std::string csv = ReadAll(folder.File("Empty.csv"));
+    const std::string csv = ReadFileBytes(folder.File("Empty.csv"));
     EXPECT_EQ(Count(csv, "============= "), 13u);
     EXPECT_EQ(Count(csv, "<15 Min             ,\r\n"), 1u);
     EXPECT_EQ(Count(csv, "TOTAL"), 0u);
@@ -98,7 +99,7 @@ TEST_F(PosAnalysisExport, NeverOverwritesTheFileTheSetCameFrom) {
     const std::string text =
         "Symbol,EntryDate,EntryTime,ExitDate,ExitTime,Volume,EntryPrice,Exitprice,PL,Fee,\r\n"
         "ES,01/06/2014,09:30:00,01/06/2014,10:00:00,1,1830,1832,100,2,\r\n";
-    WriteAll(list, text);
+    WriteFileBytes(list, text);
     CPosSet set;
     CTxt result;
     ASSERT_GE(set.Open(list.c_str(), result, 0), 0) << result;
@@ -106,11 +107,11 @@ TEST_F(PosAnalysisExport, NeverOverwritesTheFileTheSetCameFrom) {
 
     ASSERT_EQ(set.ExportAnalysis(result, nullptr, 0), 0) << result;
     EXPECT_STREQ(result, folder.File("List-Analysis.csv").c_str());
-    EXPECT_EQ(ReadAll(list), text);
+    EXPECT_EQ(ReadFileBytes(list), text);
 
     EXPECT_EQ(set.ExportAnalysis(result, list.c_str(), 0), -1);
     EXPECT_EQ(std::string(result), "Cannot write " + list + ": the positions were read from it");
-    EXPECT_EQ(ReadAll(list), text);
+    EXPECT_EQ(ReadFileBytes(list), text);
 }
 
 TEST_F(PosAnalysisExport, FilesThatCannotBeCreated) {

@@ -6,10 +6,11 @@
 #include "FakePosPrompts.h"
 #include "PosFilesTestSupport.h"
 #include "positions/PosMarketGrid.h"
+#include "Core/FileBytes.h"
 
 namespace {
 
-std::vector<std::string> ReportLines(const std::string& path) { return CrlfLines(ReadAll(path)); }
+std::vector<std::string> ReportLines(const std::string& path) { return CrlfLines(ReadFileBytes(path)); }
 
 // The rows of a section, found by its title.
 std::vector<std::string> Section(const std::vector<std::string>& lines, const std::string& title) {

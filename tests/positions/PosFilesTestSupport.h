@@ -13,6 +13,7 @@
 #include "Core/ProgressFeed.h"
 #include "PosTestSupport.h"
 #include "positions/PosSet.h"
+#include "Core/FileBytes.h"
 
 // A set filled with the given positions, sorted, derived and grouped as a loader leaves it.
 inline void FillSet(CPosSet& set, std::initializer_list<PosSpec> specs) {
@@ -26,11 +27,6 @@ inline void FillSet(CPosSet& set, std::initializer_list<PosSpec> specs) {
 
 inline std::string PosDataFile(const char* name) { return std::string(KLX_TEST_DATA) + "/positions/" + name; }
 
-inline std::string ReadAll(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
 // The lines of a text whose every line ends in CR LF (a failure when one does not).
 inline std::vector<std::string> CrlfLines(const std::string& text) {
     std::vector<std::string> lines;
@@ -39,11 +35,6 @@ inline std::vector<std::string> CrlfLines(const std::string& text) {
         lines.push_back(text.substr(from, at - from));
     EXPECT_EQ(from, text.size()) << "every line ends in CR LF";
     return lines;
-}
-
-inline void WriteAll(const std::string& path, const std::string& bytes) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << bytes;
 }
 
 // The record's 56 bytes as the file holds them before scrambling.

@@ -10,6 +10,7 @@
 #include "FakePosPrompts.h"
 #include "PosFilesTestSupport.h"
 #include "positions/PosMonteCarlo.h"
+#include "Core/FileBytes.h"
 
 namespace {
 
@@ -51,7 +52,7 @@ TEST_F(MonteCarloTable, FixedSeedGivesTheRowsOfATinySet) {
     KlxSeedRandom(11);
     const std::string path = Run(4);
     EXPECT_EQ(path, folder.File("Sys1.csv"));
-    const std::string table = ReadAll(path);
+    const std::string table = ReadFileBytes(path);
     // The generator's orders from seed 11; every row's return is the net profit 20 of 5000.
     EXPECT_EQ(table,
               "Confidence(%),DrawDown(%),RateOfReturn(%)\r\n0,-1.00,0.40\r\n25,-1.57,0.40\r\n50,-1.57,0.40\r\n"
@@ -68,18 +69,18 @@ TEST_F(MonteCarloTable, FixedSeedGivesTheRowsOfATinySet) {
     // The same seed gives the same table; the set itself is untouched.
     KlxSeedRandom(11);
     Run(4);
-    EXPECT_EQ(ReadAll(path), table);
+    EXPECT_EQ(ReadFileBytes(path), table);
     for (int i = 0; i < 3; ++i) EXPECT_EQ(set.GetPos(i)->barNumber, i + 1);
     EXPECT_EQ(set.GetStats().GetPos(0), set.GetPos(0));
 }
 
 TEST_F(MonteCarloTable, ASetWithoutPositionsGivesZeroRows) {
     Fill({});
-    const std::string table = ReadAll(Run(4));
+    const std::string table = ReadFileBytes(Run(4));
     EXPECT_EQ(table,
               "Confidence(%),DrawDown(%),RateOfReturn(%)\r\n0,0.00,0.00\r\n25,0.00,0.00\r\n50,0.00,0.00\r\n"
               "75,0.00,0.00\r\n");
-    EXPECT_EQ(ReadAll(Run(0)), "Confidence(%),DrawDown(%),RateOfReturn(%)\r\n");
+    EXPECT_EQ(ReadFileBytes(Run(0)), "Confidence(%),DrawDown(%),RateOfReturn(%)\r\n");
 }
 
 // Every order of the three positions is drawn equally often: the four drawdowns come with the
@@ -88,7 +89,7 @@ TEST_F(MonteCarloTable, OrdersAreDrawnUniformlyAndTheTableIsSortedByDrawdown) {
     Fill({kThree[0], kThree[1], kThree[2]});
     KlxSeedRandom(2024);
     const int runs = 6000;
-    const std::vector<std::string> lines = CrlfLines(ReadAll(Run(runs)));
+    const std::vector<std::string> lines = CrlfLines(ReadFileBytes(Run(runs)));
     ASSERT_EQ(lines.size(), static_cast<size_t>(runs) + 1);
     std::map<std::string, int> seen;
     double previous = 1;
@@ -124,7 +125,7 @@ TEST_F(MonteCarloTable, DrawdownOfACurveStartingAtZeroIsFinite) {
                   {"ES", 20140107, 100000, 20140107, 110000, 1, 100, 150, 50, 0, 2, ""}});
     KlxSeedRandom(5);
     std::map<std::string, int> seen;
-    const std::vector<std::string> lines = CrlfLines(ReadAll(Run(40)));
+    const std::vector<std::string> lines = CrlfLines(ReadFileBytes(Run(40)));
     for (size_t k = 1; k < lines.size(); ++k) {
         EXPECT_EQ(lines[k].find("inf"), std::string::npos) << lines[k];
         EXPECT_EQ(lines[k].find("nan"), std::string::npos) << lines[k];
@@ -149,17 +150,17 @@ TEST_F(MonteCarloTable, RateOfReturnOfAStartingCapitalOfZeroIsZero) {
 TEST_F(MonteCarloTable, NeverOverwritesTheFileTheSetCameFrom) {
     Fill({kThree[0], kThree[1], kThree[2]});
     const std::string list = folder.File("List.csv");
-    WriteAll(list, "user's trade list");
+    WriteFileBytes(list, "user's trade list");
     set.filePath = list.c_str();
     set.currentFile = list.c_str();
     const std::string table = Run(2);
     EXPECT_EQ(table, folder.File("List-MonteCarlo.csv"));
-    EXPECT_EQ(ReadAll(list), "user's trade list");
+    EXPECT_EQ(ReadFileBytes(list), "user's trade list");
 
     CTxt msg;
     EXPECT_EQ(set.MonteCarlo(msg, list.c_str(), 0), PosMonteCarlo::kOpenFailed);
     EXPECT_EQ(std::string(msg), "Cannot write " + list + ": the positions were read from it");
-    EXPECT_EQ(ReadAll(list), "user's trade list");
+    EXPECT_EQ(ReadFileBytes(list), "user's trade list");
 
     const std::string missing = folder.File("no such folder/MC.csv");
     EXPECT_EQ(set.MonteCarlo(msg, missing.c_str(), 0), PosMonteCarlo::kOpenFailed);
@@ -207,7 +208,7 @@ TEST_F(MonteCarloTable, HundredThousandPositionsFinish) {
         set.AddPos(new CPosRec(p));
     }
     set.SortPos();
-    const std::vector<std::string> lines = CrlfLines(ReadAll(Run(3)));
+    const std::vector<std::string> lines = CrlfLines(ReadFileBytes(Run(3)));
     ASSERT_EQ(lines.size(), 4u);
     char ret[32];
     std::snprintf(ret, sizeof ret, ",%.2f", net * 100 / 5000);

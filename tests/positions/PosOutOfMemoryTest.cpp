@@ -9,6 +9,7 @@
 #include "Core/Ini.h"
 #include "PosFilesTestSupport.h"
 #include "PosSetDump.h"
+#include "Core/FileBytes.h"
 
 namespace {
 
@@ -53,7 +54,7 @@ constexpr long kLaterStep = 7;
 TEST_F(PosOutOfMemory, EveryFailedAllocationOfAnOpenLeavesTheSetAsItWas) {
     // Shown: a position list; opened over it: a position file of other positions, and a trade list.
     const std::string shown = folder.File("Shown.csv");
-    WriteAll(shown, ReadAll(PosDataFile("PositionList.csv")));
+    WriteFileBytes(shown, ReadFileBytes(PosDataFile("PositionList.csv")));
     CPosSet other;
     FillSet(other, {{"ES", 20140106, 93100, 20140106, 101530, 2, 1830.25f, 1832.5f, 225, 9, 7, "Breakout"},
                     {"NQ", 20140107, 143000, 20140108, 94500, -1, 3560.5f, 3550, 210, 4.5f, 30, "Swing"},
@@ -62,7 +63,7 @@ TEST_F(PosOutOfMemory, EveryFailedAllocationOfAnOpenLeavesTheSetAsItWas) {
     CTxt message(binary.c_str());
     ASSERT_EQ(0, other.SaveZVM(message, 1, 0)) << message;
     const std::string trades = folder.File("Trades.txt");
-    WriteAll(trades, ReadAll(PosDataFile("PlatformTrades.csv")));
+    WriteFileBytes(trades, ReadFileBytes(PosDataFile("PlatformTrades.csv")));
 
     for (const std::string& path : {binary, trades}) {
         SCOPED_TRACE(path);

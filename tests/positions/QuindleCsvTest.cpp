@@ -5,6 +5,7 @@
 #include "Core/Ini.h"
 #include "QuindleTestSupport.h"
 #include "positions/BrokerClipboard.h"
+#include "Core/FileBytes.h"
 
 namespace {
 
@@ -87,7 +88,7 @@ TEST_F(QuindleTest, BrokerCsvLines) {
                              "\"U1\",\"AMZN\",\"1\",\"10\",\"1,234.50\",\"-1.00\",\"BUY\",\"20140203\",\"093100\"\r\n"
                              "\"U1\",\"BRK\",\"1\",\"100000\",\"150000\",\"-1.00\",\"BUY\",\"20140203\",\"093200\"\r\n"
                              "\"U1\",\"ZERO\",\"1\",\"0\",\"10\",\"-1.00\",\"BUY\",\"20140203\",\"093200\"\r\n";
-    WriteAll(folder.File("Broker.csv"), file);
+    WriteFileBytes(folder.File("Broker.csv"), file);
     CQuindleConv c;
     CTxt msg;
     c.SetType("IBCSV", msg);
@@ -120,7 +121,7 @@ TEST_F(QuindleTest, BrokerCsvHeaderProblems) {
          "Column missing: Buy/Sell"},
     };
     for (const auto& t : cases) {
-        WriteAll(folder.File("H.csv"), std::string(t.header) + "\r\n1,2,3,4,5,6,7,8,9\r\n");
+        WriteFileBytes(folder.File("H.csv"), std::string(t.header) + "\r\n1,2,3,4,5,6,7,8,9\r\n");
         CQuindleConv c;
         CTxt msg;
         c.SetType("IBCSV", msg);
@@ -131,14 +132,14 @@ TEST_F(QuindleTest, BrokerCsvHeaderProblems) {
     CQuindleConv c;
     CTxt msg;
     c.SetType("IBCSV", msg);
-    WriteAll(folder.File("Nothing.csv"), "");
+    WriteFileBytes(folder.File("Nothing.csv"), "");
     EXPECT_EQ(-2, c.AddFile(folder.File("Nothing.csv").c_str(), msg));
     EXPECT_EQ(std::string(msg), "File " + folder.File("Nothing.csv") + " empty");
     EXPECT_EQ(-1, c.AddFile(folder.File("Missing.csv").c_str(), msg));
 }
 
 TEST_F(QuindleTest, BrokerCsvDateTimeColumn) {
-    WriteAll(folder.File("Dt.csv"),
+    WriteFileBytes(folder.File("Dt.csv"),
              "\"Symbol\",\"Date/Time\",\"Quantity\",\"Price\",\"Commission\",\"Buy/Sell\",\"G\",\"H\",\"I\"\r\n"
              "\"ES\",\"20140203;093000\",\"-2\",\"1830.25\",\"2.25\",\"SELL\",,,\r\n"
              "\"ES\",\"not a date\",\"2\",\"1830.25\",\"2.25\",\"BUY\",,,\r\n");
@@ -177,7 +178,7 @@ TEST_F(QuindleTest, DelimitedLists) {
           "BUY |20140204|100003|IBM   |    50|    9250.00|185.0000|  1.25|CSV"}},
     };
     for (const auto& t : cases) {
-        WriteAll(folder.File("List.csv"), t.file);
+        WriteFileBytes(folder.File("List.csv"), t.file);
         CQuindleConv c;
         CTxt msg;
         ASSERT_EQ(0, c.SetType(t.type, msg));
@@ -190,7 +191,7 @@ TEST_F(QuindleTest, BrokerCsvImportedIntoALoadedSet) {
     // Quoted headers, an empty commission and a quoted "1,234.50" price, opened like any file.
     const std::string statement =
         folder.File("Statement.csv");
-    WriteAll(statement, std::string(kBrokerHeader) +
+    WriteFileBytes(statement, std::string(kBrokerHeader) +
                             "\"U1\",\"MSFT\",\"1\",\"100\",\"36.48\",\"-1.00\",\"BUY\",\"20140203\",\"093000\"\r\n"
                             "\"U1\",\"MSFT\",\"1\",\"-100\",\"37.50\",,\"SELL\",\"20140204\",\"101500\"\r\n"
                             "\"U1\",\"AMZN\",\"1\",\"10\",\"1,234.50\",\"-1.00\",\"BUY\",\"20140203\",\"093100\"\r\n"

@@ -1,6 +1,7 @@
 // The HTML statements (activity, yearly, daily) on pages made to the anchors and cell positions the
 // parsers look for.
 #include "QuindleTestSupport.h"
+#include "Core/FileBytes.h"
 
 namespace {
 
@@ -87,7 +88,7 @@ TEST_F(QuindleTest, StatementsWithoutTheirSections) {
          "Did not find Futures Transactions Section"},
     };
     for (const auto& t : cases) {
-        WriteAll(folder.File("Page.htm"), t.page);
+        WriteFileBytes(folder.File("Page.htm"), t.page);
         CQuindleConv c;
         CTxt msg;
         c.SetType(t.type, msg);
@@ -95,7 +96,7 @@ TEST_F(QuindleTest, StatementsWithoutTheirSections) {
         EXPECT_STREQ(msg, t.msg) << t.page;
     }
     // No transactions at all in a yearly statement's passes is no error.
-    WriteAll(folder.File("Page.htm"), "<td>TRANSACTIONS</td>");
+    WriteFileBytes(folder.File("Page.htm"), "<td>TRANSACTIONS</td>");
     CQuindleConv c;
     CTxt msg;
     c.SetType("IBYR", msg);
@@ -116,6 +117,6 @@ TEST_F(QuindleTest, ActivityStatementConvertedToPositions) {
     EXPECT_FLOAT_EQ(here.GetPosSet().GetPos(0)->profit, 98.0f);
     EXPECT_TRUE(std::filesystem::exists(folder.File("ActivityIB.qonl")));
     EXPECT_TRUE(std::filesystem::exists(folder.File("ActivityIB_Pos.CSV")));
-    EXPECT_NE(ReadAll(folder.File("ActivityIB_Rpt.txt")).find("Long\t   100\tMSFT  \t2014/02/03 \t2014/02/04 "),
+    EXPECT_NE(ReadFileBytes(folder.File("ActivityIB_Rpt.txt")).find("Long\t   100\tMSFT  \t2014/02/03 \t2014/02/04 "),
               std::string::npos);
 }

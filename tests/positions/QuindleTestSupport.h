@@ -10,6 +10,7 @@
 
 #include "PosFilesTestSupport.h"
 #include "positions/QuindleConv.h"
+#include "Core/FileBytes.h"
 
 // One transaction line as the parsers write it (amount in cents, written without sign).
 inline std::string WorkLine(const char* action, int date, int time, const char* symbol, int shares,
@@ -46,13 +47,13 @@ protected:
     // Converts the file of that name and type; Finish's result.
     int Convert(const std::string& name, const std::string& content, const char* type, CTxt& msg) {
         const std::string path = folder.File(name);
-        WriteAll(path, content);
+        WriteFileBytes(path, content);
         conv = std::make_unique<CQuindleConv>();
         EXPECT_EQ(0, conv->SetType(type, msg)) << msg;
         added = conv->AddFile(path.c_str(), msg);
         return conv->Finish(msg);
     }
-    std::string Report() const { return ReadAll(std::string(conv->GetReportPath())); }
+    std::string Report() const { return ReadFileBytes(std::string(conv->GetReportPath())); }
 
     std::unique_ptr<CQuindleConv> conv;
     int added = 0;

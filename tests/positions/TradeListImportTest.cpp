@@ -6,6 +6,7 @@
 #include "PosFilesTestSupport.h"
 #include "QuindleTestSupport.h"
 #include "positions/TradeListFormats.h"
+#include "Core/FileBytes.h"
 
 namespace {
 
@@ -137,7 +138,7 @@ TEST_F(TradeListImport, PlainListWithoutHeader) {
 // view and the holding matcher compare it with outside text).
 TEST_F(TradeListImport, SymbolsAreKeptAsWritten) {
     const std::string path = folder.File("Symbols.txt");
-    WriteAll(path,
+    WriteFileBytes(path,
              "EUR/USD,3/3/2014,09:30,3/3/2014,15:00,100,1.37,1.38,30,1,A\r\n"
              "ES:CME,3/4/2014,09:30,3/4/2014,15:00,1,1830,1832,100,1,B\r\n"
              "CON,3/5/2014,09:30,3/5/2014,15:00,1,10,11,1,1,C\r\n");
@@ -193,7 +194,7 @@ TEST_F(TradeListImport, SemicolonListWithoutSettingsFileOrWithoutItsSettings) {
 
 TEST_F(TradeListImport, SemicolonRowsThatMakeNoPosition) {
     const std::string path = folder.File("Rows.csv");
-    WriteAll(
+    WriteFileBytes(
         path,
         " Trade #; Order #; Type; Signal; Date; Time; Price; Contracts; Profit; Run-up; Drawdown; Eff;\r\n"
         ";1;ExitLong;LX;01/06/2014;10:15;1832.50;2;\r\n"  // no entry row before
@@ -234,7 +235,7 @@ TEST_F(TradeListImport, ABrokerStatementWithoutClosedTradesFallsBackToThePlainLi
 
 TEST_F(TradeListImport, EmptyAndMissingFiles) {
     const std::string empty = folder.File("Empty.csv");
-    WriteAll(empty, "");
+    WriteFileBytes(empty, "");
     CPosSet set;
     CTxt error;
     EXPECT_EQ(POSSET_FILE_EMPTY, set.ImportText(empty.c_str(), error));
@@ -249,7 +250,7 @@ TEST_F(TradeListImport, EmptyAndMissingFiles) {
 // that names the file and what it was read as, and the set stays as it was.
 TEST_F(TradeListImport, ByteOrderMarkAndFilesWithoutPositions) {
     const std::string platform = folder.File("Platform.csv");
-    WriteAll(platform, "\xEF\xBB\xBF" + ReadAll(PosDataFile("PlatformTrades.csv")));
+    WriteFileBytes(platform, "\xEF\xBB\xBF" + ReadFileBytes(PosDataFile("PlatformTrades.csv")));
     CPosSet set;
     CTxt error;
     ASSERT_EQ(0, set.Open(platform.c_str(), error, 0)) << error;
@@ -257,7 +258,7 @@ TEST_F(TradeListImport, ByteOrderMarkAndFilesWithoutPositions) {
     EXPECT_EQ(1, set.GetPos(0)->barNumber) << "read as the platform list";
 
     const std::string plain = folder.File("Plain.txt");
-    WriteAll(plain,
+    WriteFileBytes(plain,
              "\xEF\xBB\xBF"
              "GE,3/3/2014,09:30,3/3/2014,15:00,100,25.1,25.4,30,1,Open\r\n");
     CPosSet withMark;
@@ -268,7 +269,7 @@ TEST_F(TradeListImport, ByteOrderMarkAndFilesWithoutPositions) {
          {"Trade,Instrument,When\r\n1,ES,yesterday\r\n2,NQ,today\r\n",
           "Symbol,EntryDate,EntryTime,ExitDate,ExitTime,Volume,EntryPrice,Exitprice,PL,Fee,\r\n"}) {
         const std::string unknown = folder.File("Unknown.csv");
-        WriteAll(unknown, text);
+        WriteFileBytes(unknown, text);
         CTxt why;
         EXPECT_EQ(POSSET_NO_POSITIONS, set.ImportText(unknown.c_str(), why));
         EXPECT_EQ(std::string(why).rfind("No positions found in " + unknown, 0), 0u) << why;
@@ -328,7 +329,7 @@ TEST_F(TradeListImport, SameFileAndOpenFile) {
 
 TEST_F(TradeListImport, ConsolidationJoinsSplitPositionsOfOneSide) {
     const std::string path = folder.File("Split.csv");
-    WriteAll(path,
+    WriteFileBytes(path,
              "AA,1/6/2014,09:30:00,1/6/2014,10:00:00,100,10.00,10.50,50.00,1.00,P1\r\n"
              "AA,1/6/2014,09:30:00,1/6/2014,10:00:00,200,10.00,10.50,100.00,2.00,P2\r\n"
              "AA,1/6/2014,09:30:00,1/6/2014,10:00:00,300,10.00,10.50,150.00,3.00,P3\r\n"
@@ -359,7 +360,7 @@ TEST_F(TradeListImport, ConsolidationJoinsSplitPositionsOfOneSide) {
 
     // Joined volumes stop at the largest volume a record holds.
     const std::string large = folder.File("Large.csv");
-    WriteAll(large,
+    WriteFileBytes(large,
              "AA,1/6/2014,09:30:00,1/6/2014,10:00:00,2000000000,10.00,10.50,50.00,1.00,P1\r\n"
              "AA,1/6/2014,09:30:00,1/6/2014,10:00:00,2000000000,10.00,10.50,50.00,1.00,P2\r\n");
     CPosSet big;
@@ -410,7 +411,7 @@ TEST_F(TradeListImport, PositionListIsWrittenExactlyAndReadsBack) {
     const std::string path = folder.File("List.csv");
     CTxt error;
     ASSERT_EQ(0, set.SavePosCSV(path.c_str(), error)) << error;
-    EXPECT_EQ(ReadAll(path),
+    EXPECT_EQ(ReadFileBytes(path),
               "Pos#,Equity,Symbol,EntryDate,EntryTime,ExitDate,ExitTime,Volume,EntryPrice,ExitPrice,Profit/"
               "Loss,Fee,"
               "Label\r\n"
@@ -438,7 +439,7 @@ TEST_F(TradeListImport, PositionListIsWrittenExactlyAndReadsBack) {
     CPosSet zero;
     FillSet(zero, {{"ES", 20140106, 93100, 20140106, 101530, 2, 1830.25f, 1832.5f, 225, 9, 7, "Breakout"}});
     ASSERT_EQ(0, zero.SavePosCSV(path.c_str(), error));
-    EXPECT_NE(ReadAll(path).find("\r\n1,225.00,ES,"), std::string::npos);
+    EXPECT_NE(ReadFileBytes(path).find("\r\n1,225.00,ES,"), std::string::npos);
 
     EXPECT_EQ(POSSET_CANNOT_OPEN, zero.SavePosCSV(folder.File("No/List.csv").c_str(), error));
     EXPECT_EQ(std::string(error).rfind("Cannot open output " + folder.File("No/List.csv") + " (", 0), 0u)

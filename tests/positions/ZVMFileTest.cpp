@@ -9,6 +9,7 @@
 #include "Core/LogRecorder.h"
 #include "PosFilesTestSupport.h"
 #include "positions/ZVMHeader.h"
+#include "Core/FileBytes.h"
 
 namespace {
 
@@ -97,7 +98,7 @@ TEST_F(PosFilesTest, SaveAndLoadRoundTripBitForBit) {
     CTxt message(path.c_str());
     ASSERT_EQ(0, set.SaveZVM(message, 1, 1)) << message;
     EXPECT_EQ(std::string(message), "Saved 3 Positions to " + path);
-    const std::string first = ReadAll(path);
+    const std::string first = ReadFileBytes(path);
     ASSERT_EQ(first.size(), 512u + 3 * 56u);
 
     CPosSet back;
@@ -121,7 +122,7 @@ TEST_F(PosFilesTest, SaveAndLoadRoundTripBitForBit) {
     // Saved again within the same second, the loaded set gives the same bytes.
     CTxt again(path.c_str());
     ASSERT_EQ(0, back.SaveZVM(again, 1, 0));
-    EXPECT_EQ(ReadAll(path), first);
+    EXPECT_EQ(ReadFileBytes(path), first);
 }
 
 TEST_F(PosFilesTest, EmptySetIsHeaderOnlyAndNamedLiveTrading) {
@@ -130,7 +131,7 @@ TEST_F(PosFilesTest, EmptySetIsHeaderOnlyAndNamedLiveTrading) {
     CTxt message(path.c_str());
     ASSERT_EQ(0, set.SaveZVM(message, 0, 0));
     EXPECT_STREQ(set.setName, "*LiveTrading*");
-    EXPECT_EQ(ReadAll(path).size(), 512u);
+    EXPECT_EQ(ReadFileBytes(path).size(), 512u);
 
     CPosSet back;
     CTxt error;
@@ -173,7 +174,7 @@ TEST_F(PosFilesTest, OldFilesHoldSixteenBitVolumes) {
     } cases[] = {{"0.0a0", -1}, {"0.0z99", -1}, {"", -1}, {"1.3a9", 65535}, {"1.0a0", 65535}};
     for (const Case& c : cases) {
         const std::string path = folder.File("Old.qonl");
-        WriteAll(path, HandMadeFile(c.version, 1, {r}));
+        WriteFileBytes(path, HandMadeFile(c.version, 1, {r}));
         CPosSet set;
         CTxt error;
         ASSERT_EQ(1, set.LoadZVM(path.c_str(), error, 1, 0)) << c.version << ": " << error;
@@ -189,7 +190,7 @@ TEST_F(PosFilesTest, DamagedFilesLeaveTheSetAsItWas) {
     ASSERT_EQ(0, set.SaveZVM(message, 1, 0));
     CTxt error;
     ASSERT_EQ(3, set.LoadZVM(good.c_str(), error, 1, 0));
-    const std::string bytes = ReadAll(good);
+    const std::string bytes = ReadFileBytes(good);
 
     CPosRec ok = MakePos(kThree[0]);
     struct Case {
@@ -203,7 +204,7 @@ TEST_F(PosFilesTest, DamagedFilesLeaveTheSetAsItWas) {
     };
     for (const Case& c : cases) {
         const std::string path = folder.File("Bad.qonl");
-        WriteAll(path, c.bytes);
+        WriteFileBytes(path, c.bytes);
         CTxt err;
         EXPECT_EQ(POSSET_FILE_DAMAGED, set.LoadZVM(path.c_str(), err, 1, 1)) << c.name;
         EXPECT_EQ(std::string(err).rfind(c.message, 0), 0u) << c.name << ": " << err;
@@ -228,7 +229,7 @@ TEST_F(PosFilesTest, SymbolsAreKeptAsStored) {
         records.back().SetSymbol(symbol);
     }
     const std::string path = folder.File("Symbols.qonl");
-    WriteAll(path, HandMadeFile("1.3a9", static_cast<int>(records.size()), records));
+    WriteFileBytes(path, HandMadeFile("1.3a9", static_cast<int>(records.size()), records));
     CPosSet set;
     CTxt error;
     ASSERT_EQ(7, set.LoadZVM(path.c_str(), error, 1, 0)) << error;
@@ -296,7 +297,7 @@ TEST_F(PosFilesTest, FailedSaveLeavesTheOldFile) {
     FillThree(set);
     CTxt message(path.c_str());
     ASSERT_EQ(0, set.SaveZVM(message, 1, 0));
-    const std::string before = ReadAll(path);
+    const std::string before = ReadFileBytes(path);
 
     // A read-only file is not replaced; the temporary file goes.
     std::filesystem::permissions(path, std::filesystem::perms::owner_write,
@@ -309,7 +310,7 @@ TEST_F(PosFilesTest, FailedSaveLeavesTheOldFile) {
     EXPECT_EQ(std::string(msg).rfind("Cannot write " + path + " (", 0), 0u) << msg;
     std::filesystem::permissions(path, std::filesystem::perms::owner_write,
                                  std::filesystem::perm_options::add);
-    EXPECT_EQ(ReadAll(path), before);
+    EXPECT_EQ(ReadFileBytes(path), before);
     int files = 0;
     for (const auto& e : std::filesystem::directory_iterator(folder.Path())) files += e.is_regular_file();
     EXPECT_EQ(files, 1) << "no temporary file is left behind";
@@ -347,7 +348,7 @@ TEST_F(PosFilesTest, CountsThatDoNotMatchTheRecordsAreReported) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const std::string path = folder.File("Count.qonl");
-        WriteAll(path, c.bytes);
+        WriteFileBytes(path, c.bytes);
         CPosSet set;
         CTxt error;
         ASSERT_EQ(c.loaded, set.LoadZVM(path.c_str(), error, 1, 1)) << error;
@@ -359,13 +360,13 @@ TEST_F(PosFilesTest, CountsThatDoNotMatchTheRecordsAreReported) {
     CPosSet set;
     CTxt error;
     const std::string path = folder.File("Cut.qonl");
-    WriteAll(path, two.substr(0, two.size() - 20));
+    WriteFileBytes(path, two.substr(0, two.size() - 20));
     ASSERT_EQ(1, set.LoadZVM(path.c_str(), error, 1, 0));
     EXPECT_NE(std::string(error).find(path + ": its last 36 bytes are no whole position and are ignored"),
               std::string::npos)
         << error;
     // A file that matches its header says nothing.
-    WriteAll(path, two);
+    WriteFileBytes(path, two);
     CTxt none;
     ASSERT_EQ(2, set.LoadZVM(path.c_str(), none, 1, 0));
     EXPECT_STREQ(none, "");
@@ -389,7 +390,7 @@ TEST_F(PosFilesTest, RecordsWithUnusualDatesLoadAndSaveAsStored) {
     add([](CPosRec& r) { r.exit.hour = 24, r.exit.minute = 1; });
     ASSERT_EQ(24, records[1].exit.hour);
     const std::string path = folder.File("Unusual.qonl");
-    WriteAll(path, HandMadeFile("1.3a9", static_cast<int>(records.size()), records));
+    WriteFileBytes(path, HandMadeFile("1.3a9", static_cast<int>(records.size()), records));
 
     LogRecorder log;
     CPosSet set;
@@ -412,7 +413,7 @@ TEST_F(PosFilesTest, RecordsWithUnusualDatesLoadAndSaveAsStored) {
     CTxt message(copy.c_str());
     set.filePath = "";
     ASSERT_EQ(0, set.SaveZVM(message, 1, 0)) << message;
-    EXPECT_EQ(ReadAll(copy).size(), 512u + 7 * 56u);
+    EXPECT_EQ(ReadFileBytes(copy).size(), 512u + 7 * 56u);
     CPosSet back;
     ASSERT_EQ(7, back.LoadZVM(copy.c_str(), error, 1, 0)) << error;
     for (int i = 0; i < 7; ++i) EXPECT_EQ(RecordBytes(*back.GetPos(i)), RecordBytes(*set.GetPos(i))) << i;

@@ -8,16 +8,10 @@
 #include <fstream>
 #include <sstream>
 #include <cstdio>
+#include "Core/FileBytes.h"
 
 namespace {
 const char* const kTitle = "TradeStation Strategy Performance Report - MACross MSFT 5 min";
-
-std::string ReadAll(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 class HarnixReport : public ::testing::Test {
 protected:
@@ -52,7 +46,7 @@ TEST_F(HarnixReport, ANewReportIsSavedAsTheFirstFreeNumberOnce) {
     EXPECT_STREQ(Dos(SaveArea() + "/Report00001.mht").c_str(), file);
     EXPECT_EQ(0, reports.savedType);  // the first type of the box, chosen by the remote
     EXPECT_FALSE(desk.Messages("SEND 0600 0111 " + std::to_string(1 << 16 | 1136)).empty());  // told of the choice
-    EXPECT_NE(std::string::npos, ReadAll(SaveArea() + "/Report00001.mht").find(kTitle));
+    EXPECT_NE(std::string::npos, ReadFileBytes(SaveArea() + "/Report00001.mht").find(kTitle));
     EXPECT_STREQ(kTitle, remote.GetLastReportTitle());
     // The same report is not new any more; the next save takes the next number.
     EXPECT_EQ(nullptr, remote.FindNewReport(last, msg, nullptr));

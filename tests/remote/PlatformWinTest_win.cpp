@@ -9,6 +9,7 @@
 #include "Core/TxtArray.h"
 #include <cstdio>
 #include <thread>
+#include "Core/FileBytes.h"
 
 using namespace wintest;
 
@@ -96,14 +97,14 @@ TEST_F(PlatformRemote, TheWatchSavesANewReportOnceAndStartsTheProgram) {
     std::thread watch([&] { saved = RunAutoSaveWatch(remote); });
     bool started = WaitForLine(childLog, "EXIT=", 30000);
     Sleep(3000);  // three more polls: the same report is not saved again
-    WriteFileText(folder + "\\Stop.txt", "");
+    WriteFileBytes(folder + "\\Stop.txt", "");
     watch.join();
 
     EXPECT_TRUE(started);
     EXPECT_EQ(1, saved);
     EXPECT_FALSE(Exists(folder + "\\Stop.txt"));
     std::string report = folder + "\\MhtSave\\Report00001.mht";
-    EXPECT_NE(std::string::npos, ReadFileText(report).find(kReportTitle));
+    EXPECT_NE(std::string::npos, ReadFileBytes(report).find(kReportTitle));
     EXPECT_FALSE(Exists(folder + "\\MhtSave\\Report00002.mht"));
     ASSERT_EQ(1, Count(platform, "SAVE "));
     EXPECT_EQ("SAVE " + report + "|type=0|sheet=0", platform.Lines("SAVE ")[0]);

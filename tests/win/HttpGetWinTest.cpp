@@ -2,6 +2,7 @@
 #include "WinTestSupport.h"
 #include "Core/HttpGet.h"
 #include <wininet.h>
+#include "Core/FileBytes.h"
 
 using namespace wintest;
 
@@ -42,19 +43,19 @@ int GivePassword(void* request) {
 
 TEST_F(HttpGet, SuccessWritesTheWholeBody) {
     EXPECT_EQ(0, Get("/ok"));
-    EXPECT_EQ("Date,Close\r\n20240102,101.5\r\n", ReadFileText(out));
+    EXPECT_EQ("Date,Close\r\n20240102,101.5\r\n", ReadFileBytes(out));
     EXPECT_EQ(0, Get("/big"));  // several reads of 20000 bytes
-    std::string body = ReadFileText(out);
+    std::string body = ReadFileBytes(out);
     ASSERT_EQ(50000u, body.size());
     for (size_t i = 0; i < body.size(); i += 4999) EXPECT_EQ(static_cast<char>((i * 7) % 251), body[i]);
     EXPECT_EQ(0, Get("/headers"));
-    EXPECT_EQ("UA=HTTP_GET\nACCEPT=text/*\n", ReadFileText(out));
+    EXPECT_EQ("UA=HTTP_GET\nACCEPT=text/*\n", ReadFileBytes(out));
     EXPECT_TRUE(NoTemporaryLeft());
 }
 
 TEST_F(HttpGet, RedirectIsFollowedOnce) {
     EXPECT_EQ(0, Get("/redirect"));
-    EXPECT_EQ("Date,Close\r\n20240102,101.5\r\n", ReadFileText(out));
+    EXPECT_EQ("Date,Close\r\n20240102,101.5\r\n", ReadFileBytes(out));
     struct Case {
         const char* path;
         const char* file;
@@ -68,7 +69,7 @@ TEST_F(HttpGet, RedirectIsFollowedOnce) {
         SCOPED_TRACE(c.path);
         DeleteFileA(out.c_str());
         EXPECT_EQ(2, Get(c.path));
-        EXPECT_EQ(c.file, ReadFileText(out));
+        EXPECT_EQ(c.file, ReadFileBytes(out));
     }
 }
 
@@ -98,17 +99,17 @@ TEST_F(HttpGet, ErrorStatusesAreErrorsAndNeverReplaceAGoodFile) {
         SCOPED_TRACE(c.path);
         DeleteFileA(out.c_str());
         EXPECT_EQ(c.result, Get(c.path));
-        EXPECT_EQ(0u, ReadFileText(out).find(c.fresh)) << ReadFileText(out);
-        WriteFileText(out, kGood);
+        EXPECT_EQ(0u, ReadFileBytes(out).find(c.fresh)) << ReadFileBytes(out);
+        WriteFileBytes(out, kGood);
         EXPECT_EQ(c.result, Get(c.path));
-        EXPECT_EQ(kGood, ReadFileText(out));
+        EXPECT_EQ(kGood, ReadFileBytes(out));
         EXPECT_TRUE(NoTemporaryLeft());
     }
 }
 
 TEST_F(HttpGet, BodiesUpToTheEndOfTheConnectionAreWhole) {
     EXPECT_EQ(0, Get("/until-close"));
-    EXPECT_EQ("Date,Close\r\n20240102,101.5\r\n", ReadFileText(out));
+    EXPECT_EQ("Date,Close\r\n20240102,101.5\r\n", ReadFileBytes(out));
     EXPECT_TRUE(NoTemporaryLeft());
 }
 
@@ -121,12 +122,12 @@ TEST_F(HttpGet, UnreachablePortGivesOneInternetErrorLine) {
 
 TEST_F(HttpGet, SlowAnswerIsAwaitedUpToTheTimeout) {
     EXPECT_EQ(0, Get("/slow/1"));
-    EXPECT_EQ("slow body", ReadFileText(out));
+    EXPECT_EQ("slow body", ReadFileBytes(out));
     HttpGetSetTimeout(1000);
     DWORD start = GetTickCount();
     EXPECT_EQ(2, Get("/slow/4"));
     EXPECT_LT(GetTickCount() - start, 3500u);
-    EXPECT_EQ("slow body", ReadFileText(out));  // the earlier good file stays
+    EXPECT_EQ("slow body", ReadFileBytes(out));  // the earlier good file stays
     HttpGetSetTimeout(60000);
 }
 
@@ -135,7 +136,7 @@ TEST_F(HttpGet, PasswordRequestAsksThePromptOnce) {
     EXPECT_EQ(1, Get("/auth"));
     HttpSetAuthPrompt(GivePassword);
     EXPECT_EQ(0, Get("/auth"));
-    EXPECT_EQ("secret data", ReadFileText(out));
+    EXPECT_EQ("secret data", ReadFileBytes(out));
     HttpSetAuthPrompt(nullptr);
 }
 
@@ -143,5 +144,5 @@ TEST_F(HttpGet, SessionCanStripMarkup) {
     CHttpGetSession session("HTTP_GET", 1);
     session.m_stripTags = 1;
     EXPECT_EQ(0, session.GetToFile(server.Url("/html").c_str(), out.c_str(), 0));
-    EXPECT_EQ("price 101 up", ReadFileText(out));
+    EXPECT_EQ("price 101 up", ReadFileBytes(out));
 }

@@ -6,6 +6,7 @@
 #include "Core/LibraryVariant.h"
 #include "Core/ProgramFolder.h"
 #include "Core/Txt.h"
+#include "Core/FileBytes.h"
 
 using namespace wintest;
 
@@ -122,7 +123,7 @@ TEST_F(Launch, DocumentNamedByDataOpensThroughTheShellAsOneFile) {
     TestAssociation association(child);
     ScopedEnv exit("KLX_FAKE_EXIT", "5");
     std::string document = dir.File("a&calc b.klxdoc");  // no command interpreter sees it
-    WriteFileText(document, "data");
+    WriteFileBytes(document, "data");
     EXPECT_EQ(5, LaunchProgram(("<" + document).c_str(), 1));
     std::vector<std::string> lines = ReadLines(log);
     EXPECT_TRUE(Has(lines, "ARGC=2"));
@@ -137,7 +138,7 @@ TEST_F(Launch, EditorWithBlanksInItsPathGetsTheFileAsOneArgument) {
     ASSERT_TRUE(CopyFileA(child.c_str(), editor.c_str(), FALSE));
     IniWriteString("SYS", "EDITOR", editor.c_str());
     std::string notes = dir.File("notes & more.txt");
-    WriteFileText(notes, "x");
+    WriteFileBytes(notes, "x");
     std::string slashed = notes;
     for (char& c : slashed)
         if (c == '\\') c = '/';
@@ -150,7 +151,7 @@ TEST_F(Launch, EditorWithBlanksInItsPathGetsTheFileAsOneArgument) {
 
 TEST_F(Launch, CsvViewerAndSpreadsheet) {
     std::string csv = dir.File("list.csv");
-    WriteFileText(csv, "a,b\r\n");
+    WriteFileBytes(csv, "a,b\r\n");
     // I: the viewer of the INI key, started as .\viewer from the current folder.
     IniWriteString("SYS", "Glendraer", "fakes\\fake_child.exe");
     EXPECT_EQ(1, ViewCSV(csv.c_str(), 1, 'i'));

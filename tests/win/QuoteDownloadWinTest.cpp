@@ -9,6 +9,7 @@
 #include "Core/HttpGet.h"
 #include "Core/Ini.h"
 #include "bars/BarMgrSet.h"
+#include "Core/FileBytes.h"
 
 using namespace wintest;
 
@@ -36,7 +37,7 @@ protected:
     std::string Requests() {
         const std::string log = dir.File("log.txt");
         if (HttpGetToFile(server.Url("/quotes-log").c_str(), log.c_str(), 0) != 0) return "(no log)";
-        return ReadFileText(log);
+        return ReadFileBytes(log);
     }
     int Bars(const char* symbol) {
         CBarMgr mgr;

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
+#include "Core/FileBytes.h"
 
 namespace wintest {
 
@@ -28,7 +29,7 @@ bool HasDisplay() {
 namespace {
 // A PNG file ends with its empty IEND chunk: the file is complete once these bytes are its last.
 bool IsCompletePng(const std::string& path) {
-    std::string bytes = ReadFileText(path);
+    std::string bytes = ReadFileBytes(path);
     static const char kEnd[] = "IEND\xae\x42\x60\x82";
     return bytes.size() > 16 && bytes.compare(0, 4, "\x89PNG") == 0 &&
            bytes.compare(bytes.size() - 8, 8, kEnd, 8) == 0;
@@ -95,21 +96,9 @@ TempDir::TempDir() {
 
 TempDir::~TempDir() { RemoveTree(m_path); }
 
-std::string ReadFileText(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-void WriteFileText(const std::string& path, const std::string& text) {
-    std::ofstream out(path, std::ios::binary);
-    out << text;
-}
-
 std::vector<std::string> ReadLines(const std::string& path) {
     std::vector<std::string> lines;
-    std::stringstream s(ReadFileText(path));
+    std::stringstream s(ReadFileBytes(path));
     std::string line;
     while (std::getline(s, line)) {
         if (!line.empty() && line.back() == '\r') line.pop_back();
@@ -207,7 +196,7 @@ HttpServer::HttpServer() {
     Process python("Z:\\usr\\bin\\python3 " + script + " " + m_portFile + " 60");
     std::string windowsPortFile = HostPath(m_portFile.c_str());
     for (int waited = 0; waited < 15000 && m_port == 0; waited += 50) {
-        m_port = std::atoi(ReadFileText(windowsPortFile).c_str());
+        m_port = std::atoi(ReadFileBytes(windowsPortFile).c_str());
         if (m_port == 0) Sleep(50);
     }
     if (m_port == 0) return;

@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 #include <vector>
+#include "Core/FileBytes.h"
 
 namespace wintest {
 
@@ -49,8 +50,6 @@ private:
 };
 
 std::vector<std::string> ReadLines(const std::string& path);
-std::string ReadFileText(const std::string& path);
-void WriteFileText(const std::string& path, const std::string& text);
 // Polls path every 20 ms until a line starts with prefix (true) or timeoutMs passes (false).
 bool WaitForLine(const std::string& path, const std::string& prefix, int timeoutMs);
 // The lines of a record file that start with prefix.

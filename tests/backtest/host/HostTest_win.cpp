@@ -21,6 +21,7 @@
 #include "support/EventRecords.h"
 #include "support/FakePlatform.h"
 #include "backtest/TSWindows.h"
+#include "Core/FileBytes.h"
 
 namespace fs = std::filesystem;
 
@@ -36,13 +37,6 @@ using SetExit_Fn = int (*)(float);
 using KLX_NT_Fn = int (*)(const char*, const char*, const char*, const float*, float*, char*);
 
 const std::string kRoot = "C:/VNTRMgr";
-
-std::string ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 std::string HostFolder() {
     char self[MAX_PATH * 4] = "";
@@ -74,7 +68,7 @@ std::vector<std::map<std::string, std::string>> ManagerStarts(size_t count) {
     std::vector<std::map<std::string, std::string>> starts;
     for (int i = 0; i < 200; ++i) {
         starts.clear();
-        std::istringstream text(ReadFile(path));
+        std::istringstream text(ReadFileBytes(path));
         std::string line;
         while (std::getline(text, line)) {
             if (line.rfind("CMDLINE=", 0) == 0) starts.emplace_back();
@@ -139,7 +133,7 @@ protected:
         GetLocalTime(&now);
         char day[16];
         snprintf(day, sizeof day, "%04d%02d%02d", now.wYear, now.wMonth, now.wDay);
-        return ReadFile(kRoot + "/logs/" + day + "/KLX_BT.log");
+        return ReadFileBytes(kRoot + "/logs/" + day + "/KLX_BT.log");
     }
 
     HMODULE dll = nullptr;
@@ -187,11 +181,11 @@ TEST_F(Host, TradeStationOptimisationThroughKLX_BT) {
     const auto defs = FilesWithExtension(run, ".vntr1");
     ASSERT_EQ(defs.size(), 1u);
     EXPECT_EQ(
-        DefinitionWithoutMoment(ReadFile(defs[0])),
+        DefinitionWithoutMoment(ReadFileBytes(defs[0])),
         ExpectedDefinition("Len/Mult\r\n2\r\nES_U4\r\nDemo_Strat\r\n*\r\n7\r\n2.50\r\n0.25000\r\n50.00\r\n"
                            "Version=3.1a\r\n1\r\n5\r\n005Min\r\n",
                            "0,,1,1,"));
-    EXPECT_NE(ReadFile(defs[0]).find(defs[0] + "\r\n"), std::string::npos)
+    EXPECT_NE(ReadFileBytes(defs[0]).find(defs[0] + "\r\n"), std::string::npos)
         << "line 14 is the file's own path";
 
     auto check = [](uint32_t hhmmss) { return static_cast<int32_t>((7u * 2654435761u) ^ hhmmss); };
@@ -202,7 +196,7 @@ TEST_F(Host, TradeStationOptimisationThroughKLX_BT) {
         exit.hour = 9, exit.minute = 45, exit.exit = 4805.5f, exit.kind = 10;
         exit.check = check(95000), exit.high = 4805, exit.low = 4802, exit.inputField = 402;
         entry.inputs = exit.inputs = {perm == 1 ? 10.0f : 12.0f, 0.5f};
-        EXPECT_EQ(ReadFile(run + "/000001/TS00000" + std::to_string(perm) + ".vntr2"),
+        EXPECT_EQ(ReadFileBytes(run + "/000001/TS00000" + std::to_string(perm) + ".vntr2"),
                   entry.Bytes() + exit.Bytes());
     }
     const auto starts = ManagerStarts(1);
@@ -212,7 +206,7 @@ TEST_F(Host, TradeStationOptimisationThroughKLX_BT) {
     EXPECT_EQ(starts[0].at("ARG2"), defs[0]);
 
     Unload();
-    EXPECT_EQ(ReadFile(kRoot + "/DLLDone.txt"), "2 Perm");
+    EXPECT_EQ(ReadFileBytes(kRoot + "/DLLDone.txt"), "2 Perm");
     const std::string log = TodayLog();
     EXPECT_NE(log.find("====== Opening C:/VNTRMgr/logs/"), std::string::npos);
     EXPECT_NE(log.find("New Run: " + defs[0]), std::string::npos);
@@ -234,17 +228,17 @@ TEST_F(Host, MultiChartsRunThroughKLX_BTMC) {
         }
     }
     const std::string run = kRoot + "/Demo_Strat/ES_U4/005Min";
-    EXPECT_EQ(ReadFile(run + "/Seq.txt"), "2\n");
+    EXPECT_EQ(ReadFileBytes(run + "/Seq.txt"), "2\n");
     const auto defs = FilesWithExtension(run, ".vntr1");
     ASSERT_EQ(defs.size(), 1u);
     EXPECT_EQ(
-        DefinitionWithoutMoment(ReadFile(defs[0])),
+        DefinitionWithoutMoment(ReadFileBytes(defs[0])),
         ExpectedDefinition("Len/Mult\r\n2\r\nES_U4\r\nDemo_Strat\r\n*\r\n0\r\n2.50\r\n0.25000\r\n50.00\r\n"
                            "Version=3.1a\r\n1\r\n5\r\n005Min\r\n",
                            "0,,2"));
     EXPECT_EQ(FilesWithExtension(run + "/000001", ".vntr2"),
               (std::vector<std::string>{run + "/000001/MC000001.vntr2", run + "/000001/MC000002.vntr2"}));
-    const auto ev = bttest::ParseEvents(ReadFile(run + "/000001/MC000002.vntr2"), 2);
+    const auto ev = bttest::ParseEvents(ReadFileBytes(run + "/000001/MC000002.vntr2"), 2);
     ASSERT_EQ(ev.size(), 2u);
     EXPECT_EQ(ev[0].inputs, (std::vector<float>{12.0f, 0.5f}));
     const auto starts = ManagerStarts(1);
@@ -274,12 +268,12 @@ TEST_F(Host, TradeStationRecorderWithASymbolChangeAndTheClosingRecord) {
     const auto nq = FilesWithExtension(kRoot + "/Demo_Strat/NQ", ".vntr2");
     ASSERT_EQ(es.size(), 1u);
     ASSERT_EQ(nq.size(), 1u);
-    const auto ev = bttest::ParseEvents(ReadFile(nq[0]), 2);
+    const auto ev = bttest::ParseEvents(ReadFileBytes(nq[0]), 2);
     ASSERT_EQ(ev.size(), 3u);  // entry, exit, closing
     EXPECT_EQ(ev[2].kind, 0.0f);
     EXPECT_EQ(ev[2].exit, 4811.0f);
     const std::string nqDef = nq[0].substr(0, nq[0].size() - 1) + "1";
-    EXPECT_EQ(DefinitionWithoutMoment(ReadFile(nqDef))
+    EXPECT_EQ(DefinitionWithoutMoment(ReadFileBytes(nqDef))
                   .find(DefinitionWithoutMoment("Len/Mult\r\n2\r\nNQ\r\nDemo_Strat\r\n*\r\n0\r\n")),
               0u);
     const auto starts = ManagerStarts(2);  // in the order the two programs got to write
@@ -443,7 +437,7 @@ public:
     ~FakeTradeStation() { End(); }
     bool Ready() const {
         for (int i = 0; i < 500 && m_process; ++i) {
-            if (ReadFile(m_record).find("READY") != std::string::npos) return true;
+            if (ReadFileBytes(m_record).find("READY") != std::string::npos) return true;
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
         }
         return false;
@@ -496,7 +490,7 @@ TEST_F(Host, OptimisationCheckFollowsTheAbortButton) {
     Unload();
     const auto defs = FilesWithExtension(kRoot + "/S/ES", ".vntr1");
     ASSERT_EQ(defs.size(), 1u);
-    EXPECT_NE(ReadFile(defs[0]).find("\r\n0,,1\r\n"), std::string::npos)
+    EXPECT_NE(ReadFileBytes(defs[0]).find("\r\n0,,1\r\n"), std::string::npos)
         << "found the application at the first check";
     const std::string log = TodayLog();
     EXPECT_NE(log.find("IsOpt: No Abort button on Date=1240102"), std::string::npos);

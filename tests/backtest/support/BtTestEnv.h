@@ -21,6 +21,7 @@
 #include "backtest/LogWriteDaily.h"
 #include "backtest/TSWindows.h"
 #include "Core/TempFolder.h"
+#include "Core/FileBytes.h"
 
 // The test program's own temporary folder as program folder (tests/Core/ProgramSandbox.cpp).
 void UseSandbox();
@@ -37,17 +38,6 @@ inline int RecordLaunch(const char* command, int) {
     std::lock_guard<std::mutex> hold(lock);
     Launched().push_back(command ? command : "");
     return 1;
-}
-
-inline std::string ReadFile(const std::string& path) {
-    std::string text;
-    if (FILE* f = fopen(path.c_str(), "rb")) {
-        char chunk[65536];
-        size_t n;
-        while ((n = fread(chunk, 1, sizeof chunk, f)) > 0) text.append(chunk, n);
-        fclose(f);
-    }
-    return text;
 }
 
 // Sets the clock to a local date and time.
@@ -99,7 +89,7 @@ protected:
         BtLibraryUnload();
         loaded = false;
     }
-    std::string LogText() const { return ReadFile(root + "/logs/20240102/KLX_BT.log"); }
+    std::string LogText() const { return ReadFileBytes(root + "/logs/20240102/KLX_BT.log"); }
     bool LogHas(const std::string& text) const { return LogText().find(text) != std::string::npos; }
 
     TempFolder temp;

@@ -18,6 +18,7 @@
 #include <thread>
 
 #include "support/FakeStudy.h"
+#include "Core/FileBytes.h"
 
 namespace fs = std::filesystem;
 
@@ -44,18 +45,6 @@ using Speak_Fn = int (*)(const char*, const char*, int);
 
 const std::string kDatabase = "C:/Database";
 constexpr int kDate = 1240102;  // 2 January 2024 as the platform passes it
-
-std::string ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-void WriteFile(const std::string& path, const std::string& text) {
-    fs::create_directories(fs::path(path).parent_path());
-    std::ofstream(path, std::ios::binary) << text;
-}
 
 std::string HostFolder() {
     char self[MAX_PATH * 4] = "";
@@ -143,7 +132,7 @@ protected:
         GetLocalTime(&now);
         char day[16];
         snprintf(day, sizeof day, "%04d%02d%02d", now.wYear, now.wMonth, now.wDay);
-        return ReadFile(kDatabase + "/ZUNDA/logs/" + day + "/KLX_F1.log");
+        return ReadFileBytes(kDatabase + "/ZUNDA/logs/" + day + "/KLX_F1.log");
     }
 
     HMODULE dll = nullptr;
@@ -208,7 +197,7 @@ TEST_F(Host, FilesTheLibraryWritesAndReads) {
     int open = 100, high = 102, low = 98, close = 101, volume = 1500;
     EXPECT_EQ(csv(0, "ES", kDate, 930, 1, &open, &high, &low, &close, &volume, 0), 1);
     EXPECT_EQ(csv(0, "ES", kDate, 931, 1, &open, &high, &low, &close, &volume, 0), 2);
-    EXPECT_EQ(ReadFile(CsvFolder() + "/ES.csv"),
+    EXPECT_EQ(ReadFileBytes(CsvFolder() + "/ES.csv"),
               "\"Symbol\",Date,Time,Open,High,Low,Close,Volume\r\n"
               "\"ES\",20240102,093000,100.0000,102.0000,98.0000,101.0000,1500\r\n"
               "\"ES\",20240102,093100,100.0000,102.0000,98.0000,101.0000,1500\r\n");
@@ -218,7 +207,7 @@ TEST_F(Host, FilesTheLibraryWritesAndReads) {
     EXPECT_TRUE(fs::exists(CsvFolder() + "/.._.._evil.csv"));
 
     // KLX_LoadCol reads a prepared file of C:/Database/LoadCol; the value comes back in slot 12.
-    WriteFile(kDatabase + "/LoadCol/data.csv", "20240102,0930,1.5\r\n20240102,0931,2.5\r\n");
+    WriteFileBytes(kDatabase + "/LoadCol/data.csv", "20240102,0930,1.5\r\n20240102,0931,2.5\r\n");
     unsigned char slots[8 * 16] = {};
     auto set = [&](int slot, float v) { memcpy(slots + 8 * slot, &v, sizeof v); };
     set(0, kDate);
@@ -231,10 +220,10 @@ TEST_F(Host, FilesTheLibraryWritesAndReads) {
     memcpy(&value, slots + 8 * 12, sizeof value);
     EXPECT_FLOAT_EQ(value, 2.5f);
 
-    WriteFile(kDatabase + "/number.txt", "42\r\n");
+    WriteFileBytes(kDatabase + "/number.txt", "42\r\n");
     EXPECT_EQ(Fn<ReadInt_Fn>("KLX_ReadInt")((kDatabase + "/number.txt").c_str()), 42);
     EXPECT_EQ(Fn<CTA_Fn>("KLX_CTA")("ES", 1, kDate, 1.5f, 2.5f), 1);
-    EXPECT_EQ(ReadFile(kDatabase + "/CTA/Data/ES.txt"), "20240102,   1.50000,   1.50000,   2.50000,   2.50000,\r\n");
+    EXPECT_EQ(ReadFileBytes(kDatabase + "/CTA/Data/ES.txt"), "20240102,   1.50000,   1.50000,   2.50000,   2.50000,\r\n");
 
     // The library's daily log (on by default) under C:/Database/ZUNDA.
     EXPECT_NE(TodayLog().find("|Found Date=2024-01-02 09:30:00 - Bar#1\r\n"), std::string::npos) << TodayLog();

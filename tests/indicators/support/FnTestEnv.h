@@ -19,30 +19,12 @@
 #include "indicators/FnLibrary.h"
 #include "indicators/FnPaths.h"
 #include "indicators/KLX_FUNC1.h"
+#include "Core/FileBytes.h"
 
 // The test program's own temporary folder as program folder (tests/Core/ProgramSandbox.cpp).
 void UseSandbox();
 
 namespace fntest {
-
-inline std::string ReadFile(const std::string& path) {
-    std::string text;
-    if (FILE* f = fopen(path.c_str(), "rb")) {
-        char chunk[65536];
-        size_t n;
-        while ((n = fread(chunk, 1, sizeof chunk, f)) > 0) text.append(chunk, n);
-        fclose(f);
-    }
-    return text;
-}
-
-inline void WriteFile(const std::string& path, const std::string& text) {
-    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
-    if (FILE* f = fopen(path.c_str(), "wb")) {
-        fwrite(text.data(), 1, text.size(), f);
-        fclose(f);
-    }
-}
 
 inline bool Exists(const std::string& path) { return std::filesystem::exists(path); }
 
@@ -85,7 +67,7 @@ protected:
         loaded = false;
     }
     std::string LogPath() const { return temp.File("Database/ZUNDA/logs/20240102/KLX_F1.log"); }
-    std::string LogText() const { return ReadFile(LogPath()); }
+    std::string LogText() const { return ReadFileBytes(LogPath()); }
     bool LogHas(const std::string& text) const { return LogText().find(text) != std::string::npos; }
     int LogCount(const std::string& text) const {
         const std::string log = LogText();
