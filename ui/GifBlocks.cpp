@@ -44,6 +44,18 @@ bool CGifBlocks::Walk(const unsigned char* data, size_t size) {
     size_t pos = HeaderSize();
     SGifFrameSpan pending;  // a graphic control extension waiting for its graphic
     bool hasControl = false;
+    // A graphic block ends at end; its place and size are four u16 from placeAt.
+    auto addGraphic = [&](size_t end, size_t placeAt) {
+        SGifFrameSpan frame = hasControl ? pending : SGifFrameSpan();
+        if (!hasControl) frame.start = pos;
+        frame.end = end;
+        frame.left = GetLE16(data + placeAt);
+        frame.top = GetLE16(data + placeAt + 2);
+        frame.width = GetLE16(data + placeAt + 4);
+        frame.height = GetLE16(data + placeAt + 6);
+        m_frames.push_back(frame);
+        hasControl = false;
+    };
     while (pos < size) {
         unsigned char kind = data[pos];
         if (kind == 0x3B) {
@@ -71,17 +83,7 @@ bool CGifBlocks::Walk(const unsigned char* data, size_t size) {
             else if (label == 0x01)
                 end = ChainedBlockEnd(data, size, pos, 15);
             if (!end) break;
-            if (label == 0x01) {  // a plain text extension is a graphic: its text grid is the frame
-                SGifFrameSpan frame = hasControl ? pending : SGifFrameSpan();
-                if (!hasControl) frame.start = pos;
-                frame.end = end;
-                frame.left = GetLE16(data + pos + 3);
-                frame.top = GetLE16(data + pos + 5);
-                frame.width = GetLE16(data + pos + 7);
-                frame.height = GetLE16(data + pos + 9);
-                m_frames.push_back(frame);
-                hasControl = false;
-            }
+            if (label == 0x01) addGraphic(end, pos + 3);  // a plain text's grid is its frame
             pos = end;
             continue;
         }
@@ -90,15 +92,7 @@ bool CGifBlocks::Walk(const unsigned char* data, size_t size) {
         if (local > size - pos - 11) break;
         end = ChainEnd(data, size, pos + 11 + local);
         if (!end) break;
-        SGifFrameSpan frame = hasControl ? pending : SGifFrameSpan();
-        if (!hasControl) frame.start = pos;
-        frame.end = end;
-        frame.left = GetLE16(data + pos + 1);
-        frame.top = GetLE16(data + pos + 3);
-        frame.width = GetLE16(data + pos + 5);
-        frame.height = GetLE16(data + pos + 7);
-        m_frames.push_back(frame);
-        hasControl = false;
+        addGraphic(end, pos + 1);
         pos = end;
     }
     return true;

@@ -1,6 +1,7 @@
 // The in-place editor of the record grid.
 #include "Core/MsgBox.h"
 #include "ui/RecordListCtrl.h"
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -22,16 +23,38 @@ void CRecordEdit::SizeToText() {
     const char* measured = text.GetLength() ? static_cast<const char*>(text) : "X";
     CScopedWindowDC dc(m_hWnd);
     CScopedSelect font(dc, m_grid.GetFont());
-    SIZE size = {};
-    GetTextExtentPoint32A(dc, measured, static_cast<int>(strlen(measured)), &size);
     RECT now = GetWindowRect();
     MapWindowPoints(nullptr, m_grid.GetHwnd(), reinterpret_cast<POINT*>(&now), 2);
     RECT client = m_grid.GetClientRect();
+    if (GetWindowLongPtrW(m_hWnd, GWL_STYLE) & ES_MULTILINE) {
+        SizeMultiLine(dc, measured, now, client);
+        return;
+    }
+    SIZE size = {};
+    GetTextExtentPoint32A(dc, measured, static_cast<int>(strlen(measured)), &size);
     SGridRect grown = RecordEditSingleLine({now.left, now.top, now.right, now.bottom}, size.cx, size.cy, client.right,
                                            client.bottom);
     if (grown.right != now.right || grown.bottom != now.bottom)
         SetWindowPos(m_hWnd, nullptr, 0, 0, grown.right - grown.left, grown.bottom - grown.top,
                      SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+// Word-wrapped text measured in the editor's own width and in the width up to the grid's right
+// edge: the lower of the two, 5 pixels added each way; held at the grid's bottom with a scroll bar.
+void CRecordEdit::SizeMultiLine(HDC dc, const char* text, const RECT& now, const RECT& client) {
+    const UINT format = DT_CALCRECT | DT_WORDBREAK | DT_EXPANDTABS | DT_NOPREFIX;
+    RECT own = {now.left, now.top, now.right, now.bottom};
+    RECT wide = {now.left, now.top, client.right, now.bottom};
+    DrawTextA(dc, text, -1, &own, format);
+    DrawTextA(dc, text, -1, &wide, format);
+    RECT best = (own.bottom - own.top) <= (wide.bottom - wide.top) ? own : wide;
+    int width = std::max<int>(now.right - now.left, best.right - best.left + 5);
+    int height = std::max<int>(now.bottom - now.top, best.bottom - best.top + 5);
+    bool capped = now.top + height > client.bottom - 2;
+    if (capped) height = std::max<int>(now.bottom - now.top, client.bottom - 2 - now.top);
+    ShowScrollBar(m_hWnd, SB_VERT, capped);
+    if (width != now.right - now.left || height != now.bottom - now.top)
+        SetWindowPos(m_hWnd, nullptr, 0, 0, width, height, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 void CRecordEdit::Leave() {

@@ -88,6 +88,8 @@ public:
     int ColumnAtPosition(int position) const;  // column index at a display position; -1 none
     int PositionOfColumn(int column) const;    // display position of a column index; -1 none
     HMENU GetPopupMenu() const { return m_popup.Get(); }
+    // A cell's rectangle in client coordinates: the label of column 0, the bounds of the others.
+    RECT CellRect(int row, int column) const;
 
     // An editor over a cell (the last one is closed first); null when it cannot be made.
     CRecordEdit* EditCell(int row, int column);
@@ -96,6 +98,7 @@ public:
     void CloseEditor();
     // The text of a cell tooltip (TTN_NEEDTEXT) for a tool identifier.
     CTxt TipText(unsigned toolId) const;
+    HWND GetTipWindow() const { return m_tips.Get(); }  // made at the first mouse move
 
     RecordValidateFn GetValidation(void** user) const {
         if (user) *user = m_validateUser;
@@ -146,13 +149,16 @@ public:
     int GetRow() const { return m_row; }
     int GetColumn() const { return m_column; }
     bool IsEscaped() const { return m_escape != 0; }
-    void SizeToText();  // grows to the text (never beyond the grid's client area)
+    // Grows to the text, never beyond the grid's client area (a multi-line editor wraps its text
+    // and shows a scroll bar where the grid's bottom holds it).
+    void SizeToText();
 
 protected:
     bool OnMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) override;
 
 private:
     void Leave();
+    void SizeMultiLine(HDC dc, const char* text, const RECT& now, const RECT& client);
 
     CRecordListCtrl& m_grid;
     int m_row, m_column;

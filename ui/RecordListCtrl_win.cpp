@@ -345,9 +345,7 @@ LRESULT CRecordListCtrl::OnCustomDraw(NMLVCUSTOMDRAW& draw) {
     return CDRF_DODEFAULT;
 }
 
-void CRecordListCtrl::DrawCurrentCell(HDC dc, int row, int column) {
-    RECT item = {LVIR_BOUNDS, 0, 0, 0};
-    SendMsg(LVM_GETITEMRECT, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&item));
+RECT CRecordListCtrl::CellRect(int row, int column) const {
     RECT cell = {};
     if (column == 0) {
         cell.left = LVIR_LABEL;
@@ -357,6 +355,13 @@ void CRecordListCtrl::DrawCurrentCell(HDC dc, int row, int column) {
         cell.left = LVIR_BOUNDS;
         SendMsg(LVM_GETSUBITEMRECT, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&cell));
     }
+    return cell;
+}
+
+void CRecordListCtrl::DrawCurrentCell(HDC dc, int row, int column) {
+    RECT item = {LVIR_BOUNDS, 0, 0, 0};
+    SendMsg(LVM_GETITEMRECT, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&item));
+    RECT cell = CellRect(row, column);
     cell.top = item.top;
     cell.bottom = item.bottom;
     CScopedDCState state(dc);
@@ -407,14 +412,21 @@ void CRecordListCtrl::UpdateTip(int x, int y, UINT message, WPARAM wParam, LPARA
         if (m_tipId != ~0u) SendMessageW(m_tips, TTM_DELTOOL, 0, reinterpret_cast<LPARAM>(&tool));
         m_tipId = id;
         if (id != ~0u) {
-            tool.uFlags = TTF_SUBCLASS;
+            tool.uFlags = 0;  // mouse messages are relayed below (no second subclass of the grid)
             tool.uId = id;
             tool.rect = GetClientRect();
             tool.lpszText = LPSTR_TEXTCALLBACKW;
             SendMessageW(m_tips, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
         }
     }
-    (void)message, (void)wParam, (void)lParam;
+    MSG relayed = {};
+    relayed.hwnd = m_hWnd;
+    relayed.message = message;
+    relayed.wParam = wParam;
+    relayed.lParam = lParam;
+    relayed.pt = {x, y};
+    ClientToScreen(m_hWnd, &relayed.pt);
+    SendMessageW(m_tips, TTM_RELAYEVENT, 0, reinterpret_cast<LPARAM>(&relayed));
 }
 
 bool CRecordListCtrl::OnNotify(const NMHDR& header, LRESULT& result) {
@@ -482,15 +494,7 @@ bool CRecordListCtrl::OnMessage(UINT message, WPARAM wParam, LPARAM lParam, LRES
 CRecordEdit* CRecordListCtrl::EditCell(int row, int column) {
     m_editor.reset();
     if (row < 0 || row >= GetItemCount() || column < 0 || column >= GetColumnCount()) return nullptr;
-    RECT cell = {};
-    if (column == 0) {
-        cell.left = LVIR_LABEL;
-        SendMsg(LVM_GETITEMRECT, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&cell));
-    } else {
-        cell.top = column;
-        cell.left = LVIR_BOUNDS;
-        SendMsg(LVM_GETSUBITEMRECT, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&cell));
-    }
+    RECT cell = CellRect(row, column);
     auto editor = std::make_unique<CRecordEdit>(*this, row, column, GetItemText(row, column));
     if (!editor->CreateOver(cell, 1)) return nullptr;
     m_editor = std::move(editor);

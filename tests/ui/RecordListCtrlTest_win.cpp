@@ -10,6 +10,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 using namespace uitest;
@@ -324,6 +325,18 @@ TEST_F(RecordGrid, TooltipsShowTheCellText) {
     narrow.hdr.idFrom = RecordCellToolId(3, 1);
     grid.SendMsg(WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&narrow));
     EXPECT_STREQ("r3c1", narrow.szText);
+
+    // The mouse over a cell makes that cell the one tool of the grid's tooltip.
+    for (auto [row, column] : {std::pair{1, 2}, std::pair{3, 0}}) {
+        RECT cell = CellRect(row, column);
+        grid.SendMsg(WM_MOUSEMOVE, 0, MAKELPARAM(cell.left + 5, (cell.top + cell.bottom) / 2));
+        ASSERT_NE(nullptr, grid.GetTipWindow());
+        EXPECT_EQ(1, SendMessageW(grid.GetTipWindow(), TTM_GETTOOLCOUNT, 0, 0));
+        TTTOOLINFOW tool = {};
+        tool.cbSize = sizeof tool;
+        ASSERT_TRUE(SendMessageW(grid.GetTipWindow(), TTM_ENUMTOOLSW, 0, reinterpret_cast<LPARAM>(&tool)));
+        EXPECT_EQ(RecordCellToolId(row, column), tool.uId);
+    }
 }
 
 namespace {
@@ -441,4 +454,25 @@ TEST_F(RecordGrid, InPlaceEditing) {
     PumpMessages();
     EXPECT_EQ(1, calls);
     EXPECT_EQ("ABC", owner->Of(LVN_ENDLABELEDITA)[3].text);
+}
+
+TEST_F(RecordGrid, MultiLineEditorWrapsAndStopsAtTheGridBottom) {
+    RECT cell = CellRect(3, 1);
+    CRecordEdit editor(grid, 3, 1, "short");
+    ASSERT_TRUE(editor.CreateOver(cell, 7, ES_MULTILINE | ES_AUTOVSCROLL));
+    RECT start = editor.GetWindowRect();
+    std::string words;
+    for (int i = 0; i < 12; ++i) words += "several words of text ";
+    editor.SetWindowTxt(words.c_str());
+    editor.SizeToText();
+    RECT taller = editor.GetWindowRect();
+    EXPECT_GT(taller.bottom - taller.top, start.bottom - start.top) << "wrapped lines make it taller";
+    EXPECT_FALSE(GetWindowLongPtrW(editor.GetHwnd(), GWL_STYLE) & WS_VSCROLL);
+    for (int i = 0; i < 6; ++i) words += words;
+    editor.SetWindowTxt(words.c_str());
+    editor.SizeToText();
+    RECT capped = editor.GetWindowRect();
+    MapWindowPoints(nullptr, grid.GetHwnd(), reinterpret_cast<POINT*>(&capped), 2);
+    EXPECT_EQ(grid.GetClientRect().bottom - 2, capped.bottom);
+    EXPECT_TRUE(GetWindowLongPtrW(editor.GetHwnd(), GWL_STYLE) & WS_VSCROLL);
 }
