@@ -185,3 +185,34 @@ private:
     HDC m_dc;
     int m_saved;
 };
+
+// A COM interface pointer owned for a scope: released once at the end.
+template <class T>
+class CScopedCom {
+public:
+    CScopedCom() noexcept = default;
+    explicit CScopedCom(T* pointer) noexcept : m_pointer(pointer) {}
+    ~CScopedCom() { Reset(); }
+    CScopedCom(const CScopedCom&) = delete;
+    CScopedCom& operator=(const CScopedCom&) = delete;
+    CScopedCom(CScopedCom&& other) noexcept : m_pointer(std::exchange(other.m_pointer, nullptr)) {}
+    CScopedCom& operator=(CScopedCom&& other) noexcept {
+        if (this != &other) Reset(std::exchange(other.m_pointer, nullptr));
+        return *this;
+    }
+    T* Get() const noexcept { return m_pointer; }
+    T* operator->() const noexcept { return m_pointer; }
+    explicit operator bool() const noexcept { return m_pointer != nullptr; }
+    void Reset(T* pointer = nullptr) noexcept {
+        if (m_pointer) m_pointer->Release();
+        m_pointer = pointer;
+    }
+    // For APIs that hand out an interface through a void** (QueryInterface, OleLoadPicture).
+    void** ReceiveVoid() noexcept {
+        Reset();
+        return reinterpret_cast<void**>(&m_pointer);
+    }
+
+private:
+    T* m_pointer = nullptr;
+};

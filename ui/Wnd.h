@@ -111,6 +111,12 @@ protected:
         (void)header, (void)result;
         return false;
     }
+    // A notification this window sent to its parent, handed back to it first (custom draw of a
+    // control that paints itself); true when handled, with the answer in result.
+    virtual bool OnReflectedNotify(const NMHDR& header, LRESULT& result) {
+        (void)header, (void)result;
+        return false;
+    }
     // After WM_NCDESTROY: the window is gone and the object no longer names it.
     virtual void OnFinalMessage() {}
 

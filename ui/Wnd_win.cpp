@@ -230,7 +230,10 @@ bool CWnd::Dispatch(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result)
             }
             case WM_NOTIFY: {
                 const NMHDR* header = reinterpret_cast<const NMHDR*>(lParam);
-                return header && OnNotify(*header, result);
+                if (!header) return false;
+                CWnd* from = header->hwndFrom != m_hWnd ? FromHandle(header->hwndFrom) : nullptr;
+                if (from && from->OnReflectedNotify(*header, result)) return true;
+                return OnNotify(*header, result);
             }
             case WM_INITMENUPOPUP:
                 if (!HIWORD(lParam)) UpdateMenu(reinterpret_cast<HMENU>(wParam));  // not the system menu
