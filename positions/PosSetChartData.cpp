@@ -49,8 +49,8 @@ int CPosSet::BeginLayer(int layer) {
         return 0;
     CPosStats& st = currentGroup ? currentGroup->stats : m_stats;
     const int gridLines = IniGetInt("Vostrel", "MaxGridLines", 20);
-    for (const MarkerSpec& spec : kMarkers) {
-        const int i = st.FindPositionAtTime(st.GetDate(0, spec.date), 0);
+    for (const MarkerSpec& marker : kMarkers) {
+        const int i = st.FindPositionAtTime(st.GetDate(0, marker.date), 0);
         if (i < 0) continue;
         chart->CalcScale(gridLines);
         CKLXChartTrack* first = chart->GetTrack(0);
@@ -62,9 +62,9 @@ int CPosSet::BeginLayer(int layer) {
         const KlxChartRect& plot = chart->GetPlotRect();
         const int w = plot.right - plot.left, h = plot.bottom - plot.top;
         auto* triangle = new CKLXChartTriangle;
-        triangle->SetTriangle(point.x, point.y, 0, spec.vertical, w / spec.lengthDiv, h / spec.widthDiv);
-        triangle->fillColour = spec.fill;
-        triangle->penColour = spec.pen;
+        triangle->SetTriangle(point.x, point.y, 0, marker.vertical, w / marker.lengthDiv, h / marker.widthDiv);
+        triangle->fillColour = marker.fill;
+        triangle->penColour = marker.pen;
         chart->AddTriangle(triangle, 0);
     }
     return 0;
