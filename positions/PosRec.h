@@ -63,6 +63,9 @@ public:
     // Money put in: long volume x entry price, short |volume| x exit price; for a symbol starting
     // with '@' times [FutuesBigPoints] of its root.
     float GetCostBasis() const;
+    // Money taken out, less the fee: long volume x exit price, short |volume| x entry price, with
+    // the cost basis' futures factor.
+    float GetSalesPrice() const;
     float GetFee() const { return fee; }
     // valueForm null: the price move in percent of the entry price less a 0.05 allowance.
     // valueForm not null: profit in percent of the exit value ([SymBigPoints] x volume x price - fee).

@@ -65,6 +65,13 @@ float CPosRec::GetCostBasis() const {
     return static_cast<float>(-static_cast<int64_t>(volume)) * exitPrice * factor;
 }
 
+float CPosRec::GetSalesPrice() const {
+    float factor = 1;
+    if (symbol[0] == '@') factor = IniGetFloat("FutuesBigPoints", RootOf(*this).c_str(), 1.0f);
+    if (volume >= 0) return static_cast<float>(volume) * exitPrice * factor - fee;
+    return static_cast<float>(-static_cast<int64_t>(volume)) * entryPrice * factor - fee;
+}
+
 float CPosRec::GetPLPercent(const void* valueForm) const {
     if (!valueForm) {
         if (entryPrice == 0) return 0;

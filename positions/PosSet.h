@@ -16,8 +16,10 @@
 #include <cstdint>
 #include <cstdio>
 #include <exception>
+#include <memory>
 #include <new>
 #include <stdexcept>
+#include <utility>
 #include <vector>
 
 #include "Core/Graph/KLXChartDataInterface.h"
@@ -30,6 +32,8 @@
 class CPosRec;
 class CKLXChart;
 class CKLXChartTrack;
+struct CPosViewBars;
+struct PosEquityTracks;
 
 // Result of a member whose part of the program is not in this build.
 constexpr int POSSET_NOT_AVAILABLE = -90;
@@ -193,12 +197,18 @@ public:
     int GetStatName(int valueIndex, CTxt& out) const;
     // The statistics grid of st into the grid header and rows. Returns 0.
     int ShowStatsGrid(const CPosStats* st);
-    // Fills a combo box with the selectable statistics (the settings dialog). Not in this build.
+    // Fills a combo box (a window handle) with the names of the selectable statistics, each item
+    // carrying its value index, and selects the compare statistic. The number of items; -1 without
+    // a combo box (natively there is none).
     int FillCompStatsCombo(void* comboWindow);
 
-    // --- views (built with the view builder)
-    int ShowView(const char* command, CTxt* error, int flag);
-    int RefreshView(CTxt* error);  // the last view command again, flag 0
+    // --- views (PosSetView*.cpp; positions/PosViewResults.h names the results)
+    // Runs a view command ("PosAll", "PosAll/2", "PosAll/3", "PosAll/0/<yyyymmdd>/<title>",
+    // "Grp/<n>", "GrpAll/<type>", "ShowPos/<n>"): the grid header and rows, or the chart's tracks
+    // when a chart is attached; exportView 1 also writes what the list shows to a file. 0 done, or
+    // a negative code with the message in error (may be null).
+    int ShowView(const char* command, CTxt* error, int exportView);
+    int RefreshView(CTxt* error);  // the last view command again, without export
 
     // --- chart data interface (drawing comes with the chart window)
     int BeginLayer(int layer) override;
@@ -240,7 +250,9 @@ public:
     int showTooltips = 1;                  // [ShowPos] ShowTT
     int showCandles = 1;                   // [ShowPos] ShowCand
     int showDates = 1;                     // [ShowPos] ShowDate
-    CKLXChartTrack* priceTrack = nullptr;  // not owned
+    CKLXChartTrack* priceTrack = nullptr;  // not owned; may be gone: see LivePriceTrack
+    int singlePosChartShown = 0;           // a single-position chart was shown: gestures are on
+    int percentPerTrade = 0;               // equity views add return percent x 100 per position
 
     // --- display settings (LoadSettings)
     int lineWidth = 2;           // [Vostrel] LineWidth
@@ -387,7 +399,35 @@ public:
     int RunBT(const char* command, CTxt& msg);
     // ---- end of Monte Carlo, capital-in-market analysis and the entry backtest ---------------------
 
+    // ---- view builder and chart callbacks (PosSetView*.cpp, PosSetChart*.cpp) ---------------------
+    // The price track of the single-position chart while it is still one of the chart's tracks;
+    // null once the chart removed it (the member itself is kept only as a gate and a hint).
+    CKLXChartTrack* LivePriceTrack() const;
+    // The popup menu entries of the price chart as the INI file reads now: (command, text), a
+    // command of 0 is a separator.
+    void GetPriceChartMenu(std::vector<std::pair<int, CTxt>>& items) const;
+    // ---- end of view builder and chart callbacks -----------------------------------------------
+
 private:
+    struct ViewRun;
+    int ShowPositions(ViewRun& run);
+    int ShowGroup(ViewRun& run);
+    int ShowGroupType(ViewRun& run);
+    int ShowPosChart(ViewRun& run);
+    void FinishChart(ViewRun& run);
+    // Captions done: removes the chart's tracks and labels, adds the main track of an equity or
+    // drawdown view and, in an equity view with [Vostrel] Bollinger, the Bollinger tracks.
+    void BeginEquityTracks(ViewRun& run, const char* name, int bollingerLength, bool bollingerAllowed,
+                           PosEquityTracks& tracks);
+    void AddBollingerTracks(int length, PosEquityTracks& tracks);
+    // One row of the position grid: position p shown as number i + 1 with running value e.
+    void FormatPositionRow(const CPosRec& p, int i, double e, bool barColumn, CTxt& out) const;
+    int ExportView(ViewRun& run);
+    int ExportBinary(ViewRun& run);
+    int ExportCSV(ViewRun& run);
+    CPosViewBars& ViewBars();
+    std::shared_ptr<CPosViewBars> m_viewBars;  // bars, shown position and menu of the price chart
+
     // What a load replaces, kept aside from the moment the load empties the set until the load has
     // succeeded, so that a failure part way (memory that runs out) gives the set back as it was
     // (PosSetParked.cpp).
@@ -427,7 +467,6 @@ private:
     int Restore(ParkedContent& parked, CTxt& error, const char* path, const char* reason);
     int LoadZVMParked(const char* path, CTxt& error, int keepProgress, int verbose, ParkedContent& parked);
     int ImportTextParked(const char* path, CTxt& error, ParkedContent& parked);
-    static int NotAvailable(const char* member, CTxt* error);
     // Runs the statement converter on the broker CSV "IB_<stamp>.csv" of the current folder and
     // removes its work files: its result (negative: failed, with its message in error). When it
     // succeeded, "IB_<stamp>.qonl" is loaded and *loaded is the load's result.

@@ -395,16 +395,6 @@ TEST_F(PosSetTest, StatisticNames) {
     EXPECT_STREQ(name, "unchanged");
 }
 
-TEST_F(PosSetTest, MembersOfOtherPartsSayTheyAreNotAvailable) {
-    CPosSet set;
-    CTxt error;
-    set.lastViewCommand = "PosAll";
-    EXPECT_EQ(set.RefreshView(&error), POSSET_NOT_AVAILABLE);
-    EXPECT_STREQ(error, "CPosSet::ShowView is not available in this build");
-    EXPECT_EQ(set.ShowView("PosAll", nullptr, 0), POSSET_NOT_AVAILABLE);
-    EXPECT_EQ(set.FillCompStatsCombo(nullptr), POSSET_NOT_AVAILABLE);
-}
-
 TEST_F(PosSetTest, ChartInterfaceWithoutAChart) {
     CPosSet set;
     CKLXChartDataInterface* data = &set;
