@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "Core/DateTimeTrace.h"
+#include "Core/FixedText.h"
 #include "Core/RamFile.h"
 #include "backtest/BtDefs.h"
 
@@ -34,10 +35,36 @@ void BtWriteDefHeader(CRamFile& f, const CBTDefHeader& h) {
 
 int BtWriteBarLine(CRamFile& f, const CKLXDateTime& bar, const float* r) {
     const int d = g_barDecimals.load();
+    const int date = bar.IsEmpty() ? 0 : bar.GetDate(-2);
+    const unsigned number = static_cast<unsigned>(BtToInt(r[BT_BAR_NUMBER]));
+    // The line of every bar of a run: printed by hand, a print of it cost as much as the rest of
+    // the recording. A value that is not printed by hand gives the whole line to Format.
+    char line[200];
+    int at = 0;
+    bool byHand = true;
+    // One field and the character after it; a field not printed by hand stops the rest.
+    auto put = [&](int written, char after) {
+        if (!byHand || written < 0) {
+            byHand = false;
+            return;
+        }
+        at += written;
+        line[at++] = after;
+    };
+    const int room = static_cast<int>(sizeof line) - 2;  // a field never takes the last two bytes
+    put(FormatZeroPadded(line + at, room - at, date, 8), ',');
+    put(FormatZeroPadded(line + at, room - at, bar.GetTime(), 6), ',');
+    for (int k : {BT_OPEN, BT_HIGH, BT_LOW, BT_CLOSE})
+        put(FormatFloatFixed(line + at, room - at, r[k], d, 11), ',');
+    put(FormatFloatFixed(line + at, room - at, r[BT_VOLUME], 0, 9), ',');
+    put(FormatUnsigned(line + at, room - at, number, 6), '\r');
+    if (byHand) {
+        line[at++] = '\n';
+        return f.Write(line, at);
+    }
     return f.Format("%08d,%06d,%11.*f,%11.*f,%11.*f,%11.*f,%9.0f,%6u\r\n",
-                    bar.IsEmpty() ? 0 : bar.GetDate(-2), bar.GetTime(), d, r[BT_OPEN], d, r[BT_HIGH], d,
-                    r[BT_LOW], d, r[BT_CLOSE], r[BT_VOLUME],
-                    static_cast<unsigned>(BtToInt(r[BT_BAR_NUMBER])));
+                    date, bar.GetTime(), d, r[BT_OPEN], d, r[BT_HIGH], d, r[BT_LOW], d, r[BT_CLOSE], r[BT_VOLUME],
+                    number);
 }
 
 int BtBarDecimals() { return g_barDecimals.load(); }
