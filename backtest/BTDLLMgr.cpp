@@ -14,25 +14,28 @@ namespace {
 std::atomic<char> g_platformTag{'T'};
 std::atomic<int> g_seqWaitMs{5000};
 
-std::string InputsText(const float* v, int n) {
-    float shown[8];
-    for (int i = 0; i < 8; ++i) shown[i] = i < n ? v[i] : 0.0f;
+// The first `count` (1..8) of v as "%g,%g,...", zeros for those beyond n.
+std::string InputsText(const float* v, int n, int count = 8) {
+    float shown[8] = {};
+    for (int i = 0; i < count; ++i) shown[i] = i < n ? v[i] : 0.0f;
     // The verbose look-up logs the bar's inputs and those of each permutation compared, bar after
     // bar the same few: this thread's last texts are kept (the same bits give the same text). Plain
     // arrays only: a thread of the platform may outlive the library.
     struct Kept {
         float values[8];
+        int count;
         char text[200];
     };
-    thread_local Kept kept[2] = {};
+    thread_local Kept kept[3] = {};
     thread_local int next = 0;
     for (const Kept& k : kept)
-        if (k.text[0] && memcmp(k.values, shown, sizeof shown) == 0) return k.text;
+        if (k.text[0] && k.count == count && memcmp(k.values, shown, sizeof shown) == 0) return k.text;
     Kept& k = kept[next];
-    next = 1 - next;
+    next = (next + 1) % 3;
     memcpy(k.values, shown, sizeof shown);
+    k.count = count;
     int at = 0;
-    for (int i = 0; i < 8; ++i)
+    for (int i = 0; i < count; ++i)
         at += snprintf(k.text + at, sizeof k.text - static_cast<size_t>(at), i ? ",%g" : "%g", shown[i]);
     return k.text;
 }
@@ -218,8 +221,8 @@ int CBTDLLMgr::PermCount() const {
 CBTDLLPerm* CBTDLLMgr::FindExisting(const float* values, bool log) {
     const bool verbose = log && BT_64BIT && verbosity > 1;
     if (verbose) {
-        LOGTRACE("BTMC-D", 2, "FindMCPerm: Max=%d  Bytes=%d Inp1+2+3=%g,%g,%g", perms.GetSize(), inputBytes,
-                 values[0], values[1], values[2]);
+        LOGTRACE("BTMC-D", 2, "FindMCPerm: Max=%d  Bytes=%d Inp1+2+3=%s", perms.GetSize(), inputBytes,
+                 InputsText(values, 3, 3).c_str());
     }
     for (int i = perms.GetSize() - 1; i >= 0; --i) {
         CBTDLLPerm* perm = perms.GetAt(i);
