@@ -25,6 +25,15 @@ inline int Digits(uint64_t v, char* out) {
     return n;
 }
 
+// text (n characters) right-aligned in width with pad in front: the length, or -1 for too little room.
+inline int PadLeft(char* out, int capacity, const char* text, int n, int width, char pad) {
+    const int padding = width > n ? width - n : 0;
+    if (padding + n > capacity) return -1;
+    std::memset(out, pad, static_cast<size_t>(padding));
+    std::memcpy(out + padding, text, static_cast<size_t>(n));
+    return padding + n;
+}
+
 }  // namespace fixed_text_detail
 
 // "%*.*f" of value with width and decimals (0..9) into out: the length written (no terminator), or
@@ -74,32 +83,25 @@ inline int FormatFloatFixed(char* out, int capacity, float value, int decimals, 
         }
         n += decimals;
     }
-    const int padding = width > n ? width - n : 0;
-    if (padding + n > capacity) return -1;
-    std::memset(out, ' ', static_cast<size_t>(padding));
-    std::memcpy(out + padding, text, static_cast<size_t>(n));
-    return padding + n;
+    return PadLeft(out, capacity, text, n, width, ' ');
 }
+
+namespace fixed_text_detail {
+
+// The digits of v right-aligned in width with pad in front: the length, or -1 for too little room.
+inline int Padded(char* out, int capacity, uint64_t v, int width, char pad) {
+    char text[20];
+    return PadLeft(out, capacity, text, Digits(v, text), width, pad);
+}
+
+}  // namespace fixed_text_detail
 
 // "%0*d" of a value from 0 on: the length written, or -1 for a negative value or too little room.
 inline int FormatZeroPadded(char* out, int capacity, int value, int width) {
-    if (value < 0) return -1;
-    char text[20];
-    const int n = fixed_text_detail::Digits(static_cast<uint64_t>(value), text);
-    const int padding = width > n ? width - n : 0;
-    if (padding + n > capacity) return -1;
-    std::memset(out, '0', static_cast<size_t>(padding));
-    std::memcpy(out + padding, text, static_cast<size_t>(n));
-    return padding + n;
+    return value < 0 ? -1 : fixed_text_detail::Padded(out, capacity, static_cast<uint64_t>(value), width, '0');
 }
 
 // "%*u": the length written, or -1 for too little room.
 inline int FormatUnsigned(char* out, int capacity, unsigned value, int width) {
-    char text[20];
-    const int n = fixed_text_detail::Digits(value, text);
-    const int padding = width > n ? width - n : 0;
-    if (padding + n > capacity) return -1;
-    std::memset(out, ' ', static_cast<size_t>(padding));
-    std::memcpy(out + padding, text, static_cast<size_t>(n));
-    return padding + n;
+    return fixed_text_detail::Padded(out, capacity, value, width, ' ');
 }
