@@ -14,19 +14,39 @@ namespace {
 std::atomic<char> g_platformTag{'T'};
 std::atomic<int> g_seqWaitMs{5000};
 
-std::string InputsText(const float* v, int n) {
-    char text[200] = "";
+// The first `count` (1..8) of v as "%g,%g,...", zeros for those beyond n.
+std::string InputsText(const float* v, int n, int count = 8) {
+    float shown[8] = {};
+    for (int i = 0; i < count; ++i) shown[i] = i < n ? v[i] : 0.0f;
+    // The verbose look-up logs the bar's inputs and those of each permutation compared, bar after
+    // bar the same few: this thread's last texts are kept (the same bits give the same text). Plain
+    // arrays only: a thread of the platform may outlive the library.
+    struct Kept {
+        float values[8];
+        int count;
+        char text[200];
+    };
+    thread_local Kept kept[3] = {};
+    thread_local int next = 0;
+    for (const Kept& k : kept)
+        if (k.text[0] && k.count == count && memcmp(k.values, shown, sizeof shown) == 0) return k.text;
+    Kept& k = kept[next];
+    next = (next + 1) % 3;
+    memcpy(k.values, shown, sizeof shown);
+    k.count = count;
     int at = 0;
-    for (int i = 0; i < 8; ++i) {
-        const float value = i < n ? v[i] : 0.0f;
-        at += snprintf(text + at, sizeof text - static_cast<size_t>(at), i ? ",%g" : "%g", value);
-    }
-    return text;
+    for (int i = 0; i < count; ++i)
+        at += snprintf(k.text + at, sizeof k.text - static_cast<size_t>(at), i ? ",%g" : "%g", shown[i]);
+    return k.text;
 }
 }  // namespace
 
 char BtPlatformTag() { return g_platformTag; }
-void BtSetPlatformTag(char tag) { g_platformTag = tag; }
+// Every bar sets the tag: a store only when it changes keeps the threads of an optimisation from
+// taking the line from each other at every bar.
+void BtSetPlatformTag(char tag) {
+    if (g_platformTag.load(std::memory_order_relaxed) != tag) g_platformTag = tag;
+}
 void BtSetSeqWaitMs(int milliseconds) { g_seqWaitMs = milliseconds < 0 ? 0 : milliseconds; }
 
 // --- CBTDLLPerm
@@ -91,14 +111,14 @@ CBTDLLMgr::~CBTDLLMgr() {
 }
 
 void CBTDLLMgr::SetCacheFolder(const std::string& folder) {
-    std::lock_guard<std::mutex> hold(tableLock);
+    std::lock_guard<std::shared_mutex> hold(tableLock);
     cacheFolder = folder.c_str();
 }
 
 int CBTDLLMgr::GetNextPermSeq() {
     std::string folder;
     {
-        std::lock_guard<std::mutex> hold(tableLock);
+        std::shared_lock<std::shared_mutex> hold(tableLock);
         folder = static_cast<const char*>(cacheFolder);
     }
     return GetNextPermSeqIn(folder);
@@ -136,7 +156,7 @@ int CBTDLLMgr::GetNextPermSeqIn(const std::string& folder) {
 }
 
 CBTDLLPerm* CBTDLLMgr::FindMCPerm(const float* values) {
-    std::lock_guard<std::mutex> hold(tableLock);
+    std::lock_guard<std::shared_mutex> hold(tableLock);
     return FindLocked(values);
 }
 
@@ -144,66 +164,82 @@ CBTDLLPerm* CBTDLLMgr::TakePerm(const float* values) {
     for (;;) {
         CBTDLLPerm* perm = nullptr;
         {
-            std::lock_guard<std::mutex> hold(tableLock);
-            perm = FindLocked(values);
-            ++perm->users;
+            // Bars of a running permutation only look it up: recorder threads share the table.
+            std::shared_lock<std::shared_mutex> look(tableLock);
+            perm = FindExisting(values, true);
+            if (perm) perm->refs.fetch_add(1);
+        }
+        if (!perm) {
+            std::lock_guard<std::shared_mutex> hold(tableLock);
+            perm = FindExisting(values, false);  // made by another thread meanwhile?
+            if (!perm) perm = CreateLocked(values);
+            perm->refs.fetch_add(1);
         }
         perm->lock.lock();  // never while holding the table lock
-        if (!perm->dropped) return perm;
+        if (!perm->dropped.load()) return perm;
         // Released by the thread before (its pass ended): look the inputs up again.
         perm->lock.unlock();
-        bool last = false;
-        {
-            std::lock_guard<std::mutex> hold(tableLock);
-            last = --perm->users == 0;
-        }
-        if (last) delete perm;
+        Unref(perm);
     }
 }
 
 void CBTDLLMgr::GivePerm(CBTDLLPerm* perm, bool release) {
     if (!perm) return;
-    if (release) CloseFiles(perm);  // the flush runs without the table lock
-    bool last = false;
-    {
-        std::lock_guard<std::mutex> hold(tableLock);
-        if (release && !perm->dropped) {
+    bool removed = false;
+    if (release) {
+        CloseFiles(perm);  // the flush runs without the table lock
+        std::lock_guard<std::shared_mutex> hold(tableLock);
+        if (!perm->dropped.load()) {
             for (int i = perms.GetSize() - 1; i >= 0; --i) {
                 if (perms.GetAt(i) == perm) perms.RemoveAt(i);
             }
-            perm->dropped = true;
+            perm->dropped.store(true);
+            removed = true;
         }
-        last = --perm->users == 0 && perm->dropped;
     }
     perm->lock.unlock();
-    if (!last) return;
-    if (!release) CloseFiles(perm);  // released by another thread while this one held it
+    if (removed) Unref(perm);  // the table's reference
+    Unref(perm);               // this thread's
+}
+
+void CBTDLLMgr::Unref(CBTDLLPerm* perm) {
+    if (perm->refs.fetch_sub(1) != 1) return;
+    CloseFiles(perm);  // released by another thread while this one held it
     delete perm;
 }
 
 void CBTDLLMgr::SetPermNumber(CBTDLLPerm* perm, int number) {
-    std::lock_guard<std::mutex> hold(tableLock);
+    std::lock_guard<std::shared_mutex> hold(tableLock);
     perm->number = number;
 }
 
 int CBTDLLMgr::PermCount() const {
-    std::lock_guard<std::mutex> hold(tableLock);
+    std::shared_lock<std::shared_mutex> hold(tableLock);
     return perms.GetSize();
 }
 
-CBTDLLPerm* CBTDLLMgr::FindLocked(const float* values) {
-    const bool verbose = BT_64BIT && verbosity > 1;
+CBTDLLPerm* CBTDLLMgr::FindExisting(const float* values, bool log) {
+    const bool verbose = log && BT_64BIT && verbosity > 1;
     if (verbose) {
-        LOGTRACE("BTMC-D", 2, "FindMCPerm: Max=%d  Bytes=%d Inp1+2+3=%g,%g,%g", perms.GetSize(), inputBytes,
-                 values[0], values[1], values[2]);
+        LOGTRACE("BTMC-D", 2, "FindMCPerm: Max=%d  Bytes=%d Inp1+2+3=%s", perms.GetSize(), inputBytes,
+                 InputsText(values, 3, 3).c_str());
     }
     for (int i = perms.GetSize() - 1; i >= 0; --i) {
         CBTDLLPerm* perm = perms.GetAt(i);
-        if (perm->IsSameImp(values)) {
+        if (log ? perm->IsSameImp(values) : memcmp(values, perm->inputs, static_cast<size_t>(inputBytes)) == 0) {
             if (verbose) LOGTRACE("BTMC-D", 2, "FindMCPerm: Found Perm#%06d", perm->number);
             return perm;
         }
     }
+    return nullptr;
+}
+
+CBTDLLPerm* CBTDLLMgr::FindLocked(const float* values) {
+    CBTDLLPerm* perm = FindExisting(values, true);
+    return perm ? perm : CreateLocked(values);
+}
+
+CBTDLLPerm* CBTDLLMgr::CreateLocked(const float* values) {
     auto* perm = new CBTDLLPerm;
     perm->mgr = this;
     memcpy(perm->inputs, values, static_cast<size_t>(inputBytes));
@@ -223,30 +259,33 @@ CBTDLLPerm* CBTDLLMgr::FindLocked(const float* values) {
 }
 
 CBTDLLPerm* CBTDLLMgr::GetPerm(int index) {
-    std::lock_guard<std::mutex> hold(tableLock);
+    std::shared_lock<std::shared_mutex> hold(tableLock);
     return index >= 0 && index < perms.GetSize() ? perms.GetAt(index) : nullptr;
 }
 
 void CBTDLLMgr::CloseFiles(CBTDLLPerm* p) {
+    if (p->filesClosed) return;
+    p->filesClosed = true;
     p->defFile.Close('R');
     p->eventFile.Close('R');
     LOGTRACE("BTMC-X4", 0, "Close Perm#%06d: %d Events (%s)", p->number, p->state.eventCount,
              static_cast<const char*>(p->eventFile.GetRamFilename()));
 }
 
-void CBTDLLMgr::DropLocked(CBTDLLPerm* p) {
-    p->dropped = true;
-    if (p->users == 0) delete p;
-}
-
 void CBTDLLMgr::ReleasePerm(CBTDLLPerm* perm) {
-    std::lock_guard<std::mutex> hold(tableLock);
-    for (int i = perms.GetSize() - 1; i >= 0; --i) {
-        CBTDLLPerm* p = perms.GetAt(i);
-        if (perm && p != perm) continue;
-        perms.RemoveAt(i);
-        if (p->users == 0) CloseFiles(p);  // a held one is closed by its holder's release
-        DropLocked(p);
+    SPtrArray dropped;
+    {
+        std::lock_guard<std::shared_mutex> hold(tableLock);
+        for (int i = perms.GetSize() - 1; i >= 0; --i) {
+            CBTDLLPerm* p = perms.GetAt(i);
+            if (perm && p != perm) continue;
+            perms.RemoveAt(i);
+            p->dropped.store(true);
+            dropped.Add(p);
+        }
+        if (!perm) perms.RemoveAll();
     }
-    if (!perm) perms.RemoveAll();
+    // The table's references: one that no thread holds is closed and deleted now; a held one is
+    // closed by its holder's release or last reference.
+    for (int i = 0; i < dropped.GetSize(); ++i) Unref(static_cast<CBTDLLPerm*>(dropped.GetAt(i)));
 }

@@ -5,6 +5,7 @@
 #include <atomic>
 #include <cstdint>
 #include <mutex>
+#include <shared_mutex>
 #include <string>
 
 #include "Core/KLXDateTime.h"
@@ -47,12 +48,17 @@ public:
     int filesFailed = 0;               // the error of a pass whose run files could not be made
     CRamFile eventFile;                // vntr2
     CRamFile defFile;                  // vntr1
-    float inputs[BT_MAX_INPUTS] = {};  // the identifying inputs
+    // The identifying inputs, read by every thread's look-up: on cache lines of their own, apart
+    // from what the recording thread writes at every bar.
+    alignas(64) float inputs[BT_MAX_INPUTS] = {};
     CBTDLLMgr* mgr = nullptr;
 
-    std::mutex lock;    // held by the thread that records this permutation's bar
-    int users = 0;      // threads holding or waiting for it (under the manager's table lock)
-    bool dropped = false;  // out of the table: deleted by the last user
+    alignas(64) std::mutex lock;  // held by the thread that records this permutation's bar
+    // References: one of the table while the permutation is in it, one of each thread holding or
+    // waiting for it. The last one closes its files (when no release did) and deletes it.
+    std::atomic<int> refs{1};
+    std::atomic<bool> dropped{false};  // out of the table
+    bool filesClosed = false;          // closed (and logged) once, by a release or the last reference
 
     // 1 when the first input bytes of the manager equal the stored ones.
     int IsSameImp(const float* values) const;
@@ -83,11 +89,13 @@ public:
     void* abortButton = nullptr;
 
     // --- permutations (owned); the table lock guards the array, the identifying input count, the
-    // cache folder and the permutation numbers.
-    mutable std::mutex tableLock;
+    // cache folder and the permutation numbers. Look-ups of recorder threads share it; only a new
+    // permutation, a release and the writers of the values above take it alone.
+    mutable std::shared_mutex tableLock;
     CTypedPtrArray<SPtrArray, CBTDLLPerm*> perms;
     int inputBytes = 0;  // leading input bytes that tell permutations apart (inputCount x 4)
     int inputCount = 0;
+    std::atomic<bool> inputsKnown{false};  // set (under the table lock) once inputBytes is
     CTxt cacheFolder;  // the folder of Seq.txt
 
     // The next permutation number, unique across processes through Seq.txt; 1000 when the file
@@ -114,8 +122,11 @@ public:
 
 private:
     CBTDLLPerm* FindLocked(const float* values);
+    // The newest permutation with these inputs, null when none; log: the look-up's verbose lines.
+    CBTDLLPerm* FindExisting(const float* values, bool log);
+    CBTDLLPerm* CreateLocked(const float* values);
     void CloseFiles(CBTDLLPerm* perm);
-    void DropLocked(CBTDLLPerm* perm);  // out of the table; deleted now unless a thread holds it
+    void Unref(CBTDLLPerm* perm);  // gives up one reference; the last closes and deletes
     std::mutex m_seqLock;  // threads of this process take Seq.txt one after the other
 };
 

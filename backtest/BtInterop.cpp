@@ -37,7 +37,7 @@ int NinjaPermutations(const char* inputNames, int mode, int nInputs, const float
     }
     CBTDLLMgr& mgr = BtMgr();
     if (mode == -1) {
-        std::lock_guard<std::mutex> hold(mgr.tableLock);
+        std::lock_guard<std::shared_mutex> hold(mgr.tableLock);
         if (mgr.inputBytes == 0) {
             const int context = BtContextInputCount(names.Get());
             if (context > nInputs) {
@@ -49,6 +49,7 @@ int NinjaPermutations(const char* inputNames, int mode, int nInputs, const float
             const int seq = mgr.GetNextPermSeqIn(folder);  // only logged; once per process
             mgr.inputCount = nInputs - context;
             mgr.inputBytes = 4 * mgr.inputCount;
+            mgr.inputsKnown.store(mgr.inputBytes != 0, std::memory_order_release);
             LOGTRACE("BTNT-A", 0, "PermInit %d Inputs(Context=%d) Seq=%d Inp1+2=%g,%g/%g Mgr=%p",
                      mgr.inputCount, context, seq, values[0], values[1], values[2], static_cast<void*>(&mgr));
         }

@@ -68,7 +68,8 @@ int BtContextInputCount(const char* inputNames) {
 }
 
 int BtInitIdentifyingInputs(CBTDLLMgr& mgr, const CBTBarCall& call, const char* category) {
-    std::lock_guard<std::mutex> hold(mgr.tableLock);  // the first calls of several threads race here
+    if (mgr.inputsKnown.load(std::memory_order_acquire)) return 0;  // every bar after the first
+    std::lock_guard<std::shared_mutex> hold(mgr.tableLock);  // the first calls of several threads race here
     if (mgr.inputBytes != 0) return 0;
     const int context = BtContextInputCount(call.inputNames.c_str());
     if (context > call.nInputs) {
@@ -78,6 +79,7 @@ int BtInitIdentifyingInputs(CBTDLLMgr& mgr, const CBTBarCall& call, const char* 
     }
     mgr.inputCount = call.nInputs - context;
     mgr.inputBytes = 4 * mgr.inputCount;
+    mgr.inputsKnown.store(mgr.inputBytes != 0, std::memory_order_release);
     LOGTRACE(category, 0, "Bar#%06d Date=%7d, Time=%6d, init %d Inputs(Context=%d) Inp1+2=%g,%g Mgr=%p",
              call.BarNumber(), BtToInt(call.rec[BT_DATE]), BtToInt(call.rec[BT_TIME]), mgr.inputCount,
              context, call.inputs[0], call.inputs[1], static_cast<void*>(&mgr));

@@ -6,15 +6,14 @@
 #include <string>
 
 #include "Core/Clock.h"
-#include "Core/FileCommit.h"
+#include "Core/LogFlush.h"
 #include "Core/StrUtil.h"
 #include "backtest/BtServices.h"
 
 namespace {
 
 constexpr int kPathMax = 1000;
-constexpr int kFlushLines = 20;
-constexpr int64_t kFlushMs = 10000;
+constexpr size_t kStreamBuffer = 64 * 1024;  // lines reach the system at the flushes, not before
 
 struct DailyLogState {
     std::string root = "C:/VNTRMgr";
@@ -22,9 +21,8 @@ struct DailyLogState {
     FILE* file = nullptr;
     char path[kPathMax + 1] = "";
     bool firstCallDone = false;
-    int lineCount = 0;
+    CLogFlushRule flushRule;
     bool timerStarted = false;
-    int64_t timerMs = 0;
     int flushOnEach = 0;
     int showTime = -1;  // -1: not read yet
     int flushes = 0;      // flushes by the flush rule and the controls
@@ -42,63 +40,100 @@ std::mutex& StateLock() {
     return lock;
 }
 
-// The flush of the flush rule hands the lines to the system: they survive a crash of the process.
-// Only the controls commit them to the disk as well: a commit per 20 lines cost twenty times the
-// recording of a bar.
+// The flush of the flush rule hands the lines to the system: from then on they survive a crash of
+// the process. Only the controls commit them to the disk as well: a commit per 20 lines cost
+// twenty times the recording of a bar, and a system call per line (the verbose recorders log
+// five lines a bar) ten times.
 void Flush(DailyLogState& s, bool toDisk) {
     if (s.file) {
-        fflush(s.file);
-        ++s.flushes;
         if (toDisk) {
-            FlushFileToDisk(s.file);
+            LogCommitToDisk(s.file);
             ++s.diskCommits;
+        } else {
+            LogFlushToSystem(s.file);
         }
+        ++s.flushes;
     }
-    s.lineCount = 0;
     s.timerStarted = true;
-    s.timerMs = KlxTickMs();
+    s.flushRule.Restart(KlxTickMs());
+}
+
+// Appends text to the line being built at out[at], cut at the line's end: the new length.
+size_t Append(char* out, size_t at, size_t capacity, const char* text, size_t length) {
+    const size_t n = length < capacity - at ? length : capacity - at;
+    std::memcpy(out + at, text, n);
+    return at + n;
 }
 
 void WriteLine(DailyLogState& s, const char* category, char* text, int level) {
-    for (char* c = text; *c; ++c) {
+    size_t textLength = 0;
+    for (char* c = text; *c; ++c, ++textLength) {
         if (*c == '\r' || *c == '\n') *c = '+';
     }
     if (s.showTime < 0) s.showTime = IniGetBool("SYS", "LogShowTime", 1);
-    char timeColumn[32] = "";
-    if (s.showTime) {
+    // Category column, time column, text and CR LF, in one write to the stream (a line longer than
+    // the stack buffer in three). The columns are written by hand: two formatted prints a line
+    // cost more than the rest of it.
+    char head[64];
+    size_t headLength = 0;
+    if (category) {  // "%-16.16s|"
+        while (headLength < 16 && category[headLength]) {
+            head[headLength] = category[headLength];
+            ++headLength;
+        }
+        while (headLength < 16) head[headLength++] = ' ';
+        head[headLength++] = '|';
+    }
+    if (s.showTime) {  // "%02d:%02d:%02d.%03d%c|"
         const KlxClockTime now = KlxLocalNow();
-        const char letter = level <= 0 ? ' ' : static_cast<char>(0x60 + level);
-        snprintf(timeColumn, sizeof timeColumn, "%02d:%02d:%02d.%03d%c|", now.hour, now.minute, now.second,
-                 now.millisecond, letter);
+        if (now.hour >= 0 && now.hour < 100 && now.minute >= 0 && now.minute < 100 && now.second >= 0 &&
+            now.second < 100 && now.millisecond >= 0 && now.millisecond < 1000) {
+            const char letter = level <= 0 ? ' ' : static_cast<char>(0x60 + level);
+            const int fields[4] = {now.hour, now.minute, now.second, now.millisecond};
+            const char after[4] = {':', ':', '.', letter};
+            for (int i = 0; i < 4; ++i) {
+                const int v = fields[i];
+                if (i == 3) head[headLength++] = static_cast<char>('0' + v / 100);
+                head[headLength++] = static_cast<char>('0' + v / 10 % 10);
+                head[headLength++] = static_cast<char>('0' + v % 10);
+                head[headLength++] = after[i];
+            }
+            head[headLength++] = '|';
+        } else {
+            const char letter = level <= 0 ? ' ' : static_cast<char>(0x60 + level);
+            headLength += static_cast<size_t>(snprintf(head + headLength, sizeof head - headLength,
+                                                       "%02d:%02d:%02d.%03d%c|", now.hour, now.minute,
+                                                       now.second, now.millisecond, letter));
+        }
     }
-    std::string line;
-    if (category) {
-        char head[20];
-        snprintf(head, sizeof head, "%-*.*s|", 16, 16, category);
-        line = head;
+    char line[1024];
+    size_t at = Append(line, 0, sizeof line, head, headLength);
+    if (at + textLength + 2 <= sizeof line) {
+        at = Append(line, at, sizeof line, text, textLength);
+        at = Append(line, at, sizeof line, "\r\n", 2);
+        fwrite(line, 1, at, s.file);
+    } else {
+        fwrite(line, 1, at, s.file);
+        fwrite(text, 1, textLength, s.file);
+        fwrite("\r\n", 1, 2, s.file);
     }
-    line += timeColumn;
-    line += text;
-    line += "\r\n";
-    fwrite(line.data(), 1, line.size(), s.file);
 
-    ++s.lineCount;
     if (!s.timerStarted) {
         s.flushOnEach = IniGetBool("SYS", "LogFileFlushOnEach", 0);
         s.timerStarted = true;
-        s.timerMs = KlxTickMs();
+        s.flushRule.Restart(KlxTickMs());
     }
-    if (s.flushOnEach || KlxTickMs() - s.timerMs > kFlushMs || s.lineCount > kFlushLines) Flush(s, false);
+    if (s.flushRule.LineWritten(KlxTickMs(), s.flushOnEach != 0)) Flush(s, false);
 }
 
 int OpenLog(DailyLogState& s, const char* path, int level) {
     if (s.file) return -1;
-    s.lineCount = 0;
+    s.flushRule.Restart(KlxTickMs());
     s.timerStarted = false;
     if (!path || !*path) return -2;
     FILE* f = fopen(path, level == 1 ? "wb" : "ab");
     if (!f) return -2;
-    setvbuf(f, nullptr, _IONBF, 0);  // each line goes to the system at once
+    setvbuf(f, nullptr, _IOFBF, kStreamBuffer);
     s.file = f;
     snprintf(s.path, sizeof s.path, "%s", path);
     char line[kPathMax + 40];
@@ -163,6 +198,11 @@ int LogWriteDaily(const char* category, char* text, int level) {
     return 0;
 }
 
+void LogWriteDailyHandOver() {
+    std::lock_guard<std::mutex> hold(StateLock());
+    LogFlushToSystem(State().file);
+}
+
 void LogWriteDailyReset() {
     std::lock_guard<std::mutex> hold(StateLock());
     DailyLogState& s = State();
@@ -170,7 +210,7 @@ void LogWriteDailyReset() {
     s.file = nullptr;
     s.path[0] = 0;
     s.firstCallDone = false;
-    s.lineCount = 0;
+    s.flushRule = CLogFlushRule();
     s.timerStarted = false;
     s.flushOnEach = 0;
     s.showTime = -1;

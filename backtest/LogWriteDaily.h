@@ -7,10 +7,10 @@
 // [SYS] LogFileAppend is NO (default YES). A line: the category cut or padded to 16 characters and
 // '|' (when a category is given), the time column "HH:MM:SS.mmm" with the level letter and '|'
 // (when [SYS] LogShowTime is YES, the default), the text with CR and LF turned into '+', CR LF.
-// Every line reaches the system at once (it survives a crash of the process); the file is flushed
-// after every line when [SYS] LogFileFlushOnEach is YES, otherwise after more than 20 lines or more
-// than 10 seconds. Only "*FLUSH" and "*CLOSE" (which every crash line is followed by) commit it to
-// the disk.
+// Lines wait in the writer's buffer and reach the system at each flush (from then on they survive
+// a crash of the process): after every line when [SYS] LogFileFlushOnEach is YES, otherwise after
+// more than 20 lines or more than 10 seconds (the flush rule of Core/LogFlush.h). Only "*FLUSH" and
+// "*CLOSE" (which every crash line is followed by) commit it to the disk.
 //
 // Controls (category compared ignoring case; other categories starting with '*' are ordinary):
 //   "*OPENLOG" text = path, level 1 empties the file: 1 opened, -1 a log is open, -2 cannot open;
@@ -23,6 +23,10 @@ void LogWriteDailySetup(const char* rootFolder, const char* logName);
 
 // One line or a control; text is changed in place (line breaks become '+'). 0 for lines.
 int LogWriteDaily(const char* category, char* text, int level);
+
+// Hands the buffered lines to the system now, outside the flush rule and uncounted (for readers of
+// the open log: tests).
+void LogWriteDailyHandOver();
 
 // Closes the file and forgets the first call and the kept switches, as at process start.
 void LogWriteDailyReset();

@@ -4,6 +4,7 @@
 // reads as 0. Each line is parsed within its own zero-terminated copy, so nothing reads past it.
 #include <cerrno>
 #include <cfloat>
+#include <cstdint>
 #include <limits>
 #include <cstring>
 #include <memory>
@@ -72,20 +73,36 @@ struct LineFields {
     int length[kMax + 1] = {};
     int count = 0;
 
-    explicit LineFields(const char* line) {
-        if (!*line) return;
-        const char* p = line;
-        while (count < kMax) {
-            ++count;
-            start[count] = p;
-            const char* comma = std::strchr(p, ',');
-            if (!comma) {
-                length[count] = static_cast<int>(std::strlen(p));
-                break;
-            }
-            length[count] = static_cast<int>(comma - p);
-            p = comma + 1;
+    // The commas of the line are found eight bytes at a time (a line of a bar file has about
+    // fifty bytes and a field a few): one pass, no call per field.
+    LineFields(const char* line, size_t lineLength) {
+        if (lineLength == 0) return;
+        size_t commas[kMax];
+        int found = 0;
+        size_t i = 0;
+        for (; i + 8 <= lineLength && found < kMax; i += 8) {
+            uint64_t word;
+            std::memcpy(&word, line + i, 8);
+            for (uint64_t hits = CommaBytes(word); hits && found < kMax; hits &= hits - 1)
+                commas[found++] = i + static_cast<size_t>(__builtin_ctzll(hits) / 8);
         }
+        for (; i < lineLength && found < kMax; ++i)
+            if (line[i] == ',') commas[found++] = i;
+        size_t begin = 0;
+        while (count < kMax) {
+            const size_t end = count < found ? commas[count] : lineLength;
+            ++count;
+            start[count] = line + begin;
+            length[count] = static_cast<int>(end - begin);
+            if (end == lineLength) break;
+            begin = end + 1;
+        }
+    }
+    // A byte's top bit set where the word holds a comma (exact: no borrow between bytes).
+    static uint64_t CommaBytes(uint64_t word) {
+        constexpr uint64_t kLow7 = 0x7F7F7F7F7F7F7F7Full;
+        const uint64_t x = word ^ (0x0101010101010101ull * ',');
+        return ~(((x & kLow7) + kLow7) | x) & ~kLow7;
     }
     const char* At(int k) const { return k <= count ? start[k] : ""; }
     std::string Text(int k) const { return k <= count ? std::string(start[k], length[k]) : std::string(); }
@@ -242,16 +259,23 @@ int CBarFileLoader::ReadText(int byLine) {
                          std::strerror(error));
             return CBarMgr::kErrOpen;
         }
-        totalLines = blocks.CountLines() + 1;
-        m_mgr.ReserveBars(totalLines);
+        // The count only feeds the progress window's "n of m"; without one the bar list grows
+        // by doubling, which costs less than reading the file through twice.
+        if (BarProgressOn(m_mgr)) {
+            totalLines = blocks.CountLines() + 1;
+            m_mgr.ReserveBars(totalLines);
+        }
     }
 
     const std::unique_ptr<char[]> buffer(new char[kLineBuffer + 1]);
     const char* line = nullptr;
+    int lineLength = 0;
     auto next = [&] {
-        if (!byLine) return (line = blocks.Next()) != nullptr;
+        if (!byLine) return (line = blocks.Next(&lineLength)) != nullptr;
         line = buffer.get();
-        return file.Next(buffer.get(), kLineBuffer + 1) >= 0;
+        if (file.Next(buffer.get(), kLineBuffer + 1) < 0) return false;
+        lineLength = static_cast<int>(std::strlen(line));
+        return true;
     };
     const TextLayout* layout = &kLayoutNone;
     int lineNo = 0;
@@ -263,7 +287,7 @@ int CBarFileLoader::ReadText(int byLine) {
             NameFromWords(layout->name, name);
         }
         if (IsBlankLine(line)) continue;
-        const LineFields fields(line);
+        const LineFields fields(line, static_cast<size_t>(lineLength));
         CBarMgrData bar;
         const char* why = ParseDateTime(fields, layout->date, bar.dt);
         if (why) {

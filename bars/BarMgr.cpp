@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <type_traits>
 
 #include "Core/Log.h"
 #include "Core/StrUtil.h"
@@ -102,22 +103,33 @@ void CBarMgr::SetFlag(int bits, int on) {
 
 // --- bar storage
 
-CBarMgrData* CBarMgr::NewRecords(int n) {
+static_assert(std::is_trivially_destructible<CBarMgrData>::value && alignof(CBarMgrData) == 1,
+              "bar records live in raw byte storage and are never destroyed one by one");
+
+CBarMgrData* CBarMgr::TakeStorage(int n) {
     if (n <= 0) return nullptr;
     try {
         if (m_arenaSize - m_arenaUsed < n) {
             const int size = n > kArenaBlock ? n : kArenaBlock;
             m_arena.reserve(m_arena.size() + 1);
-            m_arena.push_back(std::unique_ptr<CBarMgrData[]>(new CBarMgrData[size]));
+            m_arena.push_back(std::unique_ptr<unsigned char[]>(
+                new unsigned char[static_cast<size_t>(size) * sizeof(CBarMgrData)]));
             m_arenaUsed = 0;
             m_arenaSize = size;
         }
-        CBarMgrData* first = &m_arena.back()[m_arenaUsed];
+        unsigned char* first = m_arena.back().get() + static_cast<size_t>(m_arenaUsed) * sizeof(CBarMgrData);
         m_arenaUsed += n;
-        return first;
+        return reinterpret_cast<CBarMgrData*>(first);
     } catch (const std::bad_alloc&) {
         return nullptr;
     }
+}
+
+CBarMgrData* CBarMgr::NewRecords(int n) {
+    CBarMgrData* first = TakeStorage(n);
+    if (first)
+        for (int i = 0; i < n; ++i) new (first + i) CBarMgrData;
+    return first;
 }
 
 bool CBarMgr::ReserveBars(int n) {
@@ -131,9 +143,9 @@ bool CBarMgr::ReserveBars(int n) {
 
 int CBarMgr::AppendRecord(const CBarMgrData& bar) {
     if (!ReserveBars(1)) return -1;
-    CBarMgrData* rec = NewRecords(1);
-    if (!rec) return -1;
-    *rec = bar;
+    CBarMgrData* slot = TakeStorage(1);
+    if (!slot) return -1;
+    CBarMgrData* rec = new (slot) CBarMgrData(bar);
     const int index = m_bars.GetSize();
     m_bars.SetAtGrow(index, rec);
     return index;

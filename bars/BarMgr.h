@@ -233,6 +233,8 @@ private:
     // n consecutive empty records for the bar list, null when memory is exhausted; GiveBackRecords
     // returns the last n of them unused.
     CBarMgrData* NewRecords(int n);
+    // Room for n records, not constructed yet: each is written once, as it is added.
+    CBarMgrData* TakeStorage(int n);
     void GiveBackRecords(int n) { m_arenaUsed -= n; }
     // Makes room in the list for n more bars; false when memory is exhausted.
     bool ReserveBars(int n);
@@ -275,7 +277,7 @@ private:
     // Bar records are carved from blocks of this many, so a load of a million bars makes a few
     // hundred allocations instead of a million; the list holds pointers into them.
     static constexpr int kArenaBlock = 8192;
-    std::vector<std::unique_ptr<CBarMgrData[]>> m_arena;
+    std::vector<std::unique_ptr<unsigned char[]>> m_arena;  // raw storage of records (trivially destroyed)
     int m_arenaUsed = 0;  // records taken from the newest block
     int m_arenaSize = 0;  // records in the newest block
 };

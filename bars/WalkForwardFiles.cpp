@@ -3,6 +3,7 @@
 #include <mutex>
 
 #include "Core/ByteOrder.h"
+#include "Core/FixedText.h"
 #include "Core/KLXDateTimeBytes.h"
 #include "Core/ProgramPath.h"
 #include "Core/RamFile.h"
@@ -55,8 +56,34 @@ void WFOWriteDefHeader(CRamFile& f, const CWFODefHeader& h) {
 
 int WFOWriteBarLine(CRamFile& f, const CKLXDateTime& dt, float open, float high, float low, float close,
                     float volume, uint32_t barNo, int d) {
-    return f.Format("%08d,%06d,%11.*f,%11.*f,%11.*f,%11.*f,%9.0f,%6u\r\n", dt.IsEmpty() ? 0 : dt.GetDate(-2),
-                    dt.GetTime(), d, open, d, high, d, low, d, close, volume, static_cast<unsigned>(barNo));
+    const int date = dt.IsEmpty() ? 0 : dt.GetDate(-2);
+    const unsigned number = static_cast<unsigned>(barNo);
+    // The line of every bar of a run: printed by hand, a print of it cost as much as the rest of
+    // the recording. A value that is not printed by hand gives the whole line to Format.
+    char line[200];
+    int at = 0;
+    bool byHand = true;
+    // One field and the character after it; a field not printed by hand stops the rest.
+    auto put = [&](int written, char after) {
+        if (!byHand || written < 0) {
+            byHand = false;
+            return;
+        }
+        at += written;
+        line[at++] = after;
+    };
+    const int room = static_cast<int>(sizeof line) - 2;  // a field never takes the last two bytes
+    put(FormatZeroPadded(line + at, room - at, date, 8), ',');
+    put(FormatZeroPadded(line + at, room - at, dt.GetTime(), 6), ',');
+    for (float v : {open, high, low, close}) put(FormatFloatFixed(line + at, room - at, v, d, 11), ',');
+    put(FormatFloatFixed(line + at, room - at, volume, 0, 9), ',');
+    put(FormatUnsigned(line + at, room - at, number, 6), '\r');
+    if (byHand) {
+        line[at++] = '\n';
+        return f.Write(line, at);
+    }
+    return f.Format("%08d,%06d,%11.*f,%11.*f,%11.*f,%11.*f,%9.0f,%6u\r\n", date, dt.GetTime(), d, open, d, high, d,
+                    low, d, close, volume, number);
 }
 
 namespace {

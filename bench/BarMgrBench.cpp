@@ -7,7 +7,9 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdint>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -137,35 +139,80 @@ void BM_FindBarNo(benchmark::State& state) {
     }
 }
 
-// One plain read of a file into a buffer that is ready (as the benchmarks above read).
-double PlainReadMs(const std::string& path) {
-    static std::vector<char> buffer;
-    buffer.resize(std::filesystem::file_size(path));
-    const auto t0 = std::chrono::steady_clock::now();
-    FILE* f = std::fopen(path.c_str(), "rb");
-    benchmark::DoNotOptimize(std::fread(buffer.data(), 1, buffer.size(), f));
-    std::fclose(f);
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+// Wall-clock and processor time of one call, in ms: the processor time of the calling thread
+// counts only its own work, so it varies less on a machine that others share.
+struct Times {
+    double wall = 0, cpu = 0;
+};
+
+double ThreadCpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
 }
 
-double LoadMs(const std::string& path) {
+template <class Work>
+Times Measure(Work work) {
+    const double cpu0 = ThreadCpuMs();
     const auto t0 = std::chrono::steady_clock::now();
+    work();
+    Times t;
+    t.wall = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+    t.cpu = ThreadCpuMs() - cpu0;
+    return t;
+}
+
+// One plain read of a file into a buffer that is ready (as the benchmarks above read).
+Times PlainRead(const std::string& path) {
+    static std::vector<char> buffer;
+    buffer.resize(std::filesystem::file_size(path));
+    return Measure([&] {
+        FILE* f = std::fopen(path.c_str(), "rb");
+        benchmark::DoNotOptimize(std::fread(buffer.data(), 1, buffer.size(), f));
+        std::fclose(f);
+    });
+}
+
+Times LoadOnce(const std::string& path) {
+    return Measure([&] {
+        CBarMgr mgr;
+        mgr.SetFlag(CBarMgr::kFlagNoProgress, 1);
+        CTxt msg;
+        if (mgr.LoadFile(path.c_str(), msg, 0) != kBars) std::fprintf(stderr, "%s\n", static_cast<const char*>(msg));
+    });
+}
+
+// A digest of every loaded bar's 30 record bytes, in list order: loads before and after a change
+// of the loaders must print the same.
+void PrintDigest(const char* name, const std::string& path) {
     CBarMgr mgr;
     mgr.SetFlag(CBarMgr::kFlagNoProgress, 1);
     CTxt msg;
-    if (mgr.LoadFile(path.c_str(), msg, 0) != kBars) std::fprintf(stderr, "%s\n", static_cast<const char*>(msg));
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+    const int n = mgr.LoadFile(path.c_str(), msg, 0);
+    uint64_t hash = 14695981039346656037ull;
+    unsigned char bytes[CBarMgrData::kRecordSize];
+    for (int i = 0; i < mgr.GetSize(); ++i) {
+        mgr.GetBar(i)->ToBytes(bytes);
+        for (unsigned char b : bytes) hash = (hash ^ b) * 1099511628211ull;
+    }
+    std::printf("%s: %d bars, digest %016llx\n", name, n, static_cast<unsigned long long>(hash));
 }
 
 void PrintRatios(int rounds) {
-    std::vector<double> text, bmd, textRead, bmdRead;
+    PrintDigest("text load", Files().text);
+    PrintDigest("bmd load", Files().bmd);
+    std::vector<double> text, bmd, textCpu, bmdCpu, textRead, bmdRead, textReadCpu, textLoadCpu;
     for (int r = 0; r < rounds; ++r) {
-        const double a = PlainReadMs(Files().text), b = LoadMs(Files().text);
-        const double c = PlainReadMs(Files().bmd), d = LoadMs(Files().bmd);
-        textRead.push_back(a);
-        text.push_back(b / a);
-        bmdRead.push_back(c);
-        bmd.push_back(d / c);
+        const Times a = PlainRead(Files().text), b = LoadOnce(Files().text);
+        const Times c = PlainRead(Files().bmd), d = LoadOnce(Files().bmd);
+        textRead.push_back(a.wall);
+        textReadCpu.push_back(a.cpu);
+        textLoadCpu.push_back(b.cpu);
+        text.push_back(b.wall / a.wall);
+        textCpu.push_back(b.cpu / a.cpu);
+        bmdRead.push_back(c.wall);
+        bmd.push_back(d.wall / c.wall);
+        bmdCpu.push_back(d.cpu / c.cpu);
     }
     auto row = [](const char* name, std::vector<double> v) {
         std::sort(v.begin(), v.end());
@@ -175,9 +222,13 @@ void PrintRatios(int rounds) {
     };
     std::printf("\n%d bars, %d rounds taking turns: median, range\n", kBars, rounds);
     row("plain read of the text file (ms)", textRead);
+    row("  in processor time (ms)", textReadCpu);
+    row("text layout load, processor time (ms)", textLoadCpu);
     row("text layout load / plain read (goal <= 5)", text);
+    row("  the same in processor time", textCpu);
     row("plain read of the bmd file (ms)", bmdRead);
     row("bmd load / plain read", bmd);
+    row("  the same in processor time", bmdCpu);
 }
 
 BENCHMARK(BM_PlainReadBmd)->Unit(benchmark::kMillisecond);

@@ -10,6 +10,7 @@
 
 #include <atomic>
 #include <cstdio>
+#include <ctime>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -95,12 +96,19 @@ void RecordBars(benchmark::State& state, Record record, int bars, int verbosity)
     state.counters["bars"] = bars;
 }
 
+double ProcessCpuNs() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e9 + static_cast<double>(t.tv_nsec);
+}
+
 // An optimisation of 8 permutations of kBars / 8 bars each through KLX_BTEvtMC, quiet, spread over
 // `threads` workers as a platform spreads its strategy instances: the throughput of the whole.
 void RecordOnThreads(benchmark::State& state, int threads) {
     constexpr int kPerms = 8;
     constexpr int kPermBars = kBars / kPerms;
     const std::vector<int>& days = bttest::BenchDays(kPermBars);
+    double cpuNs = 0;
     for (auto _ : state) {
         state.PauseTiming();
         LoadLibraryInFolder();
@@ -119,9 +127,11 @@ void RecordOnThreads(benchmark::State& state, int threads) {
                 }
             }
         };
+        const double cpu0 = ProcessCpuNs();
         std::vector<std::thread> pool;
         for (int t = 0; t < threads; ++t) pool.emplace_back(worker);
         for (auto& t : pool) t.join();
+        cpuNs += ProcessCpuNs() - cpu0;
         state.PauseTiming();
         UnloadLibrary();
         state.ResumeTiming();
@@ -131,6 +141,8 @@ void RecordOnThreads(benchmark::State& state, int threads) {
         }
     }
     state.counters["bars"] = kPerms * kPermBars;
+    // The processor time of all threads: what the recording costs, however busy the machine.
+    state.counters["cpu_ns_per_bar"] = cpuNs / static_cast<double>(state.iterations()) / (kPerms * kPermBars);
 }
 
 void BM_RecorderMCThreads1(benchmark::State& state) { RecordOnThreads(state, 1); }
@@ -173,7 +185,10 @@ public:
                 const auto bars = run.counters.find("bars");
                 if (bars != run.counters.end() && bars->second.value > 0) {
                     m_ns[run.run_name.function_name] = run.GetAdjustedRealTime() * 1e6 / bars->second.value;
+                    m_cpuNs[run.run_name.function_name] = run.GetAdjustedCPUTime() * 1e6 / bars->second.value;
                 }
+                const auto cpu = run.counters.find("cpu_ns_per_bar");
+                if (cpu != run.counters.end()) m_cpuNs[run.run_name.function_name] = cpu->second.value;
             }
         }
     }
@@ -186,13 +201,15 @@ public:
                                  "BM_RecorderMCThreads4", "BM_RecorderMCThreads8"}) {
             const auto it = m_ns.find(name);
             if (it == m_ns.end()) continue;
-            printf("%s: %.0f ns/bar, ratio to the plain loop %.2f\n", name, it->second,
-                   it->second / plain->second);
+            const double cpu = m_cpuNs[name], plainCpu = m_cpuNs["BM_PlainLoop"];
+            printf("%s: %.0f ns/bar, ratio to the plain loop %.2f; processor time %.0f ns/bar, ratio %.2f\n", name,
+                   it->second, it->second / plain->second, cpu, plainCpu > 0 ? cpu / plainCpu : 0.0);
         }
     }
 
 private:
     std::map<std::string, double> m_ns;
+    std::map<std::string, double> m_cpuNs;  // all threads' processor time for the thread benchmarks
 };
 
 }  // namespace

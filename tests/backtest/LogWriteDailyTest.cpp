@@ -32,6 +32,11 @@ protected:
         return LogWriteDaily(category, copy.data(), level);
     }
     std::string Path() const { return temp.File("Root/logs/20240305/KLX_BT.log"); }
+    // The log with the lines still waiting in the writer's buffer.
+    std::string Text() const {
+        LogWriteDailyHandOver();
+        return ReadFileBytes(Path());
+    }
     std::string Opening() const {
         return "INIT            |09:08:07.000 |====== Opening " + Path() + " ======\r\n";
     }
@@ -44,7 +49,7 @@ TEST_F(DailyLog, LinesWithTimeColumnCategoryWidthAndLevelLetters) {
     Line("ACategoryOf20Chars!!", "cut", 2);
     Line(nullptr, "no category", 1);
     Line("abc", "a\r\nb", 0);
-    EXPECT_EQ(ReadFileBytes(Path()), Opening() +
+    EXPECT_EQ(Text(), Opening() +
                                     "VNTR            |09:08:07.000 |first\r\n"
                                     "ACategoryOf20Cha|09:08:07.000b|cut\r\n"
                                     "09:08:07.000a|no category\r\n"
@@ -55,7 +60,7 @@ TEST_F(DailyLog, WithoutTimeColumn) {
     IniWriteString("SYS", "LogShowTime", "NO");
     Line("X", "text", 3);
     Line(nullptr, "bare", 0);
-    EXPECT_EQ(ReadFileBytes(Path()),
+    EXPECT_EQ(Text(),
               "INIT            |====== Opening " + Path() + " ======\r\nX               |text\r\nbare\r\n");
 }
 
@@ -72,11 +77,11 @@ TEST_F(DailyLog, AppendsByDefaultAndReplacesWithLogFileAppendNo) {
     Line("A", "run 1", 0);
     LogWriteDailyReset();  // a new process
     Line("A", "run 2", 0);
-    EXPECT_NE(ReadFileBytes(Path()).find("run 1"), std::string::npos);
+    EXPECT_NE(Text().find("run 1"), std::string::npos);
     LogWriteDailyReset();
     IniWriteString("SYS", "LogFileAppend", "NO");
     Line("A", "run 3", 0);
-    const std::string text = ReadFileBytes(Path());
+    const std::string text = Text();
     EXPECT_EQ(text.find("run 1"), std::string::npos);
     EXPECT_NE(text.find("run 3"), std::string::npos);
 }
@@ -94,7 +99,7 @@ TEST_F(DailyLog, ControlsOpenFlushAndClose) {
     EXPECT_EQ(LogWriteDaily("*FLUSH", none, 0), 0);
     EXPECT_EQ(ReadFileBytes(other), "INIT            |====== Opening " + other +
                                    " ======\r\n*OTHER          |an ordinary category\r\n");
-    EXPECT_EQ(ReadFileBytes(Path()).find("dropped"), std::string::npos);
+    EXPECT_EQ(Text().find("dropped"), std::string::npos);
     std::string missing = temp.File("no/such/folder/x.log");
     LogWriteDaily("*CLOSE", none, 0);
     EXPECT_EQ(LogWriteDaily("*OPENLOG", missing.data(), 0), -2);
@@ -105,8 +110,10 @@ TEST_F(DailyLog, FlushesAfterTwentyLinesOrTenSecondsOrEachLineAndCommitsOnlyOnCo
     const int opened = LogWriteDailyFlushes();
     for (int i = 2; i <= 20; ++i) Line("A", "line", 0);
     EXPECT_EQ(LogWriteDailyFlushes(), opened);
+    EXPECT_EQ(ReadFileBytes(Path()).find("|line\r\n"), std::string::npos) << "lines wait for the flush";
     Line("A", "21", 0);  // the 21st line since the last flush
     EXPECT_EQ(LogWriteDailyFlushes(), opened + 1);
+    EXPECT_NE(ReadFileBytes(Path()).find("|21\r\n"), std::string::npos) << "the flush hands all of them to the system";
     Line("A", "x", 0);
     KlxAdvanceFixedClock(10001);
     EXPECT_EQ(LogWriteDailyFlushes(), opened + 1);

@@ -113,6 +113,7 @@ TEST_F(MCRun, SymbolsStayInTheirFolderAndTheCommandKeepsOneArgument) {
         bttest::Launched().clear();
         BtMgr().ReleasePerm(nullptr);
         BtMgr().inputBytes = 0;
+        BtMgr().inputsKnown = false;
         auto bars = bttest::FourBars();
         for (const auto& b : bars) ASSERT_EQ(Bar(b, {10.0f}, 0, symbol, "Demo Strat", "Len"), 0) << symbol;
         ASSERT_EQ(bttest::Launched().size(), 1u) << symbol;

@@ -14,6 +14,7 @@
 #include "positions/PosGroupKeys.h"
 #include "positions/PosSet.h"
 #include "positions/PosViewResults.h"
+#include "Core/FileBytes.h"
 
 namespace {
 
@@ -21,13 +22,6 @@ std::vector<std::string> Lines(const CTxtArray& a) {
     std::vector<std::string> out;
     for (int i = 0; i < a.GetSize(); ++i) out.emplace_back(a.GetAtTxt(i));
     return out;
-}
-
-std::string ReadAll(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
 }
 
 // Three positions: a long winner, a short loser held overnight, a long entered at a price of 0.
@@ -202,7 +196,7 @@ TEST_F(PosViewTest, CsvExportsByteExact) {
     g_boxAnswer = KLX_IDNO;
     ASSERT_EQ(set.ShowView("GrpAll/1", &error, 1), 0);
     const std::string path = m_files.File("Trades_POS.csv");
-    EXPECT_EQ(ReadAll(path),
+    EXPECT_EQ(ReadFileBytes(path),
               "Col#,Group,Desc,Equity,Profit/Loss,ProfitFactor,AvgTrd PL,Trades,\r\n"
               "1,Long/Short,Long,300.00,300.00,0.00,150.00,2,\r\n"
               "2,Long/Short,Short,50.00,-250.00,0.00,-250.00,1,\r\n");
@@ -212,7 +206,7 @@ TEST_F(PosViewTest, CsvExportsByteExact) {
     EXPECT_STREQ(set.lastViewCommand, "GrpAll/1");
 
     ASSERT_EQ(set.ShowView("PosAll/2", &error, 1), 0);
-    const std::string dist = ReadAll(m_files.File("Trades_DIST_AMT.csv"));
+    const std::string dist = ReadFileBytes(m_files.File("Trades_DIST_AMT.csv"));
     EXPECT_EQ(dist.substr(0, dist.find("\r\n") + 2),
               "Pos#,Equity,Symbol,EntryDate,EntryTime,ExitDate,ExitTime,Volume,EntryPrice,ExitPrice,Profit/Loss$,"
               "Profit/Loss%,Commissions,Cost Basic,Sales Price,Duration(Hr),Label,\r\n");
@@ -232,7 +226,7 @@ TEST_F(PosViewTest, MonthTableAfterTheMonthlyGroups) {
     IniSetBool("Vostrel", "NewZV", 0);
     CTxt error;
     ASSERT_EQ(set.ShowView("GrpAll/10", &error, 1), 0);
-    const std::string csv = ReadAll(m_files.File("Months_POS.csv"));
+    const std::string csv = ReadFileBytes(m_files.File("Months_POS.csv"));
     const size_t table = csv.find("\r\n\r\n\r\nYear,");
     ASSERT_NE(table, std::string::npos);
     EXPECT_EQ(csv.substr(table),
@@ -266,7 +260,7 @@ TEST_F(PosViewTest, BinaryExportIsOneShot) {
     EXPECT_EQ(set.GetPos(0)->fee, 1.0f);
 
     ASSERT_EQ(set.ShowView("PosAll", &error, 1), 0);  // the next export writes CSV
-    EXPECT_FALSE(ReadAll(m_files.File("Trades_POS.csv")).empty());
+    EXPECT_FALSE(ReadFileBytes(m_files.File("Trades_POS.csv")).empty());
 }
 
 TEST_F(PosViewTest, BinaryExportFailures) {

@@ -89,7 +89,10 @@ protected:
         BtLibraryUnload();
         loaded = false;
     }
-    std::string LogText() const { return ReadFileBytes(root + "/logs/20240102/KLX_BT.log"); }
+    std::string LogText() const {
+        LogWriteDailyHandOver();  // the lines since the last flush
+        return ReadFileBytes(root + "/logs/20240102/KLX_BT.log");
+    }
     bool LogHas(const std::string& text) const { return LogText().find(text) != std::string::npos; }
 
     TempFolder temp;

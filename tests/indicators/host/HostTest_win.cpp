@@ -225,7 +225,10 @@ TEST_F(Host, FilesTheLibraryWritesAndReads) {
     EXPECT_EQ(Fn<CTA_Fn>("KLX_CTA")("ES", 1, kDate, 1.5f, 2.5f), 1);
     EXPECT_EQ(ReadFileBytes(kDatabase + "/CTA/Data/ES.txt"), "20240102,   1.50000,   1.50000,   2.50000,   2.50000,\r\n");
 
-    // The library's daily log (on by default) under C:/Database/ZUNDA.
+    // The library's daily log (on by default) under C:/Database/ZUNDA: its lines wait in the
+    // writer's buffer until a flush, at the latest when the library unloads.
+    FreeLibrary(dll);
+    dll = nullptr;
     EXPECT_NE(TodayLog().find("|Found Date=2024-01-02 09:30:00 - Bar#1\r\n"), std::string::npos) << TodayLog();
 }
 

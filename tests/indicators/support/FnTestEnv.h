@@ -67,7 +67,10 @@ protected:
         loaded = false;
     }
     std::string LogPath() const { return temp.File("Database/ZUNDA/logs/20240102/KLX_F1.log"); }
-    std::string LogText() const { return ReadFileBytes(LogPath()); }
+    std::string LogText() const {
+        LogWriteDailyHandOver();  // the lines since the last flush
+        return ReadFileBytes(LogPath());
+    }
     bool LogHas(const std::string& text) const { return LogText().find(text) != std::string::npos; }
     int LogCount(const std::string& text) const {
         const std::string log = LogText();
