@@ -44,9 +44,10 @@ bool CMainFrame::CreateFrame() {
                           LoadCursorA(nullptr, IDC_ARROW)))
         return false;
     HMENU menu = LoadMenuW(instance, MAKEINTRESOURCEW(IDR_MAINFRAME));
-    RECT rect = {CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT};
-    rect = {0, 0, 1000, 700};
-    if (!CreateEx(WS_EX_ACCEPTFILES, kClassName, "Trading Vostrel", WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, rect,
+    RECT rect = {0, 0, 1000, 700};
+    // The compact window stays above the trading platform's windows.
+    DWORD exStyle = WS_EX_ACCEPTFILES | (m_compact ? WS_EX_TOPMOST : 0);
+    if (!CreateEx(exStyle, kClassName, "Trading Vostrel", WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, rect,
                   nullptr, reinterpret_cast<UINT_PTR>(menu))) {
         if (menu) DestroyMenu(menu);
         return false;

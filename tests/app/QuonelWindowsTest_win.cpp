@@ -62,13 +62,15 @@ int AnswerCancel(const char*, const CTxtArray&, const CTxtArray&) { return 0; }
 class QuonelWindows : public wintest::WindowTest {
 protected:
     void Start(const char* program, const std::string& commandLineFile) {
-        sandbox = std::make_unique<AppIniSandbox>(program);
+        if (!sandbox) sandbox = std::make_unique<AppIniSandbox>(program);
         IniSetInt("SYS", "WaitClick", 0);
         IniSetBool("Vostrel", "Tirvalo", 0);
         app = std::make_unique<CQuonelApp>();
         app->SetCommandLineFile(commandLineFile.c_str());
         started = app->InitInstance();
         Pump();
+        if (!started)
+            for (const std::string& box : wintest::BoxRecorder::Texts()) ADD_FAILURE() << "box: " << box;
     }
     void TearDown() override {
         wintest::WindowTest::TearDown();
@@ -236,7 +238,8 @@ TEST_F(QuonelWindows, ScreenshotOfTheMainWindowWithAChart) {
     Tree().ShowChart(1);
     CKLXChartWnd* chart = Frame().GetRightPane()->GetChart();
     ASSERT_NE(chart, nullptr);
-    // The equity of the positions as the chart's track.
+    // The equity of the positions as the chart's own track (the set's chart callbacks stay out of it).
+    chart->dataInterface = nullptr;
     chart->AddTrack("Equity", RGB(0, 128, 0), 0, 2);
     const CPosSet& set = app->GetDoc().set;
     float equity = set.startingCapital;
@@ -245,6 +248,9 @@ TEST_F(QuonelWindows, ScreenshotOfTheMainWindowWithAChart) {
         chart->AddValue("Equity", static_cast<float>(i + 1), equity, nullptr);
     }
     chart->title = "Equity";
+    chart->xCaption = "Position";
+    chart->yCaption = "Equity";
+    chart->CalcScale(10);
     InvalidateRect(chart->GetHwnd(), nullptr, FALSE);
     UpdateWindow(Frame().GetHwnd());
     Pump();
