@@ -1,7 +1,7 @@
 // Start-up of the desktop program with a 1,000,000-position file, up to its painted main window
 // (tree of groups, list, title), against the open of the same file into a position set without
 // any window, in the same run. Needs a display (Xvfb); run under wine:
-//   wine VostrelStartBench.exe [runs]
+//   wine VostrelStartBench.exe [runs] [positions]
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -15,7 +15,7 @@
 #include "positions/PosSet.h"
 
 namespace {
-constexpr int kPositions = 1000000;
+int g_positions = 1000000;  // the second argument overrides it (a quick check)
 
 double Now() {
     LARGE_INTEGER frequency, counter;
@@ -32,13 +32,14 @@ int NoBox(void*, const char* text, const char*, unsigned) {
 bool WriteFile(const std::string& path) {
     CPosSet set;
     const char* symbols[] = {"ES", "NQ", "CL", "GC", "YM"};
-    for (int i = 0; i < kPositions; ++i) {
+    for (int i = 0; i < g_positions; ++i) {
         auto* p = new CPosRec;
         p->SetSymbol(symbols[i % 5]);
         int day = i / 40;
         uint32_t date = static_cast<uint32_t>(20000101 + (day / 28) % 12 * 100 + (day / 336) * 10000 + day % 28);
-        p->entry.SetDT(date, static_cast<uint32_t>(93000 + (i % 40) * 100));
-        p->exit.SetDT(date, static_cast<uint32_t>(93000 + (i % 40) * 100 + 50));
+        uint32_t time = static_cast<uint32_t>((9 + (i % 40) / 6) * 10000 + (i % 40) % 6 * 1000);
+        p->entry.SetDT(date, time);
+        p->exit.SetDT(date, time + 500);
         p->volume = (i % 3) ? 1 : -1;
         p->entryPrice = 100;
         p->exitPrice = 101;
@@ -53,7 +54,9 @@ bool WriteFile(const std::string& path) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    std::setvbuf(stdout, nullptr, _IONBF, 0);
     const int runs = argc > 1 ? std::atoi(argv[1]) : 2;
+    if (argc > 2) g_positions = std::atoi(argv[2]);
     char temp[MAX_PATH];
     GetTempPathA(MAX_PATH, temp);
     std::string folder = std::string(temp) + "VostrelStartBench";
@@ -99,7 +102,7 @@ int main(int argc, char** argv) {
     }
     bare /= runs;
     windowed /= runs;
-    std::printf("open of %d positions without windows: %.0f ms\n", kPositions, bare);
+    std::printf("open of %d positions without windows: %.0f ms\n", g_positions, bare);
     std::printf("start-up to the painted main window: %.0f ms, ratio %.2f\n", windowed, windowed / bare);
     DeleteFileA(file.c_str());
     return 0;
