@@ -1,0 +1,61 @@
+#pragma once
+// CLeftView: the left pane of the main frame, the tree of the document's position set (see
+// app/quonel/TreeModel.h): clicks show an item in the right pane through a view command, the
+// right click picks the item the program's commands act on and opens its popup menu.
+#include "Core/ScopedWin.h"
+#include "app/quonel/QuonelDoc.h"
+#include "ui/TreeCtrl.h"
+
+class CQuonelView;
+
+struct ImageListTraits {
+    using Handle = HIMAGELIST;
+    static Handle Empty() { return nullptr; }
+    static bool IsValid(Handle h) { return h != nullptr; }
+    static void Close(Handle h) { ImageList_Destroy(h); }
+};
+
+class CLeftView : public CTreeCtrl, public CQuonelDocViews {
+public:
+    CLeftView(CQuonelDoc& doc, CQuonelView& right);
+    ~CLeftView() override;
+    bool CreateView(HWND parent, const RECT& rect, UINT id);
+
+    // CQuonelDocViews
+    int BuildTree(CTxt* error) override;
+    void ShowChart(int show) override;
+    void RefreshRight() override;
+
+    // Shows an item as a single click does (the click's body after the hit test).
+    void ClickItem(HTREEITEM item);
+    // Shows an item as a double click or a command does: suppress 1 holds off the click that
+    // follows; chart 0 shows the list.
+    void ShowItem(HTREEITEM item, int suppress, int chart, int exportFlag);
+    // BuildTree, the chart and the view of all positions: -1 tree failed, -2 view failed, else 0.
+    int Refresh(CTxt* error);
+    void Redisplay(int groupType);
+    // The tree's notifications, reflected by the frame; true when handled.
+    bool OnReflectedNotify(const NMHDR& header, LRESULT& result);
+    // The program's own commands (32771-32871): they act on the item right-clicked last.
+    void OnMenuCommand(unsigned id);
+
+    HTREEITEM GetRootItem() const { return m_root; }
+    HTREEITEM GetCurrentItem() const { return m_current; }
+    // Inserts the positions under the positions branch when it has none yet.
+    void InsertPositions(HTREEITEM branch);
+
+private:
+    HTREEITEM HitTestCursor() const;
+    void RunCommand(const CTxt& command, int exportFlag);
+    void TrackPopup(unsigned menuId);
+    HTREEITEM Insert(HTREEITEM parent, const char* text, int image, int data, int children);
+
+    CQuonelDoc& m_doc;
+    CQuonelView& m_right;
+    CScopedResource<ImageListTraits> m_images;
+    HTREEITEM m_root = nullptr;
+    HTREEITEM m_current = nullptr;      // right-clicked last
+    HTREEITEM m_lastClicked = nullptr;  // clicked last
+    int m_suppressClick = 0;
+    int m_clickWait = 200;  // [SYS] WaitClick, milliseconds
+};

@@ -1,0 +1,136 @@
+// Vostrel.exe itself, started under each of its program names: the window comes up with the file
+// of the command line, the list view and title are read from outside, commands are posted to it.
+#include <gtest/gtest.h>
+
+#include "Core/WinPrelude.h"
+#include <commctrl.h>
+#include <string>
+
+#include "Core/ListViewReader.h"
+#include "Core/Txt.h"
+#include "Core/TxtArray.h"
+#include "app/quonel/Resource.h"
+#include "win/WinTestSupport.h"
+
+namespace {
+struct Search {
+    DWORD process;
+    HWND found;
+};
+
+BOOL CALLBACK FindFrame(HWND window, LPARAM param) {
+    auto* search = reinterpret_cast<Search*>(param);
+    DWORD owner = 0;
+    GetWindowThreadProcessId(window, &owner);
+    wchar_t name[64] = {};
+    GetClassNameW(window, name, 64);
+    if (owner == search->process && std::wstring(name) == L"KLX_Vostrel_Frame" && IsWindowVisible(window)) {
+        search->found = window;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+HWND WaitForFrame(DWORD process, int timeoutMs) {
+    for (int waited = 0; waited < timeoutMs; waited += 100) {
+        Search search{process, nullptr};
+        EnumWindows(FindFrame, reinterpret_cast<LPARAM>(&search));
+        if (search.found) return search.found;
+        Sleep(100);
+    }
+    return nullptr;
+}
+
+std::string Title(HWND window) {
+    char text[512] = {};
+    GetWindowTextA(window, text, sizeof text);
+    return text;
+}
+
+class VostrelProcess : public wintest::WindowTest {
+protected:
+    std::string Install(const char* name) {
+        std::string target = dir.File(name);
+        EXPECT_TRUE(CopyFileA(wintest::HostPath(KLX_VOSTREL_EXE).c_str(), target.c_str(), FALSE));
+        return target;
+    }
+    std::string Sample() {
+        std::string target = dir.File("TradeList.csv");
+        std::string source = std::string(KLX_TEST_DATA) + "/../../samples/TradeList.csv";
+        CopyFileA(wintest::HostPath(source.c_str()).c_str(), target.c_str(), FALSE);
+        return target;
+    }
+    static void Ini(const std::string& file, const char* section, const char* key, const char* value) {
+        WritePrivateProfileStringA(section, key, value, file.c_str());
+    }
+    wintest::TempDir dir;
+};
+}  // namespace
+
+TEST_F(VostrelProcess, NormalModeOpensTheCommandLineFileAndTakesPostedCommands) {
+    std::string exe = Install("Vostrel.exe");
+    std::string list = Sample();
+    Ini(dir.File("Vostrel.ini"), "SYS", "WaitClick", "0");
+    wintest::Process program("\"" + exe + "\" \"" + list + "\"");
+    ASSERT_TRUE(program.Started());
+    HWND frame = WaitForFrame(program.Id(), 30000);
+    ASSERT_NE(frame, nullptr);
+    EXPECT_EQ(Title(frame).rfind("TradeList.csv - ", 0), 0u) << Title(frame);
+    HWND listView = FindWindowExW(frame, nullptr, WC_LISTVIEWW, nullptr);
+    HWND tree = FindWindowExW(frame, nullptr, WC_TREEVIEWW, nullptr);
+    ASSERT_NE(listView, nullptr);
+    ASSERT_NE(tree, nullptr);
+    EXPECT_GT(SendMessageW(tree, TVM_GETCOUNT, 0, 0), 3);
+    CTxtArray rows;
+    CTxt msg;
+    int read = ReadListViewRowsPID(rows, program.Id(), listView, msg, 3);
+    ASSERT_GT(read, 10) << static_cast<const char*>(msg);
+    EXPECT_FALSE(CTxt(rows.GetAtTxt(0)).IsEmpty());
+    EXPECT_TRUE(wintest::SaveScreenshot("Vostrel-process-main-window"));
+
+    // File > New through a posted command: the document empties and the title follows.
+    PostMessageW(frame, WM_COMMAND, ID_FILE_NEW, 0);
+    for (int i = 0; i < 50 && Title(frame) != "Trading Vostrel"; ++i) Sleep(100);
+    EXPECT_EQ(Title(frame), "Trading Vostrel");
+    EXPECT_EQ(SendMessageW(tree, TVM_GETCOUNT, 0, 0), 1);
+
+    PostMessageW(frame, WM_CLOSE, 0, 0);
+    EXPECT_TRUE(program.WaitEnd(15000));
+    // The settings of this run mode: the registration asked once, then the switch is off.
+    char refresh[16] = {};
+    GetPrivateProfileStringA("SYS", "RefreshFileAssociations", "", refresh, sizeof refresh, dir.File("Vostrel.ini").c_str());
+    EXPECT_STREQ(refresh, "NO");
+    char big[16] = {};
+    GetPrivateProfileStringA("FutuesBigPoints", "ES", "", big, sizeof big, dir.File("Vostrel.ini").c_str());
+    EXPECT_STREQ(big, "50");
+}
+
+TEST_F(VostrelProcess, CompactAndWalkForwardModesOpenTheirWindows) {
+    std::string list = Sample();
+    for (const char* name : {"Dravik", "VNTRPos"}) {
+        std::string exe = Install((std::string(name) + ".exe").c_str());
+        wintest::Process program("\"" + exe + "\" \"" + list + "\"");
+        ASSERT_TRUE(program.Started());
+        HWND frame = WaitForFrame(program.Id(), 30000);
+        ASSERT_NE(frame, nullptr) << name;
+        bool topMost = (GetWindowLongW(frame, GWL_EXSTYLE) & WS_EX_TOPMOST) != 0;
+        EXPECT_EQ(topMost, std::string(name) == "Dravik") << name;
+        PostMessageW(frame, WM_CLOSE, 0, 0);
+        EXPECT_TRUE(program.WaitEnd(15000)) << name;
+        char refresh[16] = {};
+        std::string ini = dir.File((std::string(name) + ".ini").c_str());
+        GetPrivateProfileStringA("SYS", "RefreshFileAssociations", "", refresh, sizeof refresh, ini.c_str());
+        EXPECT_STREQ(refresh, "NO") << name;
+    }
+}
+
+TEST_F(VostrelProcess, AutoSaveModeEndsOnTheStopFileWithoutAWindow) {
+    std::string exe = Install("VostrelAutoSave.exe");
+    std::string stop = dir.File("Stop.txt");
+    wintest::WriteFileText(stop, "stop");
+    wintest::Process program("\"" + exe + "\"");
+    ASSERT_TRUE(program.Started());
+    EXPECT_TRUE(program.WaitEnd(20000));
+    EXPECT_EQ(GetFileAttributesA(stop.c_str()), INVALID_FILE_ATTRIBUTES) << "the stop file is deleted";
+    EXPECT_EQ(WaitForFrame(program.Id(), 100), nullptr);
+}
