@@ -1,6 +1,5 @@
 #include "app/quonel/QuonelDoc.h"
 #include "Core/FileUtil.h"
-#include "Core/Log.h"
 #include "Core/MsgBox.h"
 #include "app/quonel/QuonelTexts.h"
 
@@ -15,13 +14,6 @@ CTxt QuonelQonlPath(const char* path) {
 int CQuonelDoc::RunView(const char* command, int flag) {
     CTxt error;
     int result = set.ShowView(command, &error, flag);
-    if (result == POSSET_NOT_AVAILABLE) {
-        // Without the view builder the list shows the statistics of all positions.
-        LOGTRACE("Vostrel", 1, "View %s: %s", command, static_cast<const char*>(error));
-        if (views) views->ShowChart(0);
-        set.ShowStatsGrid(&set.GetStats());
-        return 0;
-    }
     if (result < 0) KlxMsgBox(owner, error, kQuonelBoxTitle, KLX_MB_OK);
     return result;
 }
