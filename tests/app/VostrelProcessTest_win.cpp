@@ -11,6 +11,7 @@
 #include "Core/TxtArray.h"
 #include "app/quonel/Resource.h"
 #include "win/WinTestSupport.h"
+#include "Core/FileBytes.h"
 
 namespace {
 struct Search {
@@ -127,7 +128,7 @@ TEST_F(VostrelProcess, CompactAndWalkForwardModesOpenTheirWindows) {
 TEST_F(VostrelProcess, AutoSaveModeEndsOnTheStopFileWithoutAWindow) {
     std::string exe = Install("VostrelAutoSave.exe");
     std::string stop = dir.File("Stop.txt");
-    wintest::WriteFileText(stop, "stop");
+    WriteFileBytes(stop, "stop");
     wintest::Process program("\"" + exe + "\"");
     ASSERT_TRUE(program.Started());
     EXPECT_TRUE(program.WaitEnd(20000));
