@@ -125,9 +125,17 @@ TEST_F(QuonelWindows, TradeListFromTheCommandLineShowsTreeListAndTitle) {
     for (HTREEITEM i = first; i; i = Tree().GetNextItem(i, TVGN_NEXT)) ++count;
     EXPECT_EQ(count, held);
 
-    // List: the grid texts of the set (columns from the header, right-aligned "+" columns captioned
-    // without the sign), rows read on demand.
+    // The opened file shows the equity chart of all positions; the list stays empty behind it.
+    ASSERT_NE(Frame().GetRightPane()->GetChart(), nullptr);
+    EXPECT_STREQ(app->GetDoc().set.lastViewCommand, "PosAll");
+
+    // Without the chart a view fills the list from the grid texts of the set (columns from the
+    // header, right-aligned "+" columns captioned without the sign), rows read on demand; with
+    // Stats set the grid is the statistics table.
+    IniSetBool("Vostrel", "Stats", 1);
+    Tree().ShowItem(root, 0, 0, 0);
     ASSERT_GT(ListView_GetItemCount(List()), 10);
+    EXPECT_EQ(ListView_GetItemCount(List()), app->GetDoc().set.GetGridRows().GetSize());
     EXPECT_EQ(HeaderText(List(), 2).rfind("All Trades", 0), 0u) << HeaderText(List(), 2);
     const CTxtArray& rows = app->GetDoc().set.GetGridRows();
     CTxt cell;
@@ -172,7 +180,9 @@ TEST_F(QuonelWindows, TreeClicksRunViewCommandsAndAMissingPositionIsReported) {
     ASSERT_NE(es, nullptr);
     Tree().ClickItem(es);
     EXPECT_EQ(TreeView_GetSelection(Tree().GetHwnd()), es);
-    EXPECT_GT(ListView_GetItemCount(List()), 0) << "the list shows the set's grid after the click";
+    EXPECT_EQ(std::string(static_cast<const char*>(app->GetDoc().set.lastViewCommand)).rfind("Grp/", 0), 0u)
+        << "a symbol's click shows its group";
+    EXPECT_NE(Frame().GetRightPane()->GetChart(), nullptr) << "clicks switch the chart on";
 
     // A position the set no longer holds.
     HTREEITEM positions = ChildWithImage(root, 1);
