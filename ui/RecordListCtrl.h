@@ -87,6 +87,7 @@ public:
     int GetPreviousRow() const { return m_previousRow; }
     int ColumnAtPosition(int position) const;  // column index at a display position; -1 none
     int PositionOfColumn(int column) const;    // display position of a column index; -1 none
+    std::vector<int> ColumnOrder() const;      // column indexes in display order, read once per call
     HMENU GetPopupMenu() const { return m_popup.Get(); }
     // A cell's rectangle in client coordinates: the label of column 0, the bounds of the others.
     RECT CellRect(int row, int column) const;

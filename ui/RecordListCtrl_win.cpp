@@ -147,31 +147,34 @@ int CRecordListCtrl::GetSelectedRow(int i) const {
 }
 
 // The header's order array maps display positions to column indexes.
+std::vector<int> CRecordListCtrl::ColumnOrder() const {
+    std::vector<int> order(static_cast<size_t>(GetColumnCount()));
+    if (order.empty() ||
+        !SendMsg(LVM_GETCOLUMNORDERARRAY, static_cast<WPARAM>(order.size()), reinterpret_cast<LPARAM>(order.data())))
+        for (size_t i = 0; i < order.size(); ++i) order[i] = static_cast<int>(i);  // no reordering known
+    return order;
+}
+
 int CRecordListCtrl::ColumnAtPosition(int position) const {
-    int count = GetColumnCount();
-    if (position < 0 || position >= count) return -1;
-    std::vector<int> order(static_cast<size_t>(count));
-    if (!SendMsg(LVM_GETCOLUMNORDERARRAY, static_cast<WPARAM>(count), reinterpret_cast<LPARAM>(order.data())))
-        return position;
+    std::vector<int> order = ColumnOrder();
+    if (position < 0 || position >= static_cast<int>(order.size())) return -1;
     return order[static_cast<size_t>(position)];
 }
 
 int CRecordListCtrl::PositionOfColumn(int column) const {
-    int count = GetColumnCount();
-    if (column < 0 || column >= count) return -1;
-    std::vector<int> order(static_cast<size_t>(count));
-    if (!SendMsg(LVM_GETCOLUMNORDERARRAY, static_cast<WPARAM>(count), reinterpret_cast<LPARAM>(order.data())))
-        return column;
+    std::vector<int> order = ColumnOrder();
+    if (column < 0 || column >= static_cast<int>(order.size())) return -1;
     auto at = std::find(order.begin(), order.end(), column);
     return at == order.end() ? -1 : static_cast<int>(at - order.begin());
 }
 
 void CRecordListCtrl::ScrollColumnIntoView(int column) {
-    int position = PositionOfColumn(column);
-    if (column < 0 || position < 0) return;
+    std::vector<int> order = ColumnOrder();
+    auto at = std::find(order.begin(), order.end(), column);
+    if (column < 0 || at == order.end()) return;
     int before = 0;
-    for (int p = 0; p < position; ++p)
-        before += static_cast<int>(SendMsg(LVM_GETCOLUMNWIDTH, static_cast<WPARAM>(ColumnAtPosition(p))));
+    for (auto it = order.begin(); it != at; ++it)
+        before += static_cast<int>(SendMsg(LVM_GETCOLUMNWIDTH, static_cast<WPARAM>(*it)));
     int width = static_cast<int>(SendMsg(LVM_GETCOLUMNWIDTH, static_cast<WPARAM>(column)));
     RECT item0 = {LVIR_BOUNDS, 0, 0, 0};
     SendMsg(LVM_GETITEMRECT, 0, reinterpret_cast<LPARAM>(&item0));

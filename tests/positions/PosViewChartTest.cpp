@@ -65,6 +65,11 @@ protected:
         CTxt error;
         ASSERT_EQ(set.BuildGroups(error, 0), 0);
     }
+    // The three-position fixture drawn into a chart of the test's own.
+    void FillCharted(CPosSet& set, CKLXChart& chart) {
+        Fill(set, kFixture, 3);
+        set.chart = &chart;
+    }
     // Weekday daily bars at 16:00 from 2023-10-02 to 2024-03-01, the last trading day of the
     // fixed clock, so that no download is asked for.
     void SeedDailyBars(const char* symbol) {
@@ -95,9 +100,8 @@ protected:
 
 TEST_F(PosViewChartTest, EquityChart) {
     CPosSet set;
-    Fill(set, kFixture, 3);
     CKLXChart chart;
-    set.chart = &chart;
+    FillCharted(set, chart);
     CTxt error;
     ASSERT_EQ(set.ShowView("PosAll", &error, 0), 0);
     EXPECT_EQ(set.GetGridRows().GetSize(), 0);  // a chart instead of the list
@@ -132,9 +136,8 @@ TEST_F(PosViewChartTest, DrawdownHistogramAndZeroLineAtTheCapital) {
     IniSetBool("Vostrel", "EquityChart", 0);
     IniSetBool("Vostrel", "EquStartAtZero", 0);
     CPosSet set;
-    Fill(set, kFixture, 3);
     CKLXChart chart;
-    set.chart = &chart;
+    FillCharted(set, chart);
     CTxt error;
     ASSERT_EQ(set.ShowView("PosAll", &error, 0), 0);
     const CKLXChartTrack* main = chart.GetTrack(0);
@@ -163,9 +166,8 @@ TEST_F(PosViewChartTest, DrawdownHistogramAndZeroLineAtTheCapital) {
 TEST_F(PosViewChartTest, DistributionBollingerAndCutLine) {
     IniSetBool("Vostrel", "Bollinger", 1);
     CPosSet set;
-    Fill(set, kFixture, 3);
     CKLXChart chart;
-    set.chart = &chart;
+    FillCharted(set, chart);
     CTxt error;
     ASSERT_EQ(set.ShowView("PosAll/2", &error, 0), 0);
     EXPECT_STREQ(chart.title, "All Positions (3 Trades) - Distribution by Profit Amount($)");
@@ -197,9 +199,8 @@ TEST_F(PosViewChartTest, DistributionBollingerAndCutLine) {
 TEST_F(PosViewChartTest, GroupCharts) {
     IniSetBool("Vostrel", "ShowLS", 1);
     CPosSet set;
-    Fill(set, kFixture, 3);
     CKLXChart chart;
-    set.chart = &chart;
+    FillCharted(set, chart);
     CTxt error;
     ASSERT_EQ(set.ShowView("GrpAll/5", &error, 0), 0);  // weekdays: the compare statistic
     EXPECT_EQ(set.flags & CPosSet::kFlagViewSwitch, 0u);
@@ -274,10 +275,9 @@ TEST_F(PosViewChartTest, EquityColouringRule) {
 
 TEST_F(PosViewChartTest, MarkersOnlyInThePlainEquityView) {
     CPosSet set;
-    Fill(set, kFixture, 3);
     CKLXChart chart;
     chart.SetChartRect({0, 0, 800, 600});
-    set.chart = &chart;
+    FillCharted(set, chart);
     CTxt error;
     ASSERT_EQ(set.ShowView("PosAll", &error, 0), 0);
     set.BeginLayer(0);
@@ -301,10 +301,9 @@ TEST_F(PosViewChartTest, MarkersOnlyInThePlainEquityView) {
 
 TEST_F(PosViewChartTest, PlainTooltip) {
     CPosSet set;
-    Fill(set, kFixture, 3);
     CKLXChart chart;
     chart.SetChartRect({0, 0, 800, 600});
-    set.chart = &chart;
+    FillCharted(set, chart);
     CTxt error;
     ASSERT_EQ(set.ShowView("PosAll", &error, 0), 0);
     CTxt tip, posTip;
@@ -326,10 +325,9 @@ TEST_F(PosViewChartTest, PlainTooltip) {
 TEST_F(PosViewChartTest, SinglePositionChart) {
     SeedDailyBars("AAPL");
     CPosSet set;
-    Fill(set, kFixture, 3);
     CKLXChart chart;
     chart.SetChartRect({0, 0, 800, 600});
-    set.chart = &chart;
+    FillCharted(set, chart);
     CTxt error;
     ASSERT_EQ(set.ShowView("ShowPos/1", &error, 0), 0) << static_cast<const char*>(error);
     EXPECT_EQ(TrackNames(chart), (std::vector<std::string>{"BarPosBar", "BarPosHigh", "BarPosLow", "Avg1", "Avg2",
@@ -387,10 +385,9 @@ TEST_F(PosViewChartTest, SinglePositionChart) {
 TEST_F(PosViewChartTest, PriceTooltipAndPopupCommands) {
     SeedDailyBars("AAPL");
     CPosSet set;
-    Fill(set, kFixture, 3);
     CKLXChart chart;
     chart.SetChartRect({0, 0, 800, 600});
-    set.chart = &chart;
+    FillCharted(set, chart);
     CTxt error;
     ASSERT_EQ(set.ShowView("ShowPos/1", &error, 0), 0);
     CKLXChartTrack* bars = set.LivePriceTrack();
@@ -430,9 +427,8 @@ TEST_F(PosViewChartTest, PriceTooltipAndPopupCommands) {
 
 TEST_F(PosViewChartTest, GesturesFilterOrReopen) {
     CPosSet set;
-    Fill(set, kFixture, 3);
     CKLXChart chart;
-    set.chart = &chart;
+    FillCharted(set, chart);
     CTxt error;
     ASSERT_EQ(set.ShowView("PosAll", &error, 0), 0);
     // before any single-position chart: nothing
