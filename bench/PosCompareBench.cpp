@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "Core/ProgramFolder.h"
-#include "Core/Random.h"
+#include "GeneratedPositions.h"
 #include "Core/TxtArray.h"
 #include "positions/PosMatchIndex.h"
 #include "positions/PosOverlapFinder.h"
@@ -29,26 +29,14 @@ constexpr int kPositions = 100000;
 // to a day. The same seed with a shift gives the same positions entered up to that many seconds
 // earlier or later, as two runs of one strategy on slightly different data differ.
 std::vector<CPosRec> Generated(unsigned seed, int shiftSeconds) {
-    std::vector<CPosRec> list(kPositions);
-    KlxSeedRandom(seed);
-    CKLXDateTime entry;
-    entry.SetDT(20120102, 93000);
-    const char* const symbols[] = {"AAPL", "MSFT", "@ES", "@NQ", "IBM", "EURUSD"};
-    for (int i = 0; i < kPositions; ++i) {
-        CPosRec& p = list[static_cast<size_t>(i)];
-        entry.ShiftTime(60 + KlxRandomBelow(600));
-        p.SetSymbol(symbols[KlxRandomBelow(6)]);
-        p.entry = entry;
-        p.entry.ShiftTime(KlxRandomBelow(2 * shiftSeconds + 1) - shiftSeconds);
-        p.exit = p.entry;
-        p.exit.ShiftTime(60 + KlxRandomBelow(1440) * 60);
-        p.volume = (1 + KlxRandomBelow(5)) * (KlxRandomBelow(2) ? 1 : -1);
-        p.entryPrice = 10 + static_cast<float>(KlxRandomBelow(19000)) / 100;
-        p.profit = static_cast<float>(KlxRandomBelow(20001) - 9500) / 10;
-        p.exitPrice = p.entryPrice + p.profit / static_cast<float>(p.volume);
-        p.barNumber = static_cast<uint16_t>(i);
-    }
-    return list;
+    PositionMix mix;
+    mix.seed = seed;
+    mix.count = kPositions;
+    mix.firstDate = 20120102;
+    mix.symbols = {"AAPL", "MSFT", "@ES", "@NQ", "IBM", "EURUSD"};
+    mix.jitterSeconds = shiftSeconds;
+    mix.maxVolume = 5;
+    return GeneratePositions(mix);
 }
 
 void Fill(CPosSet& set, const std::vector<CPosRec>& positions) {

@@ -12,7 +12,7 @@
 
 #include "BenchSandbox.h"
 #include "Core/ProgressFeed.h"
-#include "Core/Random.h"
+#include "GeneratedPositions.h"
 #include "RatioReporter.h"
 #include "positions/PosMonteCarlo.h"
 #include "positions/PosRec.h"
@@ -29,23 +29,13 @@ constexpr int kRuns = 1000;
 CPosSet& Set() {
     static CPosSet* set = [] {
         auto* s = new CPosSet;
-        KlxSeedRandom(2025);
-        CKLXDateTime entry;
-        entry.SetDT(20100104, 93000);
-        const char* const symbols[] = {"AAPL", "MSFT", "@ES", "@NQ", "IBM", "EURUSD"};
-        for (int i = 0; i < kPositions; ++i) {
-            auto* p = new CPosRec;
-            entry.ShiftTime(60 * (1 + KlxRandomBelow(100)));
-            p->SetSymbol(symbols[KlxRandomBelow(6)]);
-            p->entry = entry;
-            p->exit = entry;
-            p->exit.ShiftTime(60 + KlxRandomBelow(3000) * 60);
-            p->volume = (1 + KlxRandomBelow(500)) * (KlxRandomBelow(2) ? 1 : -1);
-            p->entryPrice = 10 + static_cast<float>(KlxRandomBelow(19000)) / 100;
-            p->profit = static_cast<float>(KlxRandomBelow(20001) - 9500) / 10;
-            p->exitPrice = p->entryPrice + p->profit / static_cast<float>(p->volume);
-            s->AddPos(p);
-        }
+        PositionMix mix;
+        mix.seed = 2025;
+        mix.count = kPositions;
+        mix.symbols = {"AAPL", "MSFT", "@ES", "@NQ", "IBM", "EURUSD"};
+        mix.gapStep = 60, mix.gapRange = 100;
+        mix.holdRange = 3000;
+        for (const CPosRec& p : GeneratePositions(mix)) s->AddPos(new CPosRec(p));
         s->SortPos();
         s->GetStats().Derive();
         s->fileHeader.firstTrade = *s->GetStats().GetDate(0, PosDate::kFirstEntry);

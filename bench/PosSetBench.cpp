@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "Core/ProgramFolder.h"
-#include "Core/Random.h"
+#include "GeneratedPositions.h"
 #include "positions/PosRec.h"
 #include "positions/PosSet.h"
 
@@ -25,25 +25,14 @@ constexpr int kPositions = 1000000;
 // over some years, held from a minute to three days, long and short, winners and losers.
 const std::vector<CPosRec>& Generated() {
     static const std::vector<CPosRec> positions = [] {
-        std::vector<CPosRec> list(kPositions);
-        KlxSeedRandom(2024);
-        CKLXDateTime entry;
-        entry.SetDT(20100104, 93000);
-        const char* const symbols[] = {"AAPL", "MSFT", "@ES", "@NQ", "IBM", "EURUSD"};
-        for (int i = 0; i < kPositions; ++i) {
-            CPosRec& p = list[i];
-            entry.ShiftTime(30 + KlxRandomBelow(300));
-            p.SetSymbol(symbols[KlxRandomBelow(6)]);
-            p.entry = entry;
-            p.exit = entry;
-            p.exit.ShiftTime(60 + KlxRandomBelow(30000) * 8);
-            p.volume = (1 + KlxRandomBelow(500)) * (KlxRandomBelow(2) ? 1 : -1);
-            p.entryPrice = 10 + static_cast<float>(KlxRandomBelow(19000)) / 100;
-            p.profit = static_cast<float>(KlxRandomBelow(20001) - 9500) / 10;
-            p.exitPrice = p.entryPrice + p.profit / static_cast<float>(p.volume);
-            p.fee = static_cast<float>(KlxRandomBelow(500)) / 100;
-            p.barNumber = static_cast<uint16_t>(i);
-        }
+        PositionMix mix;
+        mix.seed = 2024;
+        mix.count = kPositions;
+        mix.symbols = {"AAPL", "MSFT", "@ES", "@NQ", "IBM", "EURUSD"};
+        mix.gapBase = 30, mix.gapRange = 300;
+        mix.holdStep = 8, mix.holdRange = 30000;
+        mix.randomFee = true;
+        std::vector<CPosRec> list = GeneratePositions(mix);
         std::sort(list.begin(), list.end(),
                   [](const CPosRec& a, const CPosRec& b) { return a.exit.GetDT() < b.exit.GetDT(); });
         return list;

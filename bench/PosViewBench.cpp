@@ -10,7 +10,7 @@
 #include "Core/Graph/KLXChart.h"
 #include "Core/Ini.h"
 #include "Core/ProgressFeed.h"
-#include "Core/Random.h"
+#include "GeneratedPositions.h"
 #include "RatioReporter.h"
 #include "positions/PosRec.h"
 #include "positions/PosSet.h"
@@ -22,24 +22,15 @@ constexpr int kPositions = 1000000;
 CPosSet& Set() {
     static CPosSet* set = [] {
         auto* s = new CPosSet;
-        KlxSeedRandom(2026);
-        CKLXDateTime entry;
-        entry.SetDT(20000103, 93000);
-        const char* const symbols[] = {"AAPL", "MSFT", "IBM", "EURUSD", "SPY"};
-        for (int i = 0; i < kPositions; ++i) {
-            auto* p = new CPosRec;
-            entry.ShiftTime(60 * (1 + KlxRandomBelow(20)));
-            p->SetSymbol(symbols[KlxRandomBelow(5)]);
-            p->entry = entry;
-            p->exit = entry;
-            p->exit.ShiftTime(60 + KlxRandomBelow(600) * 60);
-            p->volume = (1 + KlxRandomBelow(500)) * (KlxRandomBelow(2) ? 1 : -1);
-            p->entryPrice = 10 + static_cast<float>(KlxRandomBelow(19000)) / 100;
-            p->profit = static_cast<float>(KlxRandomBelow(20001) - 9500) / 10;
-            p->exitPrice = p->entryPrice + p->profit / static_cast<float>(p->volume);
-            p->fee = 1;
-            s->AddPos(p);
-        }
+        PositionMix mix;
+        mix.seed = 2026;
+        mix.count = kPositions;
+        mix.firstDate = 20000103;
+        mix.symbols = {"AAPL", "MSFT", "IBM", "EURUSD", "SPY"};
+        mix.gapStep = 60, mix.gapRange = 20;
+        mix.holdRange = 600;
+        mix.fixedFee = 1;
+        for (const CPosRec& p : GeneratePositions(mix)) s->AddPos(new CPosRec(p));
         s->SortPos();
         s->GetStats().Derive();
         return s;

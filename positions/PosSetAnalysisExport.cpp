@@ -114,8 +114,8 @@ void PutHtmlValues(std::FILE* out, const RowValues& v) {
 
 void PutHtmlHead(std::FILE* out) {
     static const char* const kHead[] = {
-        "<table border=\"2\" width=\"100%\" cellpadding=\"2\" cellspacing=\"0\" style=\"font-family: Arial; "
-        "font-size: 10pt\">\r\n",
+        ("<table border=\"2\" width=\"100%\" cellpadding=\"2\" cellspacing=\"0\" style=\"font-family: Arial; "
+         "font-size: 10pt\">\r\n"),  // one line of the table, split for width
         "<tr>\r\n",
         "<td width=\"20%\" align=\"left\"><B>Group</B></td>\r\n",
         "<td width=\"70\" align=\"right\"><B>Avg($)</B></td>\r\n",
