@@ -107,20 +107,26 @@ int CTxtArray::LoadFromDirNoSort(const char* dir, int descend, int filesOnly, co
     return GetSize();
 }
 
+namespace {
+
+// The top level sorts what the walk listed, with a trace line before and after when asked.
+void SortListed(CTxtArray& list, const char* dir, int descend, int filesOnly, const char* pattern, int verbose) {
+    const char* shown = pattern ? pattern : "";
+    if (verbose > 0)
+        LOGTRACE("LoadFromDir", 1, "Dir=%s, Desc=%d, File=%d, Path=%s, nLev=%d, Sort %d Files", dir, descend,
+                 filesOnly, shown, 0, list.GetSize());
+    list.Sort();
+    if (verbose > 0)
+        LOGTRACE("LoadFromDir", 1, "Dir=%s, Desc=%d, File=%d, Path=%s, nLev=%d, Sort %d Files - Completed", dir,
+                 descend, filesOnly, shown, 0, list.GetSize());
+}
+
+}  // namespace
+
 int CTxtArray::LoadFromDir(const char* dir, int descend, int filesOnly, const char* pattern, int level,
                            int verbose) {
     LoadFromDirNoSort(dir, descend, filesOnly, pattern, level, verbose);
-    if (level == 0) {
-        const char* shown = pattern ? pattern : "";
-        if (verbose > 0)
-            LOGTRACE("LoadFromDir", 1, "Dir=%s, Desc=%d, File=%d, Path=%s, nLev=%d, Sort %d Files", dir,
-                     descend, filesOnly, shown, level, GetSize());
-        Sort();
-        if (verbose > 0)
-            LOGTRACE("LoadFromDir", 1,
-                     "Dir=%s, Desc=%d, File=%d, Path=%s, nLev=%d, Sort %d Files - Completed", dir, descend,
-                     filesOnly, shown, level, GetSize());
-    }
+    if (level == 0) SortListed(*this, dir, descend, filesOnly, pattern, verbose);
     return GetSize();
 }
 
@@ -128,17 +134,7 @@ int CTxtArray::LoadFromDirSortTimeStyle(int style, const char* dir, int descend,
                                         const char* pattern, int level, int verbose) {
     m_dirKeyStyle = style;
     LoadFromDir(dir, descend, filesOnly, pattern, level, 0);
-    if (level == 0) {
-        const char* shown = pattern ? pattern : "";
-        if (verbose > 0)
-            LOGTRACE("LoadFromDir", 1, "Dir=%s, Desc=%d, File=%d, Path=%s, nLev=%d, Sort %d Files", dir,
-                     descend, filesOnly, shown, level, GetSize());
-        Sort();
-        if (verbose > 0)
-            LOGTRACE("LoadFromDir", 1,
-                     "Dir=%s, Desc=%d, File=%d, Path=%s, nLev=%d, Sort %d Files - Completed", dir, descend,
-                     filesOnly, shown, level, GetSize());
-    }
+    if (level == 0) SortListed(*this, dir, descend, filesOnly, pattern, verbose);
     return GetSize();
 }
 
