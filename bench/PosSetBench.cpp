@@ -9,10 +9,9 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <filesystem>
 #include <vector>
 
-#include "Core/ProgramFolder.h"
+#include "BenchSandbox.h"
 #include "GeneratedPositions.h"
 #include "positions/PosRec.h"
 #include "positions/PosSet.h"
@@ -114,17 +113,11 @@ void PrintTable() {
 }  // namespace
 
 int main(int argc, char** argv) {
-    // The sets read their settings: as a program in a temporary folder, with the defaults.
-    const std::filesystem::path folder = std::filesystem::temp_directory_path() / "klx-posset-bench";
-    std::filesystem::create_directories(folder);
-    KlxSetProgramPath((folder / "Quonel.exe").generic_string().c_str());
+    BenchSandbox sandbox("klx-posset-bench");  // the sets read their settings: the defaults
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     benchmark::RunSpecifiedBenchmarks();
     PrintTable();
     benchmark::Shutdown();
-    KlxSetProgramPath(nullptr);
-    std::error_code ignored;
-    std::filesystem::remove_all(folder, ignored);
     return 0;
 }
