@@ -39,6 +39,9 @@ LOGFONTA ReadFontSetting(const char* key, const char* def) {
     return font;
 }
 
+// Pixels the edit field's border and sunken edge take from its height.
+constexpr int kFieldFrame = 8;
+
 RECT MakeRect(int left, int top, int right, int bottom) { return RECT{left, top, right, bottom}; }
 
 }  // namespace
@@ -76,9 +79,11 @@ int CDlgCfg::DoConfig(void* unused, const char* select) {
             border + static_cast<int>((screenHeight - 2 * border) * m_heightPercent / 100 * 0.6134970);
 
         CDynDlgTemplate dialogTemplate;
-        dialogTemplate.SetHeader(0x80CF0800, WS_EX_CONTROLPARENT | WS_EX_APPWINDOW, static_cast<short>(m_x),
+        dialogTemplate.SetHeader(0x80CF0800 | DS_SETFONT, WS_EX_CONTROLPARENT | WS_EX_APPWINDOW, static_cast<short>(m_x),
                                  static_cast<short>(m_y), static_cast<short>(width), static_cast<short>(height));
         dialogTemplate.SetTitle(m_title);
+        // The factors above are those of this font's dialog units; the system font's are larger.
+        dialogTemplate.SetFont(8, "MS Sans Serif");
         dialogTemplate.AddItem(4, static_cast<short>(th), static_cast<short>(m_treeWidth),
                                static_cast<short>(height - 2 * th - 8), kCfgIdTree, 0x50810087, "SysTreeView32", "");
         dialogTemplate.AddItem(5, static_cast<short>(height - th / 2 - th), 30, static_cast<short>(th), kCfgIdClose,
@@ -293,7 +298,8 @@ int CDlgCfg::ShowItemControls(CDlgCfgItem* item, CTxt& err) {
         m_fieldKind = 2;
     } else {
         made = m_value->CreateEx(WS_EX_CLIENTEDGE, L"EDIT", "", item->m_style | WS_BORDER | ES_AUTOHSCROLL,
-                                 MakeRect(X + w, T + 2 * h, fieldRight, T + 3 * h), m_hWnd, kCfgIdValue);
+                                 MakeRect(X + w, T + 2 * h, fieldRight, T + 3 * h + kFieldFrame), m_hWnd,
+                                 kCfgIdValue);
         m_fieldKind = 1;
     }
     if (!made) {
