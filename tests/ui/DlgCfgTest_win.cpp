@@ -11,6 +11,7 @@
 #include "Core/ProgramFolder.h"
 #include "Core/SysValues.h"
 #include "DialogDriver.h"
+#include "GifFixture.h"
 #include "ui/DlgCfg.h"
 #include "ui/MemoryBitmap.h"
 
@@ -28,6 +29,7 @@ const char* const kDefinition = R"(<Config>
       <P Name="Len" Type="Int" Dflt="3">Length in bars.\n{Line}\nAt least 1.</P>
       <P Name="Flag" Type="Bool" Dflt="NO">Switch.</P>
       <P Name="Drive" Reg="KlxCfgDlgTest" Type="Text/3" Dflt="C:">Drive of the data.</P>
+      <P Name="Pic" Type="Int" Dflt="0">Before.\n{Pic:1}\n{Pic:9}\nAfter.</P>
     </Sec>
     <Sec Name="Closed" Open="0">
       <P Name="Hidden" Type="Int" Dflt="1"/>
@@ -101,6 +103,7 @@ protected:
     }
     int Run(DialogDriver::Script script) {
         CDlgCfg config;
+        config.m_baseDir = dir.Path().c_str();
         CTxt err;
         if (config.LoadSysDef(path.c_str(), err) != 0) return -100;
         DialogDriver driver(kCaption, std::move(script));
@@ -247,10 +250,32 @@ TEST_F(CfgDialog, UnknownLastParameterShowsTheTreeAlone) {
     EXPECT_EQ(nullptr, seen.Find(kCfgIdValue));
     EXPECT_TRUE(topSelected);
     EXPECT_TRUE(hiddenCollapsed);
-    const std::vector<std::string> expected = {"Main", "Analysis", "Len=5", "Flag=NO", "Drive=C:", "Closed", "Hidden=1"};
+    const std::vector<std::string> expected = {"Main", "Analysis", "Len=5", "Flag=NO", "Drive=C:", "Pic=0", "Closed", "Hidden=1"};
     EXPECT_EQ(expected, texts);
     // Without Size: at the top left corner of the screen.
     EXPECT_EQ(0, seen.window.left);
     EXPECT_EQ(0, seen.window.top);
     EXPECT_EQ("Nope", Ini("CFGDLG", "LastItemName"));
+}
+
+TEST_F(CfgDialog, HelpPicturesShowFromTheBaseFolder) {
+    OpenOn("Pic");
+    const std::vector<unsigned char> gif = giftest::Make(20, 10, {{0, 0, 20, 10, 1, -1, 0}});
+    std::ofstream(dir.File("Pic1.gif"), std::ios::binary)
+        .write(reinterpret_cast<const char*>(gif.data()), static_cast<std::streamsize>(gif.size()));
+    int pictures = 0;
+    RECT shown = {};
+    EXPECT_EQ(0, Run([&](DialogDriver& d) {
+                  HWND help = d.Control(kCfgIdHelp);
+                  d.WaitUntil([&] { return FindWindowExW(help, nullptr, nullptr, nullptr) != nullptr; });
+                  for (HWND child = FindWindowExW(help, nullptr, nullptr, nullptr); child;
+                       child = FindWindowExW(help, child, nullptr, nullptr)) {
+                      ++pictures;
+                      GetClientRect(child, &shown);
+                  }
+                  d.Click(kCfgIdClose);
+              }));
+    EXPECT_EQ(1, pictures);  // the missing second picture is a question mark
+    EXPECT_EQ(20, shown.right);
+    EXPECT_EQ(10, shown.bottom);
 }
