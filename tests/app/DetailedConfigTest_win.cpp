@@ -47,6 +47,7 @@ TEST_F(DetailedConfig, OpensFromTheProgramFolderAndCountsNothingWhenClosed) {
             HWND dialog = FindWindowA("#32770", "Vostrel Detailed Configuration");
             if (dialog && IsWindowVisible(dialog)) {
                 found = true;
+                Sleep(300);  // the first paint of its controls
                 wintest::SaveScreenshot("QuonelDetailedConfig");
                 PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
             } else {
