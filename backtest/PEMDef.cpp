@@ -1,6 +1,9 @@
 #include "backtest/PEMDef.h"
 
 #include <cstdlib>
+#include <string>
+
+#include "Core/DecimalText.h"
 
 #include "backtest/LibraryMembers.h"
 #include "backtest/PosExitMgr.h"
@@ -28,6 +31,33 @@ const PemKeyword* PemFindKeyword(const char* text) {
     return nullptr;
 }
 
+double PemNumber(const char* text) {
+    if (!text) return 0;
+    while (*text == ' ' || *text == '\t') ++text;
+    auto digits = [](const char*& p) {
+        const char* start = p;
+        while (*p >= '0' && *p <= '9') ++p;
+        return p > start;
+    };
+    const char* p = text;
+    if (*p == '+' || *p == '-') ++p;
+    bool any = digits(p);
+    if (*p == '.') {
+        ++p;
+        any = digits(p) || any;
+    }
+    if (!any) return 0;
+    if (*p == 'e' || *p == 'E') {
+        const char* exponent = p + 1;
+        if (*exponent == '+' || *exponent == '-') ++exponent;
+        if (digits(exponent)) p = exponent;
+    }
+    const std::string number(text, static_cast<size_t>(p - text));
+    double value = 0;
+    if (ReadPlainDecimal(number.c_str(), value)) return value;
+    return strtod(number.c_str(), nullptr);
+}
+
 CPEMDef::CPEMDef() {
     for (SFltArray& list : m_lists) list.SetSizeInit(100, 100);
     CountVariations();
@@ -47,7 +77,7 @@ float CPEMDef::ParseValue(const char* text, bool* noTickAmount) const {
         money = 0;
         ++text;
     }
-    float value = static_cast<float>(atof(text));
+    float value = static_cast<float>(PemNumber(text));
     if (money && IsPriceKind()) {
         const float perTick = m_owner ? m_owner->m_amountPerTick : 0.0f;
         if (perTick <= 0) {

@@ -33,6 +33,11 @@ struct PemKeyword {
 // The row whose keyword equals text ignoring case (whole word); null when none.
 const PemKeyword* PemFindKeyword(const char* text);
 
+// The decimal number at the start of text (blanks skipped): sign, digits, point, digits and an
+// exponent; anything else ends it ("inf", "nan" and hexadecimal read as 0), so that every build
+// reads a file alike. 0 when there is no number.
+double PemNumber(const char* text);
+
 class CPEMDef {
 public:
     CPEMDef();

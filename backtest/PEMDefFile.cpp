@@ -99,11 +99,11 @@ int CPosExitMgr::LoadDefFile(const char* path, CTxt& error) {
         const char* text = line.c_str();
         const char* eq = strchr(text, '=');
         if (StartsNoCase(text, "Comm=")) {
-            m_commission = static_cast<float>(atof(eq + 1));
+            m_commission = static_cast<float>(PemNumber(eq + 1));
         } else if (StartsNoCase(text, "TickAmount=")) {
-            m_amountPerTick = static_cast<float>(atof(eq + 1));
+            m_amountPerTick = static_cast<float>(PemNumber(eq + 1));
         } else if (StartsNoCase(text, "Tick=")) {
-            m_tickSize = static_cast<float>(atof(eq + 1));
+            m_tickSize = static_cast<float>(PemNumber(eq + 1));
         } else {
             error.Format("Line#%02d:\r\nUnknown Exit Instruction: %s\r\n(%s)", lineNo, text, path);
             ReleaseDefs();

@@ -61,6 +61,8 @@ TEST_F(PemFile, ValueListsAndRanges) {
         {"EoDay: $1545", "EoDay", {1545}, {}},  // money of a kind that is no price kind stays
         {"StopAge: $T5|4", "StopAge", {5}, {4}},
         {"BrkEvenTarget: 6|0", "BrkEvenTarget", {6}, {0}},
+        {"Stop: 1e1|-5e-1", "Stop", {10}, {-0.5f}},
+        {"Stop: 0x10,12abc", "Stop", {12}, {0}},  // hexadecimal is no number; a number ends at a letter
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line);
@@ -108,7 +110,9 @@ TEST_F(PemFile, CombinationsAndStrides) {
 }
 
 TEST_F(PemFile, DefinitionWithAnEmptyListIsDropped) {
-    EXPECT_EQ(Load("Trail: 0\r\nStop: 30>10/10\r\n"), 1);  // a range from high to low gives nothing
+    // A range from high to low gives nothing; "inf" is no number (0) in every build.
+    EXPECT_EQ(Load("Trail: 0\r\nStop: 30>10/10\r\nTarget: inf\r\n"), 1);
+    EXPECT_EQ(mgr.FindDef("Target"), nullptr);
     EXPECT_EQ(mgr.FindDef("Trail"), nullptr);
     EXPECT_EQ(mgr.FindDef("Stop"), nullptr);
     EXPECT_EQ(mgr.GetDefCount(), 1);
@@ -132,7 +136,7 @@ TEST_F(PemFile, BadLinesFailWithTheirMessage) {
         // A range that would never end or fill the memory.
         {"Target: 1>1000000000/1\r\n", -2, "Line#01:\r\nToo many Values (more than 100000) in:"},
         {"Target: 16777216>16777300/0.5\r\n", -2, "Too many Values"},
-        {"Target: 1>inf/1\r\n", -2, "Too many Values"},
+        {"Target: 1>1e30/1\r\n", -2, "Too many Values"},
         // Combinations beyond the 32-bit count.
         {"Stop: 1>60000|1>60000\r\nTarget: 1>60000\r\n", -2, "Too many Exit Combinations"},
     };

@@ -2,6 +2,7 @@
 // pair with its arrays and run-time errors, and the release hook.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <fstream>
 #include <mutex>
 #include <string>
@@ -278,14 +279,21 @@ TEST_F(ProcBar, GetFrameOfAnUnknownChart) {
 }
 
 // Platforms call from several threads: each chart's calls run through the shared state at once.
+// Chart names C0..C3, one per thread.
+std::string ChartName(int t) {
+    char name[8];
+    snprintf(name, sizeof name, "C%d", t);
+    return name;
+}
+
 TEST_F(PemExports, ChartsOnSeveralThreads) {
-    for (int t = 0; t < 4; ++t) WritePem("C" + std::to_string(t), "UseTick\r\nTick=1\r\nStop: 8|1\r\n");
+    for (int t = 0; t < 4; ++t) WritePem(ChartName(t), "UseTick\r\nTick=1\r\nStop: 8|1\r\n");
     WritePem("Ramp", "UseTick\r\nTick=1\r\nStop: 8|1\r\n");
     std::vector<std::thread> threads;
     for (int t = 0; t < 4; ++t) {
         threads.emplace_back([t] {
             const std::string id = "Ramp";
-            const std::string chart = "C" + std::to_string(t);
+            const std::string chart = ChartName(t);
             fake::Strategy s;
             s.AddArray("arrProcBar", std::vector<float>(50, 0.0f));
             for (int bar = 1; bar <= 50; ++bar) {
