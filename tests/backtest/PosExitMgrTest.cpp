@@ -259,6 +259,19 @@ TEST_F(ExitMgr, StartRefusals) {
     EXPECT_EQ(mgr.CheckExit(bars.GetBar(0)), -1);  // never started
 }
 
+TEST_F(ExitMgr, DistancesRoundToWholeTicks) {
+    // 7.49 ticks count as 8, 7.48 as 7 (RoundScaled adds 0.51 before cutting).
+    const std::pair<float, float> cases[] = {{8.49f, 8}, {8.48f, 7}, {1.2f, 0}};
+    for (const auto& c : cases) {
+        bars.Reset(1);
+        Define("Tick=1\r\nTrail: 20|0\r\n");
+        Add({1, c.first, 0.5f, 1});
+        Start(1, 1);
+        Check(0);
+        EXPECT_FLOAT_EQ(Pos().m_maxFav, c.second) << c.first;
+    }
+}
+
 TEST_F(ExitMgr, PositionText) {
     Define("Tick=1\r\nStop: 2|0\r\n");
     Add({100, 101, 97, 98});
