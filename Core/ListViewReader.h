@@ -23,3 +23,9 @@ int ReadListViewRowsPID(CTxtArray& rows, uint32_t processId, void* listView, CTx
 // -1 as above; -3 "Cannot access Process (PID=%d) for HWND %p".
 int ReadListViewRowsMem(CTxtArray& rows, uint32_t processId, void* listView, CTxt& msg, int columns,
                         CTxtArray* updates);
+
+// Writes text (at most 254 characters) into one cell of another program's list view, item record
+// and text placed in the control's own process. The message's answer (1 when the cell took the
+// text); -1 "HWND %p not SysListView32" (also for a handle that names no window); -3 "Cannot
+// access Process (PID=%d) for HWND %p".
+int WriteListViewCell(void* listView, int row, int column, const char* text, CTxt& msg);

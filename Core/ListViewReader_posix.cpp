@@ -14,3 +14,8 @@ int ReadListViewRowsMem(CTxtArray& rows, uint32_t, void* listView, CTxt& msg, in
     msg.Format("HWND %p not SysListView32", listView);
     return -1;
 }
+
+int WriteListViewCell(void* listView, int, int, const char*, CTxt& msg) {
+    msg.Format("HWND %p not SysListView32", listView);
+    return -1;
+}

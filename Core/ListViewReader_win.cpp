@@ -266,3 +266,34 @@ int ReadListViewRowsMem(CTxtArray& rows, uint32_t processId, void* listView, CTx
     msg.Format("Updated %d Values", rewritten);
     return rewritten;
 }
+
+int WriteListViewCell(void* listView, int row, int column, const char* text, CTxt& msg) {
+    HWND window = static_cast<HWND>(listView);
+    uint32_t pid = 0;
+    if (!IsWindow(window)) {
+        msg.Format("HWND %p not SysListView32", listView);
+        return -1;
+    }
+    if (CheckListView(window, 0, msg, pid) < 0) return -1;
+    RemoteProcess process(pid);
+    const ItemLayout& layout = process.IsOpen() && TargetIs64Bit(process.Handle()) ? kItem64 : kItem32;
+    const int textMax = 255;
+    const uint64_t block = process.IsOpen() ? process.Allocate(layout.size + textMax * 2) : 0;
+    if (!block) {
+        msg.Format("Cannot access Process (PID=%d) for HWND %p", static_cast<int>(pid), listView);
+        return -3;
+    }
+    std::u16string wide = AnsiToUtf16(text ? text : "");
+    if (wide.size() > static_cast<size_t>(textMax - 1)) wide.resize(textMax - 1);
+    wide += u'\0';
+    ItemRecord item(layout);
+    item.SetTextRequest(row, column, block + layout.size, textMax);
+    LRESULT answer = 0;
+    if (process.Write(block + layout.size, wide.data(), wide.size() * 2) != wide.size() * 2 ||
+        process.Write(block, item.bytes.data(), layout.size) != layout.size ||
+        !Send(window, LVM_SETITEMTEXTW, static_cast<WPARAM>(row), Remote(block), answer)) {
+        msg.Format("Cannot access Process (PID=%d) for HWND %p", static_cast<int>(pid), listView);
+        return -3;
+    }
+    return static_cast<int>(answer);
+}

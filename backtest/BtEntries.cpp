@@ -4,7 +4,7 @@
 #include <string>
 
 #include "backtest/BtRecorderCommon.h"
-#include "backtest/ELVariant.h"
+#include "backtest/ELCalls.h"
 #include "backtest/FaultGuard.h"
 #include "backtest/BtRecorderPerm.h"
 #include "backtest/BtRecorderTS.h"
@@ -12,97 +12,17 @@
 
 namespace {
 
-constexpr const char* kVendor = "KLX Software";
+void Check(KlxHResult status, const KlxGuid& iid) { ELCheck(status, iid); }
 
-// A failure status of a platform call, raised with the interface it came from.
-struct CBtComError {
-    KlxHResult status;
-    const KlxGuid* iid;
-};
-
-// A processor fault inside a call on the platform's objects: a wild object pointer, a null or
-// broken function table, or a fault inside the platform's own code.
-struct CBtPlatformFault {
-    uint32_t code;
-};
-
-void Check(KlxHResult status, const KlxGuid& iid) {
-    if (status < 0) throw CBtComError{status, &iid};
-}
-
-// Every call on a platform object runs guarded, as reading the caller's memory does: a fault ends
-// the export with its crash line and error result instead of ending the platform. The call itself
-// holds nothing that needs cleaning up; what it hands out is owned outside it.
-template <class Call>
-KlxHResult OnPlatform(Call&& call) {
-    KlxHResult status = KLX_E_FAIL;
-    uint32_t fault = 0;
-    if (!BtGuarded([&] { status = call(); }, &fault)) throw CBtPlatformFault{fault};
-    return status;
-}
-
-// Releases an interface obtained from a property when it goes out of use (guarded: a wild
-// interface pointer is logged, never followed into a crash).
-template <class T>
-class ComRef {
-public:
-    ComRef() = default;
-    ~ComRef() {
-        if (!m_p) return;
-        uint32_t fault = 0;
-        if (!BtGuarded([&] { m_p->Release(); }, &fault))
-            LOGTRACE("KLX_BT", 0, "Release of a platform object %p: processor fault 0x%08X", static_cast<void*>(m_p),
-                     static_cast<unsigned>(fault));
-    }
-    ComRef(const ComRef&) = delete;
-    ComRef& operator=(const ComRef&) = delete;
-    T** Out() { return &m_p; }
-    T* operator->() const { return m_p; }
-    T* Get() const { return m_p; }
-
-private:
-    T* m_p = nullptr;
-};
-
-class BstrHolder {
-public:
-    explicit BstrHolder(const char* text) : m_text(KlxBstrAlloc(text)) {}
-    ~BstrHolder() { KlxBstrFree(m_text); }
-    BstrHolder(const BstrHolder&) = delete;
-    BstrHolder& operator=(const BstrHolder&) = delete;
-    KlxBstr Get() const { return m_text; }
-
-private:
-    KlxBstr m_text;
-};
-
-// The value of a variant as a 32-bit float; a value that is no number is a type mismatch. A text
-// value is the platform's memory, read and freed by the conversion: it runs under the guard.
-float VariantToFloat(KlxVariant& v) {
-    float result = 0;
-    if (OnPlatform([&] { return ELVariantToFloat(v, &result); }) != KLX_S_OK)
-        throw CBtComError{KLX_DISP_E_TYPEMISMATCH, &IID_ELArray};
-    return result;
-}
-
-// The platform's array of that name; null when there is none.
-ELArray* LookUpArray(ELObject* el, const char* name) {
-    BstrHolder text(name);
-    KlxVariant v;
-    v.vt = KLX_VT_BSTR;
-    v.bstrVal = text.Get();
-    ELArray* array = nullptr;
-    Check(OnPlatform([&] { return el->GetArray(v, &array); }), IID_ELObject);
-    return array;
-}
+ELArray* LookUpArray(ELObject* el, const char* name) { return ELLookUpArray(el, name); }
 
 float ReadElement(ELArray* array, int index, int& stage, int selectStage, int readStage) {
     if (selectStage) stage = selectStage;
-    Check(OnPlatform([&] { return array->SelectElement(0, index); }), IID_ELArray);
+    ELCheck(OnPlatform([&] { return array->SelectElement(0, index); }), IID_ELArray);
     if (readStage) stage = readStage;
     KlxVariant v;
-    Check(OnPlatform([&] { return array->GetValue(0, &v); }), IID_ELArray);
-    return VariantToFloat(v);
+    ELCheck(OnPlatform([&] { return array->GetValue(0, &v); }), IID_ELArray);
+    return ELVariantFloat(v);
 }
 
 // The state a crash line reports.
@@ -140,27 +60,8 @@ void LogCaughtCrash(const CrashInfo& crash) {
     }
 }
 
-// Checks one platform array: missing, not one dimension, fewer than minSize elements. The error
-// code sent to the platform (6, 7, 8), or 0.
 int CheckArray(ELObject* el, ELArray* array, const char* name, int minSize) {
-    const std::string n(name);
-    if (!array) {
-        fnSendBTError(el, 6, (n + " missing").c_str(), nullptr);
-        return 6;
-    }
-    int32_t dims = 0;
-    Check(OnPlatform([&] { return array->GetDimensions(&dims); }), IID_ELArray);
-    if (dims != 1) {
-        fnSendBTError(el, 7, (n + " dimensions wrong").c_str(), nullptr);
-        return 7;
-    }
-    int32_t size = 0;
-    Check(OnPlatform([&] { return array->GetDimensionSize(0, &size); }), IID_ELArray);
-    if (size < minSize) {
-        fnSendBTError(el, 8, (n + " Size wrong").c_str(), nullptr);
-        return 8;
-    }
-    return 0;
+    return ELCheckArray(el, array, name, minSize, fnSendBTError);
 }
 
 // Values 0..26 of the strategy into the record: 0 the input count, 1..14 entries 0..13, 15 the run
@@ -238,27 +139,7 @@ int ReadInputs(ELArray* inputs, int nInputs, float* values, int& stage) {
 void fnSendBTError(ELObject* el, int code, const char* text, const char* detail) {
     LOGTRACE("VNTRMGr", 0, "fnSendBTError: Error %d (%s, %s)", code, text ? text : "(null)",
              detail ? detail : "(null)");
-    CTxt message;
-    message.Format("KLX_BT.DLL Error#%d occured", code);
-    if (text) {
-        message += " - ";
-        message += text;
-    }
-    if (detail) {
-        message += ": ";
-        message += detail;
-    }
-    if (!el) return;
-    ComRef<ELRunTimeErrors> errors;
-    Check(OnPlatform([&] { return el->GetRunTimeErrors(errors.Out()); }), IID_ELObject);
-    if (!errors.Get()) return;
-    BstrHolder source(kVendor), shortText("DLL Error"), product("Brelvo Backtest Manager"), msg(message),
-        longText("Long DLL Error"), msg2(message);
-    ELErrorRecord record = {
-        source.Get(), shortText.Get(), product.Get(), msg.Get(), longText.Get(), msg2.Get(), 0, code};
-    int32_t id = 0;
-    Check(OnPlatform([&] { return errors->Register(&record, &id); }), IID_ELRunTimeErrors);
-    Check(OnPlatform([&] { return errors->Raise(id); }), IID_ELRunTimeErrors);
+    ELRaiseError(el, code, text, detail, ELErrorTexts{"Brelvo Backtest Manager", "KLX_BT.DLL Error#"});
 }
 
 extern "C" int KLX_EXPORT_CC KLX_BT(const char* symbolArg, const char* strategyArg, const char* inputNamesArg,

@@ -72,6 +72,8 @@ Claim ClaimFiles(const std::string& before, const std::string& stamp, const std:
 
 void BtSetSleepForTests(void (*sleep)(int milliseconds)) { g_sleepForTests = sleep; }
 
+void BtSleepMs(int milliseconds) { SleepMs(milliseconds); }
+
 int BtClaimRunStamp(const std::string& before, const std::string& after, const char* const* extensions,
                     int extensionCount, CKLXDateTime& stamp, std::string& text, int& sysError) {
     CTxt stampText;

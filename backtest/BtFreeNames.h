@@ -21,5 +21,7 @@ constexpr int kRunStampWaitMs = 2500;
 int BtClaimRunStamp(const std::string& before, const std::string& after, const char* const* extensions,
                     int extensionCount, CKLXDateTime& stamp, std::string& text, int& sysError);
 
-// The wait of BtClaimRunStamp; tests move their fixed clock instead. Null: sleep.
+// The waits of the library (BtClaimRunStamp, KLX_BTSync); tests move their fixed clock instead.
+// Null: sleep.
 void BtSetSleepForTests(void (*sleep)(int milliseconds));
+void BtSleepMs(int milliseconds);

@@ -1,9 +1,11 @@
 #include "backtest/BtLibrary.h"
 
 #include "backtest/BTDLLMgr.h"
+#include "backtest/BarExportState.h"
 #include "backtest/BtPaths.h"
 #include "backtest/BtRunFiles.h"
 #include "backtest/FaultGuard.h"
+#include "backtest/KLX_BT.h"
 #include "backtest/LogWriteDaily.h"
 
 #include <atomic>
@@ -22,12 +24,16 @@ void BtLibraryLoad() {
     BtResetBarDecimals();
     BtTSRunCreate();
     BtMgr();
+    PemStateCreate();
     BtFaultGuardInstall();
 }
 
 void BtLibraryUnload() {
     BtFaultGuardRemove();
     BtTSRunDestroy();
+    PemStateDestroy();
+    BarExportStateDestroy();
+    VolDayFacRelease();
     delete g_mgr.exchange(nullptr);
     char none[1] = "";
     LogWriteDaily("*CLOSE", none, 0);

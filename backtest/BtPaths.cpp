@@ -1,5 +1,7 @@
 #include "backtest/BtPaths.h"
 
+#include <mutex>
+
 #include "Core/KLXDateTime.h"
 #include "Core/SafePath.h"
 #include "Core/Txt.h"
@@ -11,6 +13,21 @@ std::string BtVntrRoot(char drive) { return WFORoot(drive); }
 std::string BtDoneFilePath() { return BtVntrRoot('C') + "/DLLDone.txt"; }
 
 void BtSetVntrRootForTests(const char* folder) { WFOSetRootForTests(folder); }
+
+namespace {
+std::mutex g_databaseLock;
+std::string g_databaseRoot;  // empty: the machine's
+}  // namespace
+
+std::string BtDatabaseRoot() {
+    std::lock_guard<std::mutex> hold(g_databaseLock);
+    return g_databaseRoot.empty() ? "C:/Database" : g_databaseRoot;
+}
+
+void BtSetDatabaseRootForTests(const char* folder) {
+    std::lock_guard<std::mutex> hold(g_databaseLock);
+    g_databaseRoot = folder ? folder : "";
+}
 
 char BtRunDrive() { return WFORunDrive(); }
 

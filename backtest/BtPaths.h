@@ -14,6 +14,11 @@ std::string BtDoneFilePath();
 // Tests keep the whole tree in a folder of their own; null returns to "<drive>:/VNTRMgr".
 void BtSetVntrRootForTests(const char* folder);
 
+// "C:/Database", the root of the data folders the bar and price exports write (ZV, Thornel), or
+// the folder set for tests in its place (null: back to "C:/Database").
+std::string BtDatabaseRoot();
+void BtSetDatabaseRootForTests(const char* folder);
+
 // The drive of the run folders: the first character of the machine-wide value DRIVE, created with
 // the drive of the host program's path (C when it has none).
 char BtRunDrive();

@@ -1,5 +1,5 @@
 #pragma once
-// The exports of the backtest library KLX_BT, under plain names (KLX_BT.def gives their ordinals).
+// The exports of the backtest library KLX_BT, under plain names (KLX_BT.exports gives their ordinals).
 // The 32-bit build uses the Windows standard calling convention (the callee removes the arguments)
 // and has neither KLX_BTNT nor KLX_NT nor KLX_CSTest. No exception leaves an export: each one
 // catches everything, logs the crash line and returns its error result.
@@ -48,8 +48,77 @@ int KLX_EXPORT_CC KLX_CSTest(const char* received, const char* unused, const flo
                              char* errText);
 #endif
 
+// --- the position exit manager (PEMExports.cpp)
+// Adds one bar to the bar list of id (date YYYMMDD, negative: no smoothing; time HHMM; prices
+// divided by divisor). The bar's index; -1 a date below 900000 in magnitude or unreadable
+// values; -2 a null id; or the smoothing's negative result.
+int KLX_EXPORT_CC KLX_PEM_AddBar(int feed, const char* id, int date, int time, int bar, int divisor, int* open,
+                                 int* high, int* low, int* close, int volume, int smoothLen);
+// Mode 0 starts a position at bar (1-based) with the exit definitions C:/VNTRMgr/<defName>.pem,
+// mode 1 computes the levels of a bar. posSlots: tick size, amount per tick, commission, volume,
+// entry price; outSlots: stop, target (floats 8 bytes apart). 0; 1 the position was closed before;
+// -1 no definitions or a position never started; -2 the position cannot start; -3 no such bar.
+int KLX_EXPORT_CC KLX_PEM_Calc(int unused, const char* defName, int date, int time, int bar, int mode,
+                               const float* posSlots, float* outSlots);
+// The platform-bound pair: reads the strategy's array arrProcBar, manages the instance's position
+// and writes stop, target and state back (0, or the negated error code raised in the platform);
+// the indicator reads the stored frame of its bar through arrPEM (1 found, 0 none, or an error).
+int KLX_EXPORT_CC KLX_PEM_ProcBar(const char* defName, const char* symbol, ELObject* el);
+int KLX_EXPORT_CC KLX_PEM_GetFrame(void* unused, const char* symbol, ELObject* el);
+// Keeps the strategy's bars in its own bar store (C:/VNTRMgr/_DATA_/<symbol>/<bar type>.bmd):
+// command 101 loads the store and adds the bar, 102 adds it, 103 adds it and saves the store.
+// 0; -2 a null symbol; -1 the platform object failed.
+int KLX_EXPORT_CC KLX_StraExcChk(ELObject* el, int command, int barType, int interval, int notUsed,
+                                 const char* symbol);
+// --- bar exports and price functions (BarExports.cpp, PriceFunctions.cpp, VolDayFac.cpp, BTSync.cpp)
+// Collect the chart's bars (date YYYMMDD, time HHMM, prices divided by divisor) and with lastBar 1
+// save them as a dated bar file under [Export] BMBase, at most every 120 seconds. The number of
+// bars held; -1 for a divisor of 0 or less (nothing stored). KLX_ExportBMReload starts afresh at a
+// bar number of 1 or less; KLX_ExportBMUD takes up plus down volume; KLX_ExportIntraDay takes the
+// volume by value and moves an intraday file to <base>/<symbol>/<symbol>_Intra%04d_E<date>.bmd.
+int KLX_EXPORT_CC KLX_ExportBM(void* unused, const char* symbol, int date, int time, int barType, int interval,
+                               int divisor, int* open, int* high, int* low, int* close, int* volume, int lastBar);
+int KLX_EXPORT_CC KLX_ExportBMReload(void* unused, const char* symbol, int date, int time, int barType,
+                                     int interval, int divisor, int* open, int* high, int* low, int* close,
+                                     int* volume, int lastBar, int barNumber);
+int KLX_EXPORT_CC KLX_ExportBMUD(void* unused, const char* symbol, int date, int time, int barType, int interval,
+                                 int divisor, int* open, int* high, int* low, int* close, int* upVolume,
+                                 int* downVolume, int lastBar);
+int KLX_EXPORT_CC KLX_ExportIntraDay(void* unused, const char* symbol, int date, int time, int barType,
+                                     int interval, int divisor, int* open, int* high, int* low, int* close,
+                                     int volume, int lastBar);
+// Rewrites the four prices as per-cent of ref (in units of 1/divisor). 0; -2 a date below 900000;
+// -3 a divisor of 0 or less or a ref of 0 (prices unchanged); -1 unreadable prices.
+int KLX_EXPORT_CC KLX_NormPrc(float ref, int date, int time, int divisor, int* open, int* high, int* low,
+                              int* close);
+// Appends the bar's range to C:/Database/ZV/V_<symbol>.csv: the range in per-cent x 100; -1 for a
+// divisor of 0 or less, a middle price of 0 or unreadable values.
+int KLX_EXPORT_CC KLX_BarVolatility(void* unused, const char* symbol, int date, int time, int barType,
+                                    int minutes, int divisor, int* open, int* high, int* low, int* close);
+// The volume of the day against the 50-day average daily volume: mode 2 the average, 3 the day's
+// volume, else the day's volume in per-cent of the average; 0 until a new day was seen.
+float KLX_EXPORT_CC KLX_VolDayFac(int mode, const char* symbol, int date, int time, int unused, int interval,
+                                  int divisor, int* open, int* high, int* low, int* close, float volume);
+#if !(defined(_WIN32) && defined(__i386__))
+// Passes the walk-forward manager's text of C:/VNTRMgr/BT_Sync.txt into its list view; waits one
+// second. The number of calls; 0 for n of 0 or less or a handle of 0.
+int KLX_EXPORT_CC KLX_BTSync(int n);
+#endif
+
+// Load and unload hooks: KLX_OnDestroy releases the exit-manager state early. Both return 0.
+int KLX_EXPORT_CC KLX_OnCreate(void* unused);
+int KLX_EXPORT_CC KLX_OnDestroy(void* unused);
+
 }  // extern "C"
 
 // Reports an error to the platform: logged, then registered with and raised by its run-time error
 // object. Not exported.
 void fnSendBTError(ELObject* el, int code, const char* text, const char* detail);
+
+// Reports an exit-manager error to the platform: logged, then registered and raised. Not exported.
+void fnSendRunTimeError(ELObject* el, int code, const char* text, const char* detail);
+
+// The exit managers' process-wide state, built when the library loads, destroyed when it unloads.
+void PemStateCreate();
+void PemStateDestroy();
+void VolDayFacRelease();

@@ -55,7 +55,10 @@ int FileIsReadable(const char* path, int mode) {
 int MoveFileCopy(const char* from, const char* to) {
     if (!from || !to) return -1;
     if (strlen(from) == strlen(to) && CompareNoCase(from, to) == 0) return 0;
-    FileDelete(to, 1);
-    if (rename(from, to) == 0) return 0;
+    // The rename replaces the target in one step; until it succeeds the old target stays as it
+    // was. Where no rename can do it (another volume) the copy replaces it just as safely.
+    std::error_code ec;
+    std::filesystem::rename(from, to, ec);
+    if (!ec) return 0;
     return FileCopy(from, to);
 }

@@ -17,7 +17,8 @@ int IsDirectory(const char* path);
 // regular file, else 0.
 int FileIsReadable(const char* path, int mode);
 
-// Moves a file: 0 when both names are the same ignoring case (nothing done), or when the target was
-// deleted and the file renamed; when the rename fails the file is copied (FileCopy) and the copy's
-// result returned, the source staying where it is.
+// Moves a file: 0 when both names are the same ignoring case (nothing done), or when the file was
+// renamed over the target (replaced in one step); when the rename fails the file is copied
+// (FileCopy, which also replaces the target only when complete) and the copy's result returned,
+// the source staying where it is. A failure leaves the old target as it was.
 int MoveFileCopy(const char* from, const char* to);

@@ -158,7 +158,7 @@ std::string ExpectedDefinition(const std::string& header, const std::string& fla
 
 TEST_F(Host, EveryExportResolvesByNameAtItsOrdinal) {
     const auto expected = ExpectedExports();
-    ASSERT_EQ(expected.size(), 8u);
+    ASSERT_EQ(expected.size(), 23u);
     for (const auto& [name, ordinal] : expected) {
         FARPROC byName = GetProcAddress(dll, name.c_str());
         FARPROC byOrdinal = GetProcAddress(dll, MAKEINTRESOURCEA(ordinal));

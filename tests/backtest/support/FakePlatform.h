@@ -89,11 +89,12 @@ public:
 
 class DateSeries : public Counted<ELDateSeries> {
 public:
-    KlxHResult KLX_COMCALL GetYear(int32_t, int32_t* v) override { return *v = 2024, KLX_S_OK; }
-    KlxHResult KLX_COMCALL GetMonth(int32_t, int32_t* v) override { return *v = 1, KLX_S_OK; }
-    KlxHResult KLX_COMCALL GetDay(int32_t, int32_t* v) override { return *v = 2, KLX_S_OK; }
-    KlxHResult KLX_COMCALL GetHour(int32_t, int32_t* v) override { return *v = 9, KLX_S_OK; }
-    KlxHResult KLX_COMCALL GetMinute(int32_t, int32_t* v) override { return *v = 30, KLX_S_OK; }
+    int32_t year = 2024, month = 1, day = 2, hour = 9, minute = 30;
+    KlxHResult KLX_COMCALL GetYear(int32_t, int32_t* v) override { return *v = year, KLX_S_OK; }
+    KlxHResult KLX_COMCALL GetMonth(int32_t, int32_t* v) override { return *v = month, KLX_S_OK; }
+    KlxHResult KLX_COMCALL GetDay(int32_t, int32_t* v) override { return *v = day, KLX_S_OK; }
+    KlxHResult KLX_COMCALL GetHour(int32_t, int32_t* v) override { return *v = hour, KLX_S_OK; }
+    KlxHResult KLX_COMCALL GetMinute(int32_t, int32_t* v) override { return *v = minute, KLX_S_OK; }
 };
 
 class Platform : public Counted<ELPlatform> {
@@ -174,12 +175,17 @@ public:
             arrays["arrKLXBTInp"]->SetFloats(padded);
     }
 
-    KlxHResult KLX_COMCALL GetMaxBarsBack(int32_t* v) override { return *v = 50, KLX_S_OK; }
-    KlxHResult KLX_COMCALL GetCurrentBar(int32_t, int32_t* v) override { return *v = 1, KLX_S_OK; }
-    KlxHResult KLX_COMCALL GetOpen(int32_t, double* v) override { return *v = 0, KLX_S_OK; }
-    KlxHResult KLX_COMCALL GetClose(int32_t, double* v) override { return *v = 0, KLX_S_OK; }
-    KlxHResult KLX_COMCALL GetLow(int32_t, double* v) override { return *v = 0, KLX_S_OK; }
-    KlxHResult KLX_COMCALL GetHigh(int32_t, double* v) override { return *v = 0, KLX_S_OK; }
+    // The current bar as the price members give it.
+    int32_t maxBarsBack = 50, currentBar = 1, volume = 0;
+    double open = 0, high = 0, low = 0, close = 0;
+    double dateTime = 45293.5;  // an automation date
+
+    KlxHResult KLX_COMCALL GetMaxBarsBack(int32_t* v) override { return *v = maxBarsBack, KLX_S_OK; }
+    KlxHResult KLX_COMCALL GetCurrentBar(int32_t, int32_t* v) override { return *v = currentBar, KLX_S_OK; }
+    KlxHResult KLX_COMCALL GetOpen(int32_t, double* v) override { return *v = open, KLX_S_OK; }
+    KlxHResult KLX_COMCALL GetClose(int32_t, double* v) override { return *v = close, KLX_S_OK; }
+    KlxHResult KLX_COMCALL GetLow(int32_t, double* v) override { return *v = low, KLX_S_OK; }
+    KlxHResult KLX_COMCALL GetHigh(int32_t, double* v) override { return *v = high, KLX_S_OK; }
     KlxHResult KLX_COMCALL GetArray(KlxVariant name, ELArray** out) override {
         *out = nullptr;
         if (name.vt != KLX_VT_BSTR) return KLX_DISP_E_TYPEMISMATCH;
@@ -192,7 +198,7 @@ public:
         *out = it->second.get();
         return KLX_S_OK;
     }
-    KlxHResult KLX_COMCALL GetVolume(int32_t, int32_t* v) override { return *v = 0, KLX_S_OK; }
+    KlxHResult KLX_COMCALL GetVolume(int32_t, int32_t* v) override { return *v = volume, KLX_S_OK; }
     KlxHResult KLX_COMCALL GetDateSeries(int32_t index, ELDateSeries** out) override {
         dataIndexes.push_back(index);
         if (wild.count(23)) return *out = static_cast<ELDateSeries*>(wild[23]), KLX_S_OK;
@@ -206,7 +212,7 @@ public:
         dataIndexes.push_back(index);
         return Hand(hasDownTicks, &downTicks, out);
     }
-    KlxHResult KLX_COMCALL GetDateTime(int32_t, double* v) override { return *v = 45293.5, KLX_S_OK; }
+    KlxHResult KLX_COMCALL GetDateTime(int32_t, double* v) override { return *v = dateTime, KLX_S_OK; }
     KlxHResult KLX_COMCALL GetPlatform(ELPlatform** out) override {
         if (wild.count(31)) return *out = static_cast<ELPlatform*>(wild[31]), KLX_S_OK;
         return Hand(hasPlatform, &platform, out);

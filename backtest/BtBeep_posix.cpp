@@ -1,0 +1,3 @@
+#include "backtest/BtBeep.h"
+
+void BtBeep(int, int) {}
