@@ -52,6 +52,28 @@ inline bool ReadPlainDecimal(const char* text, double& value) {
     return true;
 }
 
+// A plain decimal that fills a field: [-]digits[.digits] with at most 15 digits in all, ending
+// at separator or at the end of the text. Its value, an exact integer over an exact power of ten,
+// is the one strtod reads. Returns where the field ends (at separator or at the terminating zero),
+// or null (value untouched) for any other field, which the caller reads the general way.
+inline const char* ReadDecimalField(const char* text, char separator, double& value) {
+    using namespace decimal_text_detail;
+    const char* p = text;
+    const bool negative = *p == '-';
+    if (negative) ++p;
+    uint64_t mantissa = 0;  // wraps only for runs longer than 15 digits, which are refused
+    int digits = 0;
+    unsigned d;
+    for (; (d = static_cast<unsigned>(*p - '0')) < 10; ++p, ++digits) mantissa = mantissa * 10 + d;
+    int decimals = 0;
+    if (*p == '.')
+        for (++p; (d = static_cast<unsigned>(*p - '0')) < 10; ++p, ++decimals) mantissa = mantissa * 10 + d;
+    if (digits + decimals == 0 || digits + decimals > 15 || (*p != separator && *p != 0)) return nullptr;
+    const double v = static_cast<double>(mantissa) / kExactPowers[decimals];
+    value = negative ? -v : v;
+    return p;
+}
+
 // std::strtod(text, nullptr), quicker for plain decimals.
 inline double DecimalTextToDouble(const char* text) {
     double v;

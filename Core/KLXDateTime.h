@@ -157,6 +157,12 @@ public:
     // empty. true with SetDT's result in *result; false (nothing changed) for every other text,
     // which the caller hands to SetDT as a whole.
     bool SetDTPlain(const char* date, int dateLen, const char* time, int timeLen, int* result);
+    // The fixed form of the platforms' bar exports, date "MM/DD/YYYY" (10 characters) and time
+    // "HHMM" (4), read straight into the fields: true when both hold a valid date-time of that form
+    // (set exactly as SetDTPlain and SetDT set it, seconds 0); false, nothing changed, for anything
+    // else (other forms, and texts of this form that are no valid date-time), which the caller then
+    // reads the general way.
+    bool SetDTFixedForm(const char* date10, const char* time4);
     // '-'-separated date, yearField 1 year-month-day, 3 day-month-year; a year below 1900 counts
     // as years since 1900. Time kept. Returns IsValid(): 1 on success.
     int SetDTDash(const char* text, int yearField);

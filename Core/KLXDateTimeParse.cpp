@@ -357,7 +357,37 @@ int SplitAt(const char* text, int length, char sep, int ends[3]) {
 
 // The numbers below are those that DateTxtToInt and TimeTxtToInt find in these forms; any text
 // whose number those functions would refuse or treat otherwise is left to SetDT.
+bool CKLXDateTime::SetDTFixedForm(const char* date10, const char* time4) {
+    auto digit = [](char c) { return static_cast<unsigned>(c - '0'); };  // above 9 for any other byte
+    const unsigned d[12] = {digit(date10[0]), digit(date10[1]), digit(date10[3]), digit(date10[4]),
+                            digit(date10[6]), digit(date10[7]), digit(date10[8]), digit(date10[9]),
+                            digit(time4[0]),  digit(time4[1]),  digit(time4[2]),  digit(time4[3])};
+    if (date10[2] != '/' || date10[5] != '/') return false;
+    for (unsigned v : d)
+        if (v > 9) return false;
+    const int m = static_cast<int>(d[0] * 10 + d[1]);
+    const int dd = static_cast<int>(d[2] * 10 + d[3]);
+    const int y = static_cast<int>(d[4] * 1000 + d[5] * 100 + d[6] * 10 + d[7]);
+    const int h = static_cast<int>(d[8] * 10 + d[9]);
+    const int mi = static_cast<int>(d[10] * 10 + d[11]);
+    // The years a date-time stores (SetDT refuses later ones); the calendar and the clock as
+    // IsValid tests them.
+    if (y < 1900 || y > 1900 + 255 || m < 1 || m > 12 || dd < 1 || dd > DayMonth(y, m) || h > 23 || mi > 59)
+        return false;
+    year = static_cast<uint8_t>(y - 1900);
+    month = static_cast<uint8_t>(m);
+    day = static_cast<uint8_t>(dd);
+    hour = static_cast<uint8_t>(h);
+    minute = static_cast<uint8_t>(mi);
+    second = 0;
+    return true;
+}
+
 bool CKLXDateTime::SetDTPlain(const char* date, int dateLen, const char* time, int timeLen, int* result) {
+    if (dateLen == 10 && timeLen == 4 && SetDTFixedForm(date, time)) {
+        *result = 0;
+        return true;
+    }
     int ymd = -1;
     int ends[3];
     const int number = dateLen == 8 ? DigitsValue(date, 0, 8) : -1;

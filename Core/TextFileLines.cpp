@@ -14,7 +14,8 @@ constexpr int64_t kLargestFile = 0x7FFFFFF0;     // line counts and offsets stay
 constexpr char kCtrlZ = 26;
 
 // The first byte in [p, end) that steers the line rules: LF, CR, a zero byte or Ctrl-Z. Eight
-// bytes are tested at a time.
+// bytes are tested at a time: first whether any is a control character (below 32, which all four
+// are), and only then which.
 const char* FindStop(const char* p, const char* end) {
     constexpr uint64_t kOnes = 0x0101010101010101ull;
     constexpr uint64_t kHighs = 0x8080808080808080ull;
@@ -22,10 +23,14 @@ const char* FindStop(const char* p, const char* end) {
         const uint64_t x = v ^ pattern;
         return (x - kOnes) & ~x & kHighs;
     };
+    // Never misses a byte below 32; may also flag bytes after one (borrows), which the exact
+    // test then sorts out.
+    auto mayHaveControl = [](uint64_t v) { return (v - kOnes * 32) & ~v & kHighs; };
     while (end - p >= 8) {
         uint64_t v;
         std::memcpy(&v, p, 8);
-        if (hasByte(v, kOnes * '\n') | hasByte(v, kOnes * '\r') | hasByte(v, 0) | hasByte(v, kOnes * kCtrlZ))
+        if (mayHaveControl(v) &&
+            (hasByte(v, kOnes * '\n') | hasByte(v, kOnes * '\r') | hasByte(v, 0) | hasByte(v, kOnes * kCtrlZ)))
             break;
         p += 8;
     }

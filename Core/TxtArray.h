@@ -39,6 +39,11 @@ public:
     const CTypedPtrArray<SPtrArray, CTxt*>& GetEntries() const { return m_entries; }
     const char* GetAtTxt(int i) const;  // null also for an unallocated entry
     void SetSizeInit(int firstAlloc, int growBy) { m_entries.SetSizeInit(firstAlloc, growBy); }
+    // Room for n entries in all (the count is unchanged; n at or below the capacity does nothing):
+    // lists of a million texts reserve or double, since the array's own step adds 1,024 slots.
+    // 0, or -1 when memory is exhausted.
+    int Reserve(int n) { return n > m_entries.GetCapacity() ? m_entries.SetSize(n) : 0; }
+    int GetCapacity() const { return m_entries.GetCapacity(); }
     int GetDelimTxt(CTxt& out, char delim) const;  // every entry followed by delim; returns the count
     int AddArray(const CTxtArray& other);          // appends copies; returns other's count
     int AddIfNew(const char* text);                // 1 when appended, 0 when already there

@@ -109,13 +109,40 @@ struct LineFields {
     float Float(int k) const { return k > 0 && k <= count ? FieldFloat(start[k]) : 0.0f; }
 
     // BarToFloat, reading plain decimals without the C library (the same value to the last bit).
-    static float FieldFloat(const char* p) {
-        const double v = DecimalTextToDouble(p);
+    static float FieldFloat(const char* p) { return ToFloat(DecimalTextToDouble(p)); }
+    static float ToFloat(double v) {
         if (v > FLT_MAX) return std::numeric_limits<float>::infinity();
         if (v < -FLT_MAX) return -std::numeric_limits<float>::infinity();
         return static_cast<float>(v);
     }
 };
+
+// The usual line of the platforms' exports, "MM/DD/YYYY,HHMM,open,high,low,close,volume[,volume]",
+// read in one pass: the date-time straight into its fields, each number while its field is
+// found. Only a line whose every field this reads exactly as the general way reads it is taken
+// (a valid date-time, plain decimals each ending at its comma or at the line's end); for any
+// other line it returns false and the general way reads it (and tells why it gives no bar).
+bool ReadUsualLine(const char* line, int lineLength, const TextLayout& layout, CBarMgrData& bar) {
+    if (lineLength < 16 || line[10] != ',' || line[15] != ',') return false;
+    if (!bar.dt.SetDTFixedForm(line, line + 11)) return false;
+    // Fields 3 to 8 (open, high, low, close, volume, second volume); a missing field reads as 0.
+    float value[6] = {};
+    const char* p = line + 16;
+    for (float& v : value) {
+        double d;
+        const char* end = ReadDecimalField(p, ',', d);
+        if (!end) return false;
+        v = LineFields::ToFloat(d);
+        if (*end == 0) break;
+        p = end + 1;
+    }
+    bar.open = value[0];
+    bar.high = value[1];
+    bar.low = value[2];
+    bar.close = value[3];
+    bar.volume = value[4] + (layout.volumeField2 == 8 ? value[5] : 0.0f);
+    return true;
+}
 
 std::string TrimBlanks(const std::string& s) {
     const size_t first = s.find_first_not_of(' ');
@@ -278,6 +305,7 @@ int CBarFileLoader::ReadText(int byLine) {
         return true;
     };
     const TextLayout* layout = &kLayoutNone;
+    bool usualLines = false;  // the layout's lines may be of the usual form (ReadUsualLine)
     int lineNo = 0;
     int accepted = 0;
     while (next()) {
@@ -285,21 +313,24 @@ int CBarFileLoader::ReadText(int byLine) {
         if (lineNo == 1 && !byLine) {
             layout = &LayoutOf(line);
             NameFromWords(layout->name, name);
+            usualLines = layout->date == kDateText && layout->priceField == 3 && layout->volumeField == 7;
         }
-        if (IsBlankLine(line)) continue;
-        const LineFields fields(line, static_cast<size_t>(lineLength));
         CBarMgrData bar;
-        const char* why = ParseDateTime(fields, layout->date, bar.dt);
-        if (why) {
-            if (lineNo > 1) Skip(lineNo, why, line);  // the first line is the header
-            continue;
+        if (!usualLines || !ReadUsualLine(line, lineLength, *layout, bar)) {
+            if (IsBlankLine(line)) continue;
+            const LineFields fields(line, static_cast<size_t>(lineLength));
+            const char* why = ParseDateTime(fields, layout->date, bar.dt);
+            if (why) {
+                if (lineNo > 1) Skip(lineNo, why, line);  // the first line is the header
+                continue;
+            }
+            const int p = layout->priceField;
+            bar.open = fields.Float(p);
+            bar.high = fields.Float(p + 1);
+            bar.low = fields.Float(p + 2);
+            bar.close = fields.Float(p + 3);
+            bar.volume = fields.Float(layout->volumeField) + fields.Float(layout->volumeField2);
         }
-        const int p = layout->priceField;
-        bar.open = fields.Float(p);
-        bar.high = fields.Float(p + 1);
-        bar.low = fields.Float(p + 2);
-        bar.close = fields.Float(p + 3);
-        bar.volume = fields.Float(layout->volumeField) + fields.Float(layout->volumeField2);
         const int index = AddParsedBar(bar, ++accepted, 1, lineNo);
         if (index < 0) return index;
         if (index % 100 == 0) BarProgress(m_mgr, "Loading Bar Data", index - 1, totalLines);

@@ -196,6 +196,7 @@ int CPosSet::ShowPositions(ViewRun& run) {
     } else {
         for (const char* title : kPositionsHeader) m_gridHeader.Add(title);
         if (barColumn) m_gridHeader.Add(sortByBarNumber == 1 ? "+SeqNbr" : "+BarNbr");
+        m_gridRows.Reserve(count);  // one row a position
     }
 
     double e = start, peak = start;

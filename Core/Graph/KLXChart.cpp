@@ -55,7 +55,12 @@ int CKLXChart::AddValueToTrack(CKLXChartTrack* track, float x, float y, const ch
         else Widen(track->yMin, track->yMax, y);
     }
     track->InsertValue(x, y);
-    if (label) xLabels.Add(label);
+    if (label) {
+        // A chart of a whole position list labels each of its million values: the list doubles
+        // when full, where the array's own step would copy it once per 1,024 labels.
+        if (xLabels.GetSize() == xLabels.GetCapacity()) xLabels.Reserve(2 * xLabels.GetSize());
+        xLabels.Add(label);
+    }
     if (finite && track->IsCounted()) {
         if (m_xMax == EMPTY_VALUE) {
             m_xMax = m_xMin = x;

@@ -1,7 +1,8 @@
 // Start-up of the desktop program with a 1,000,000-position file, up to its painted main window
 // (tree of groups, list, title), against the open of the same file into a position set without
 // any window, in the same run. Needs a display (Xvfb); run under wine:
-//   wine VostrelStartBench.exe [runs] [positions]
+//   wine VostrelStartBench.exe [positions] [runs]
+// Each phase is announced on stderr with its time, so a run that takes long shows where it is.
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -15,13 +16,19 @@
 #include "positions/PosSet.h"
 
 namespace {
-int g_positions = 1000000;  // the second argument overrides it (a quick check)
+int g_positions = 1000000;  // the first argument overrides it (a quick check)
 
 double Now() {
     LARGE_INTEGER frequency, counter;
     QueryPerformanceFrequency(&frequency);
     QueryPerformanceCounter(&counter);
     return 1000.0 * static_cast<double>(counter.QuadPart) / static_cast<double>(frequency.QuadPart);
+}
+
+// Each phase is announced on stderr, so that a run that stalls shows where.
+void Phase(const char* what) {
+    std::fprintf(stderr, "%.0f ms: %s\n", Now(), what);
+    std::fflush(stderr);
 }
 
 int NoBox(void*, const char* text, const char*, unsigned) {
@@ -47,63 +54,90 @@ bool WriteFile(const std::string& path) {
         p->barNumber = static_cast<uint16_t>(i % 60000);
         set.AddPos(p);
     }
+    Phase("positions added");
     set.SortPos();
+    Phase("positions sorted");
     CTxt message = path.c_str();
     return set.SaveZVM(message, 1, 0) == 0;
+}
+
+// The program's start-up with the file on its command line, up to its painted main window: ms.
+double StartUp(const std::string& file) {
+    CQuonelApp app;
+    app.SetCommandLineFile(file.c_str());
+    const double start = Now();
+    if (!app.InitInstance()) {
+        std::printf("the program did not start\n");
+        std::exit(1);
+    }
+    RedrawWindow(app.GetFrame()->GetHwnd(), nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
+    const double took = Now() - start;
+    app.GetFrame()->DestroyWindow();
+    MSG msg;
+    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+    }
+    return took;
 }
 }  // namespace
 
 int main(int argc, char** argv) {
     std::setvbuf(stdout, nullptr, _IONBF, 0);
-    const int runs = argc > 1 ? std::atoi(argv[1]) : 2;
-    if (argc > 2) g_positions = std::atoi(argv[2]);
+    if (argc > 1) g_positions = std::atoi(argv[1]);
+    const int runs = argc > 2 ? std::atoi(argv[2]) : 2;
+    if (g_positions < 1 || runs < 1) {
+        std::printf("usage: VostrelStartBench.exe [positions] [runs]\n");
+        return 2;
+    }
+    std::printf("%d positions, %d runs\n", g_positions, runs);
     char temp[MAX_PATH];
     GetTempPathA(MAX_PATH, temp);
     std::string folder = std::string(temp) + "VostrelStartBench";
     CreateDirectoryA(folder.c_str(), nullptr);
+    Phase("start");
     KlxSetProgramPath((folder + "\\Vostrel.exe").c_str());
     KlxSetMsgBox(NoBox);
     IniSetBool("Vostrel", "Tirvalo", 0);
     IniSetBool("SYS", "RefreshFileAssociations", 0);
+    Phase("settings written");
     std::string file = folder + "\\Million.qonl";
     if (!WriteFile(file)) {
         std::printf("the position file could not be written\n");
         return 1;
     }
+    Phase("file written");
 
-    double bare = 0, windowed = 0;
+    // Rounds take turns: the open without windows; the start-up with the default MaxPosShow
+    // (beyond it the position list is refused with a box, which NoBox answers); the start-up
+    // with MaxPosShow at the file's size, so that the list and chart of all positions are shown.
+    double bare = 0, refused = 0, all = 0;
     for (int run = 0; run < runs; ++run) {
         {
             CPosSet set;
             CTxt error;
-            double start = Now();
-            int loaded = set.Open(file.c_str(), error, 0);
+            const double start = Now();
+            const int loaded = set.Open(file.c_str(), error, 0);
             bare += Now() - start;
             if (loaded < 0) {
                 std::printf("open failed: %s\n", static_cast<const char*>(error));
                 return 1;
             }
         }
-        {
-            CQuonelApp app;
-            app.SetCommandLineFile(file.c_str());
-            double start = Now();
-            if (!app.InitInstance()) {
-                std::printf("the program did not start\n");
-                return 1;
-            }
-            RedrawWindow(app.GetFrame()->GetHwnd(), nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
-            windowed += Now() - start;
-            app.GetFrame()->DestroyWindow();
-            MSG msg;
-            while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-            }
-        }
+        Phase("opened without windows");
+        IniSetInt("Vostrel", "MaxPosShow", 10000);
+        refused += StartUp(file);
+        Phase("started with the default MaxPosShow");
+        IniSetInt("Vostrel", "MaxPosShow", g_positions);
+        all += StartUp(file);
+        Phase("started with all positions shown");
     }
     bare /= runs;
-    windowed /= runs;
+    refused /= runs;
+    all /= runs;
     std::printf("open of %d positions without windows: %.0f ms\n", g_positions, bare);
-    std::printf("start-up to the painted main window: %.0f ms, ratio %.2f\n", windowed, windowed / bare);
+    std::printf("start-up to the painted main window, default MaxPosShow: %.0f ms, ratio %.2f\n", refused,
+                refused / bare);
+    std::printf("start-up to the painted main window, all positions shown: %.0f ms, ratio %.2f\n", all,
+                all / bare);
     DeleteFileA(file.c_str());
     return 0;
 }

@@ -33,6 +33,74 @@ TEST(DecimalText, ReadsEveryTextAsStrtodDoes) {
     }
 }
 
+TEST(DecimalText, FieldReadsOnlyPlainDecimalsAndEndsAtTheSeparator) {
+    struct Case {
+        const char* text;
+        int fieldLength;  // where the field ends, -1 refused
+    } cases[] = {
+        {"1830.25,", 7}, {"-9500.0", 7},  {"7", 1},        {"0,1", 1},        {"-0,", 2},        {".5,", 2},
+        {"5.,", 2},      {"-.5", 3},      {"000000000000012.5,", -1},          {"123456789012345", 15},
+        {"1234567890123456", -1},         {"0.12345678901234", 16},           {"99999999999999.99", -1},
+        {"", -1},        {",", -1},       {"-", -1},       {".", -1},         {"-,", -1},        {"1e5,", -1},
+        {"0x10", -1},    {"+5,", -1},     {" 7,", -1},     {"7 ,", -1},       {"1.2.3,", -1},    {"12abc", -1},
+        {"inf", -1},     {"4.35;", -1},   {"100,000", 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        double value = 42;
+        const char* end = ReadDecimalField(c.text, ',', value);
+        if (c.fieldLength < 0) {
+            EXPECT_EQ(end, nullptr);
+            EXPECT_EQ(value, 42) << "a refused field leaves the value";
+            continue;
+        }
+        ASSERT_NE(end, nullptr);
+        EXPECT_EQ(end - c.text, c.fieldLength);
+        const double expected = std::strtod(c.text, nullptr);
+        EXPECT_EQ(std::memcmp(&value, &expected, sizeof value), 0) << value << " vs " << expected;
+    }
+}
+
+// The fixed form of the bar exports, read straight into the fields, against the general reader
+// of the joined text: the same six fields where it takes a text, and nothing changed where it
+// leaves one to the general reader (every invalid date-time among them).
+TEST(SetDTFixedForm, AgreesWithSetDTAndLeavesEveryOtherTextAlone) {
+    struct Case {
+        const char* date;
+        const char* time;
+        bool taken;
+    } cases[] = {
+        {"01/04/2010", "0930", true},  {"12/31/2155", "2359", true},  {"01/01/1900", "0000", true},
+        {"02/29/2000", "1200", true},  {"02/29/2012", "0000", true},  {"02/29/1900", "1200", false},
+        {"02/29/2011", "1200", false}, {"02/29/2100", "1200", false}, {"04/31/2020", "1000", false},
+        {"01/01/2156", "1000", false}, {"12/31/1899", "1000", false}, {"00/10/2020", "1000", false},
+        {"13/01/2020", "1000", false}, {"01/00/2020", "1000", false}, {"01/01/2020", "2400", false},
+        {"01/01/2020", "2360", false}, {"01/01/2020", "0960", false}, {"01/01/2020", "12:3", false},
+        {"01/01/2020", " 930", false}, {"01/01/2020", "-930", false}, {"01-02-2020", "1000", false},
+        {"1a/01/2020", "1000", false}, {"01/01/20 0", "1000", false}, {"2020/01/01", "1000", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.date) + " " + c.time);
+        CKLXDateTime fixed, general;
+        fixed.SetDT(19990101u, 120000u);
+        const CKLXDateTime before = fixed;
+        EXPECT_EQ(fixed.SetDTFixedForm(c.date, c.time), c.taken);
+        if (!c.taken) {
+            EXPECT_EQ(std::memcmp(&fixed, &before, 6), 0) << "a text left alone changes nothing";
+            continue;
+        }
+        EXPECT_EQ(general.SetDT((std::string(c.date) + " " + c.time).c_str()), 0);
+        EXPECT_TRUE(general.IsValid());
+        EXPECT_EQ(std::memcmp(&fixed, &general, 6), 0) << fixed.GetDT() << " vs " << general.GetDT();
+        // SetDTPlain takes this form through the same path.
+        CKLXDateTime plain;
+        int result = -9;
+        EXPECT_TRUE(plain.SetDTPlain(c.date, 10, c.time, 4, &result));
+        EXPECT_EQ(result, 0);
+        EXPECT_EQ(std::memcmp(&plain, &general, 6), 0);
+    }
+}
+
 TEST(SetDTPlain, AgreesWithSetDTOfTheJoinedText) {
     struct Case {
         const char* date;

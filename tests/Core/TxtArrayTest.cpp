@@ -92,6 +92,20 @@ TEST(TxtArray, IndexRulesOfSetInsertRemoveAndGet) {
     EXPECT_EQ(a.GetSize(), 0);
 }
 
+TEST(TxtArray, ReserveMakesRoomAndKeepsTheEntries) {
+    CTxtArray a;
+    EXPECT_EQ(a.Reserve(0), 0);
+    EXPECT_EQ(a.GetCapacity(), 0) << "nothing to reserve allocates nothing";
+    Fill(a, {"a", "b"});
+    EXPECT_EQ(a.Reserve(5000), 0);
+    EXPECT_EQ(a.GetCapacity(), 5000);
+    EXPECT_EQ(Entries(a), (Lines{"a", "b"}));
+    EXPECT_EQ(a.Reserve(100), 0);
+    EXPECT_EQ(a.GetCapacity(), 5000) << "a smaller reservation never shrinks the list";
+    for (int i = 2; i < 5000; ++i) a.Add("x");
+    EXPECT_EQ(a.GetCapacity(), 5000) << "the reserved room is filled without growing";
+}
+
 TEST(TxtArray, Searches) {
     CTxtArray a;
     Fill(a, {"Alpha", "beta", "ALPHABET", "gamma"});

@@ -2,6 +2,7 @@
 // definition's bar block, and what happens to bad lines.
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -213,6 +214,69 @@ TEST_F(BarTextFiles, BadLinesAreSkippedWithTheirLineNumbers) {
     EXPECT_EQ(1, +mgr.GetBar(0)->barNo);
     EXPECT_EQ(2, +mgr.GetBar(1)->barNo);
     EXPECT_FLOAT_EQ(3, +mgr.GetBar(1)->open);
+}
+
+// Lines of the platforms' usual form ("MM/DD/YYYY,HHMM,...") are read in one pass; every other
+// line the general way. Each line below is loaded twice: as written, and with its month and day
+// without their leading zero (which only the general way reads). Both give the same bars to the
+// last bit, the same count and the same message.
+TEST_F(BarTextFiles, UsualLinesGiveWhatTheGeneralReadingGives) {
+    const char* const rest[] = {
+        "1830.25,1831.5,1829,1830.75,1200",         // the usual line
+        "1,2,0.5,1.5,10,5",                          // up and down volume
+        "1,2,0.5,1.5,10,5,99,extra",                 // more fields than read
+        "1,2,0.5,1.5",                               // no volume
+        "1,2",                                       // no low and close
+        "1,2,0.5,1.5,-0",                            // minus zero volume
+        "1,2,0.5,1.5,10,",                           // an empty last field
+        "1,,0.5,1.5,10",                             // an empty price
+        "1,2,0.5,1.5,1e3",                           // an exponent
+        "1,2,0.5,1.5,0x10",                          // hexadecimal
+        " 1,2,0.5,1.5,10",                           // a blank before a number
+        "1 ,2,0.5,1.5,10",                           // a blank after it
+        "1.25.5,2,0.5,1.5,10",                       // two points
+        "12345678901234567,2,0.5,1.5,10",            // more digits than a double holds exactly
+        "0.000000000000001,2,0.5,1.5,10",            // fifteen decimals
+        "-5,-2,-0.5,-1.5,-10",                       // negative prices
+        "99999999999999,2,0.5,1.5,1e39",             // beyond a float
+        "abc,2,0.5,1.5,10",                          // no number
+        "1,2,0.5,1.5,10\r7",                         // a CR inside the line
+    };
+    const struct {
+        const char *usual, *general;
+    } dates[] = {
+        {"01/04/2010,0930,", "1/4/2010,0930,"},  {"02/29/2012,2359,", "2/29/2012,2359,"},
+        {"02/29/2011,1000,", "2/29/2011,1000,"},  {"01/04/2010,2400,", "1/4/2010,2400,"},
+        {"01/04/2010,0961,", "1/4/2010,0961,"},   {"01/01/2156,1000,", "1/1/2156,1000,"},
+    };
+    auto load = [&](const char* date, const char* line, CTxt& msg, std::vector<std::string>& bars) {
+        const std::string path = folder.File("ES 1 Min.csv");
+        WriteBytes(path, std::string("Date,Time,Open,High,Low,Close,Vol\r\n") + date + line + "\r\n");
+        const int n = mgr.LoadFile(path.c_str(), msg, 0);
+        bars.clear();
+        unsigned char bytes[CBarMgrData::kRecordSize];
+        for (int i = 0; i < mgr.GetSize(); ++i) {
+            mgr.GetBar(i)->ToBytes(bytes);
+            bars.emplace_back(reinterpret_cast<const char*>(bytes), sizeof bytes);
+        }
+        return n;
+    };
+    int loaded = 0;
+    for (const auto& d : dates) {
+        for (const char* line : rest) {
+            SCOPED_TRACE(std::string(d.usual) + line);
+            CTxt usualMsg, generalMsg;
+            std::vector<std::string> usualBars, generalBars;
+            const int usual = load(d.usual, line, usualMsg, usualBars);
+            const int general = load(d.general, line, generalMsg, generalBars);
+            EXPECT_EQ(usual, general);
+            EXPECT_EQ(usualBars, generalBars);
+            std::string a(usualMsg), b(generalMsg);
+            EXPECT_EQ(a.substr(a.find(" Bars")), b.substr(b.find(" Bars")));  // the dates' spelling aside
+            loaded += usual;
+        }
+    }
+    EXPECT_EQ(loaded, 2 * static_cast<int>(std::size(rest))) << "the two valid date-times give a bar on every line";
 }
 
 TEST_F(BarTextFiles, LinesBeyondTheBufferAndControlBytesStayWithinTheirLine) {

@@ -51,6 +51,33 @@ TEST(ChartTracks, AddValueResults) {
     EXPECT_EQ(-1, chart.InsertValue(nullptr, 1, 1));
 }
 
+// An equity chart of a million positions labels every value: growing the label list by the
+// array's fixed step copied it a thousand times (minutes under wine). It doubles instead.
+TEST(ChartTracks, LabelListOfManyValuesGrowsByDoubling) {
+    CKLXChart chart;
+    chart.AddTrack("Equity", 0, 0, 1);
+    CKLXChartTrack* t = chart.GetTrack(0);
+    constexpr int kValues = 300000;
+    int moves = 0;
+    int capacity = chart.xLabels.GetCapacity();
+    for (int i = 0; i < kValues; ++i) {
+        chart.AddValueToTrack(t, static_cast<float>(i), 1.0f, i % 2 ? "odd" : "even");
+        if (chart.xLabels.GetCapacity() != capacity) {
+            ++moves;
+            capacity = chart.xLabels.GetCapacity();
+        }
+    }
+    EXPECT_EQ(kValues, chart.GetLabelCount());
+    EXPECT_LE(moves, 16) << "the fixed step of 1,024 slots would move the list about 300 times";
+    EXPECT_LE(capacity, 2 * kValues);
+    EXPECT_STREQ("even", chart.GetLabel(0));
+    EXPECT_STREQ("odd", chart.GetLabel(kValues - 1));
+    chart.RemoveLabels();
+    EXPECT_EQ(0, chart.GetLabelCount());
+    chart.AddValueToTrack(t, 1.0f, 1.0f, "again");
+    EXPECT_EQ(10, chart.xLabels.GetCapacity()) << "after clearing, the list starts small again";
+}
+
 TEST(ChartTracks, ValuesStayInXOrder) {
     CKLXChart chart;
     chart.AddTrack("T", 0, 0, 1);
