@@ -7,6 +7,7 @@
 
 #include "Core/ClockAt.h"
 #include "Core/FileBytes.h"
+#include "Core/Log.h"
 #include "Core/Txt.h"
 #include "PosFilesTestSupport.h"
 #include "bars/BarMgr.h"
@@ -159,6 +160,12 @@ TEST(EntryBTTrade, FillWindowTargetAndSizes) {
 
 // ---- whole runs ----------------------------------------------------------------------------------
 
+std::vector<std::string> g_logLines;
+int CaptureLogLine(const char* category, char* text, int) {
+    g_logLines.push_back(std::string(category ? category : "") + "|" + text);
+    return 0;
+}
+
 std::vector<std::string> g_requests;
 int FailingFetch(const char* url, const char*, CTxt& reason) {
     g_requests.push_back(url);
@@ -308,11 +315,23 @@ TEST_F(EntryBTRun, FailedDownloadIsTriedOncePerSymbol) {
                  });
     const std::vector<std::string> before = Labels();
     CTxt msg;
+    g_logLines.clear();
+    LogSetLineWriter(CaptureLogLine);
     EXPECT_EQ(set.RunBT("itm/10/2/20/4", msg), PosEntryBT::kFinished);
+    LogSetLineWriter(nullptr);
     EXPECT_EQ(std::string(msg), "Processed 15 Permutations for itm/10/2/20/4");
     // One request for the symbol (its ID is found ignoring case), not one per position and permutation.
     ASSERT_EQ(g_requests.size(), 1u);
     EXPECT_EQ(g_requests[0].rfind("http://quotes.test/y", 0), 0u) << g_requests[0];
+    // Each position left out is logged once, as its own symbol is written.
+    std::vector<std::string> skipped;
+    for (const std::string& line : g_logLines)
+        if (line.rfind("RunBT|Cannot load", 0) == 0) skipped.push_back(line);
+    ASSERT_EQ(skipped.size(), 2u);
+    const std::string loadError = "(Load Error: " + g_requests[0] +
+                                  "\r\n*ERR:12029:A connection with the server could not be established)";
+    EXPECT_EQ(skipped[0], "RunBT|Cannot load Daily Data for NODATA " + loadError + "- Position#1");
+    EXPECT_EQ(skipped[1], "RunBT|Cannot load Daily Data for nodata " + loadError + "- Position#3");
     EXPECT_EQ(Labels(), before);
     // The run went on past the symbol without bars: bar 30 (99 .. 111) fills AAA's limits 100, 105
     // and 110; of the targets only 110 (in 0 / out 0 and 10, in 5 / out 0, in 10 / out 0) and 110.25
