@@ -128,6 +128,17 @@ enum : int {
 };
 }  // namespace PosCapital
 
+// Results of the entry backtest. It never answers 0 or above: its caller shows the message in a box
+// (a result of 0 or above would be opened as a file), so the message tells success from failure.
+namespace PosEntryBT {
+enum : int {
+    kFinished = -1,         // every permutation ran: "Processed %d Permutations for %s"
+    kUnknownCommand = -1,   // the command word is not ITM: "Unknown Command '%s' in: %s"
+    kRunFilesFailed = -2,   // the run's definition or event file could not be written
+    kBadSteps = -3,         // a step count below 1, or too many permutations
+};
+}  // namespace PosEntryBT
+
 class CPosSet : public CKLXChartDataInterface {
 public:
     // Position orders (SPtrArray::Sort callbacks, arguments: slot addresses), all ascending.
@@ -394,8 +405,11 @@ public:
     // "<current file>-TrdHist.CSV" after the user agreed. The number of report lines with its path in
     // msg; PosCapital::kDeclined; a PosCapital failure; or the save's negative result.
     int CapitalAnalysis(CTxt& msg);
-    // The entry backtest over the positions (command "ITM/inSpan/inSteps/outSpan/outSteps"): not
-    // available in this build; POSSET_NOT_AVAILABLE with the message in msg.
+    // The entry backtest over the positions (command "ITM/inSpan/inSteps/outSpan/outSteps", spans in
+    // percent): for every pair of an in and an out percentage each position is replayed on its
+    // symbol's daily bars with a limit entry and a target, and every trade goes as an entry and an
+    // exit event into a walk-forward run of the strategy "ITMEntry" (PosEntryBT.h,
+    // PosSetEntryBT.cpp). The positions are not changed. A PosEntryBT code with the message in msg.
     int RunBT(const char* command, CTxt& msg);
     // ---- end of Monte Carlo, capital-in-market analysis and the entry backtest ---------------------
 

@@ -167,12 +167,13 @@ TEST_F(MonteCarloTable, NeverOverwritesTheFileTheSetCameFrom) {
     EXPECT_EQ(std::string(msg).rfind("Cannot open " + missing + " (", 0), 0u) << msg;
 }
 
-TEST_F(MonteCarloTable, EntryBacktestCommandAnswersNotAvailable) {
+// With [Vostrel] RunEntryBT set the command runs the entry backtest with the trimmed text instead.
+TEST_F(MonteCarloTable, EntryBacktestCommandRunsTheBacktest) {
     Fill({kThree[0]});
-    IniWriteString("Vostrel", "RunEntryBT", "  ITM/10/2/20/4 ");
+    IniWriteString("Vostrel", "RunEntryBT", "  ITMX/10/2/20/4 ");
     CTxt msg;
-    EXPECT_EQ(set.MonteCarlo(msg, nullptr, 0), POSSET_NOT_AVAILABLE);
-    EXPECT_STREQ(msg, "The entry backtest (RunEntryBT=ITM/10/2/20/4) is not available in this build");
+    EXPECT_EQ(set.MonteCarlo(msg, nullptr, 0), PosEntryBT::kUnknownCommand);
+    EXPECT_STREQ(msg, "Unknown Command 'ITMX' in: ITMX/10/2/20/4");
     EXPECT_FALSE(std::ifstream(folder.File("Sys1.csv")).good());
     EXPECT_STREQ(set.GetPos(0)->label, "");
 }
