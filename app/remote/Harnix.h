@@ -40,6 +40,8 @@ constexpr int kBarWeekly = 3;
 constexpr int kBarMonthly = 4;
 constexpr int kBarKase = 9;
 constexpr int kBarVolume = 13;
+constexpr int kBarKagi = 15;
+constexpr int kBarInvalid = 99;  // an interval name the remote cannot read
 
 constexpr const char* kHarnixNoPlatformText = "TradeStation not opened - Start TradeStation now and click OK";
 constexpr const char* kHarnixManagerTitle = "Harnix Automation Manager (Harnix)";
@@ -125,6 +127,15 @@ public:
     // 2 "Daily", 3 "Weekly", 4 "Monthly", 0 "TickBar", 13 "ShareBar", 9 "KaseBar" (contained, any
     // case, in that order), else 1.
     static int BarTypeOfInterval(const char* text);
+
+    // --- bar types and intervals
+    // The bar type's name (value null: "Tick", "Intra-day", ... ; empty for an unknown code), or its
+    // file-name form with value ("Intra%04d", "Tick%05d", "KASE%s" ...). The length of out; -1 with
+    // "Invalid BarType %d (Int %d)" for a code without a file-name form.
+    static int GetBarTypeName(int barType, const char* value, CTxt& out);
+    // An interval name ("Intra/15", "(D", "T/~40", "KASE/2/T"): the bar type (kBarInvalid when not
+    // readable) and its value text ("15", "Daily", ticks or shares per bar, "2/T").
+    static int ParseIntervalName(const char* name, const char* symbol, CTxt& value);
 
     // --- workspaces
     // The names of the open workspaces into out; their count, or kWorkspace... codes.
