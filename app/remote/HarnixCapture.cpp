@@ -13,6 +13,8 @@
 #include "Core/TxtArray.h"
 #include "Core/WindowRecords.h"
 #include <cstdarg>
+#include <cstdio>
+#include <string>
 #include <cstdlib>
 #include <vector>
 
@@ -22,6 +24,28 @@ int TextSettingNumber(const char* key) {
     CTxt text;
     if (HarnixText(key, text) <= 0) return -1;
     return std::atoi(text);
+}
+
+// The first number of the pattern free both as it stands and with the colour count added, so
+// that captures of the same count follow each other (00001, 00002) instead of replacing.
+int NextCaptureFile(const char* pattern, const char* colours, CTxt& file) {
+    std::string plain(pattern);
+    const size_t run = plain.find("%%");
+    if (run == std::string::npos) return file.GetNextFile(pattern);
+    size_t width = 0;
+    while (run + width < plain.size() && plain[run + width] == '%') ++width;
+    for (int n = 1; n < 100000; ++n) {
+        char number[16];
+        std::snprintf(number, sizeof number, "%0*d", static_cast<int>(width), n);
+        CTxt candidate((plain.substr(0, run) + number + plain.substr(run + width)).c_str());
+        CTxt marked(candidate);
+        marked.AddToFn(colours, 1);
+        if (FileSize(candidate) < 0 && FileSize(marked) < 0) {
+            file = marked;
+            return n;
+        }
+    }
+    return -1;
 }
 }  // namespace
 
@@ -72,12 +96,10 @@ int CHarnix::CaptureChart(void* window, CTxt& msg, const char* filePattern, int 
                 pattern.Format("%s/ChartSave/CH_%s_%s_%%%%%%%%%%.bmp", static_cast<const char*>(m_platformFolder),
                                SymbolFileName(symbol).c_str(), SymbolFileName(interval).c_str());
             }
-            CTxt file;
+            CTxt file, colours;
+            colours.Format("_Clr%04d", result);
             MakeDirs(pattern, 1);
-            if (file.GetNextFile(pattern) > 0) {
-                CTxt colours;
-                colours.Format("_Clr%04d", result);
-                file.AddToFn(colours, 1);
+            if (NextCaptureFile(pattern, colours, file) > 0) {
                 CTxt writeMsg;
                 if (WriteBitmapFileBytes(image, file, writeMsg) != 0)
                     LOGTRACE("RemoteTS", 1, "%s", static_cast<const char*>(writeMsg));

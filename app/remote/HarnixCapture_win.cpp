@@ -38,7 +38,9 @@ int CHarnixSystemDesktop::Capture(uint32_t window, bool fullScreen, int margin, 
     info.bmiHeader.biPlanes = 1;
     info.bmiHeader.biBitCount = 32;
     info.bmiHeader.biCompression = BI_RGB;
-    CScopedWindowDC source(hwnd);
+    // From the screen where the window lies: the window was raised above the others, and its own
+    // device context would leave out the child windows that draw the chart.
+    CScopedWindowDC source(nullptr);
     if (!source.Get()) return -2;
     CScopedMemDC memory(CreateCompatibleDC(source));
     void* bits = nullptr;
@@ -46,7 +48,7 @@ int CHarnixSystemDesktop::Capture(uint32_t window, bool fullScreen, int margin, 
     if (!memory.IsValid() || !bitmap.IsValid() || !bits) return -1;
     {
         CScopedSelect selected(memory, bitmap);
-        if (width > 0 && height > 0) BitBlt(memory, 0, 0, width, height, source, 0, 0, SRCCOPY);
+        if (width > 0 && height > 0) BitBlt(memory, 0, 0, width, height, source, fullScreen ? 0 : rect.left, fullScreen ? 0 : rect.top, SRCCOPY);
         GdiFlush();
     }
     try {

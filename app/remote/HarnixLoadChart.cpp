@@ -31,6 +31,7 @@ constexpr int kLastDateFields[] = {6531, 3585, 7279};
 constexpr int kActionClick = 1;
 constexpr int kActionDate = 5;
 constexpr int kActionCheck = 7;
+constexpr int kDatePartPauseMs = 300;  // after each of month, day and year typed into a date field
 
 bool Is(const CWindowRecord* w, const char* cls) {
     return w && StrCmpNoCase(w->className.c_str(), cls, 1) == 0;
@@ -353,7 +354,7 @@ int CHarnix::FillFormatDialog(CTxt& msg, uint32_t format, const char* symbol, in
             msg = "Format Symbol Dialog - Cannot find Last Date field";
             return kLoadChartFieldFailed;
         }
-        m_desktop->Action(last, kActionDate, range.lastYmd, 0);
+        m_desktop->Action(last, kActionDate, range.lastYmd, kDatePartPauseMs);
         Pause(500);
         uint32_t firstCheck = now.DlgItem(page, kFirstDateCheck);
         if (firstCheck == 0) {
@@ -384,7 +385,7 @@ int CHarnix::FillFormatDialog(CTxt& msg, uint32_t format, const char* symbol, in
                 msg = "Format Symbol Dialog - Cannot find First Date field";
                 return kLoadChartFieldFailed;
             }
-            m_desktop->Action(first, kActionDate, range.firstYmd, 0);
+            m_desktop->Action(first, kActionDate, range.firstYmd, kDatePartPauseMs);
             lastTyped.Format("%d", range.firstYmd);
             Pause(500);
         }

@@ -104,9 +104,9 @@ TEST_F(HarnixLoadChart, FillsTheFormatDialog) {
     // What was typed, in the dialog's terms.
     EXPECT_TRUE(Has("TEXT 0305 000C IBM")) << "the symbol into the combo";
     EXPECT_TRUE(Has("TEXT 0307 000C 15")) << "the minutes";
-    EXPECT_TRUE(Has("ACTION 0308 5 20150116 0")) << "the last date";
+    EXPECT_TRUE(Has("ACTION 0308 5 20150116 300")) << "the last date";
     EXPECT_TRUE(Has("ACTION 0309 1 0 0")) << "the first-date switch";
-    EXPECT_TRUE(Has("ACTION 030C 5 20150113 0")) << "three calendar days earlier";
+    EXPECT_TRUE(Has("ACTION 030C 5 20150113 300")) << "three calendar days earlier";
     EXPECT_TRUE(Has("ACTION 0304 7 1 0")) << "the range applied";
     EXPECT_TRUE(Has("SEND 0303 014E 1")) << "time zone Exchange";
     EXPECT_FALSE(Has("ACTION 030A 1 0 0")) << "no bar count";
@@ -117,7 +117,7 @@ TEST_F(HarnixLoadChart, BarCountRangeAndDailyBars) {
     ASSERT_EQ(0, harnix.LoadChart(msg, "MSFT", "(D", "50 Bars|20150116")) << static_cast<const char*>(msg);
     EXPECT_TRUE(Has("ACTION 030A 1 0 0"));
     EXPECT_TRUE(Has("TEXT 030B 000C 200"));
-    EXPECT_FALSE(Has("ACTION 030C 5 20150113 0"));
+    EXPECT_FALSE(Has("ACTION 030C 5 20150113 300"));
     for (const std::string& m : desk.messages) EXPECT_EQ(std::string::npos, m.find("TEXT 0307")) << "no interval for daily bars";
     EXPECT_FALSE(Has("TEXT 0305 000C MSFT")) << "the symbol shown already";
 }
