@@ -189,7 +189,7 @@ TEST_F(PlatformChart, ViewPosWritesItsFilesAndOpensTheWorkspace) {
     CTxt msg;
     const std::string positionFile = base + "/Trades.qonl";
     ASSERT_EQ(0, remote.ViewPos(*set.GetPos(0), msg, positionFile.c_str())) << msg;
-    EXPECT_STREQ("Opened workspace for IBM on 3 Days|20150114", msg);
+    EXPECT_STREQ("Opened workspace for IBM on 2 Days|20150114", msg);  // from Monday 16:00
 
     const std::string view = base + "/View/Trades";
     EXPECT_EQ((std::vector<std::string>{"IBM.tsw", "IBM.txt", "Trades.qonl"}), Files(view));
@@ -198,7 +198,7 @@ TEST_F(PlatformChart, ViewPosWritesItsFilesAndOpensTheWorkspace) {
     EXPECT_EQ(list, ReadFileBytes(base + "/View/TrdList.txt"));
     EXPECT_EQ(2, std::count(list.begin(), list.end(), '\n')) << list;  // IBM and ibm, not MSFT
     EXPECT_EQ(0u, list.find("IBM       ,      100,20150114,100000,  150.0000,20150114,150000,  151.0000,   100.00,"));
-    EXPECT_EQ(1u, platform.Lines("SAVEWS").size() + platform.Lines("BOXBUTTON Save Workspace").size() >= 1 ? 1u : 0u);
+    EXPECT_EQ(std::vector<std::string>{"CLOSEWS Alpha save=1"}, platform.Lines("CLOSEWS "));
     std::string opened = view + "/IBM.tsw";
     std::replace(opened.begin(), opened.end(), '/', '\\');
     EXPECT_EQ(std::vector<std::string>{"OPENWS " + opened}, platform.Lines("OPENWS "));
