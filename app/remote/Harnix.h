@@ -62,6 +62,8 @@ constexpr int kLoadChartNotReady = -104;
 constexpr int kLoadChartCancelDisabled = -105;
 // WaitForDownloadToComplete past the wait limit.
 constexpr int kDownloadTimedOut = -4;
+// WaitForSymbolToLoad: the symbol's cache was still being written at the wait limit.
+constexpr int kSymbolLoadTimedOut = -4;
 // OpenWorkspace: the chart never showed loaded within the wait limit.
 constexpr int kOpenWorkspaceTimedOut = -12;
 
@@ -173,7 +175,7 @@ public:
     // -3 the log cannot be read, kDownloadTimedOut past [Harnix] FmtWaitLoadWaitSec.
     int WaitForDownloadToComplete(const char* symbol, CTxt& msg);
     // Waits until the symbol's cache file is older than seconds (or, missing, that long): the age
-    // reached; -1 no symbol, -2 invalid bar type, -3 no platform folder.
+    // reached; -1 no symbol, -2 invalid bar type, -3 no platform folder, kSymbolLoadTimedOut.
     int WaitForSymbolToLoad(const char* symbol, int barType, CTxt& msg, int seconds);
     // Closes the active workspace through its Save Workspace prompt (save 1 saves it): the press's
     // result; 100 when none is open; -1 no prompt appeared.

@@ -58,8 +58,14 @@ int CHarnix::WaitForSymbolToLoad(const char* symbol, int barType, CTxt& msg, int
     if (m_platformFolder.IsEmpty() && FindPlatformFolder(msg, 0, 1) != 0) return -3;
     const std::string cache = SymbolCachePath(m_platformFolder, symbol, barType);
     const int64_t start = PausedMs();
+    const int64_t limit = LoadWaitLimitMs();
     int age = 0;
     for (;;) {
+        if (limit > 0 && PausedMs() - start >= limit) {  // a cache the platform keeps writing
+            msg.Format("Symbol %s still loading after %d s (%s)", symbol, static_cast<int>(limit / 1000), cache.c_str());
+            LOGTRACE("RemoteTS", 1, "WaitForSymbolToLoad: %s", static_cast<const char*>(msg));
+            return kSymbolLoadTimedOut;
+        }
         std::error_code error;
         auto written = std::filesystem::last_write_time(cache, error);
         if (!error) {
