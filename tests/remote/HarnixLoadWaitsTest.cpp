@@ -4,6 +4,7 @@
 #include "app/remote/Harnix.h"
 #include "Core/FileBytes.h"
 #include "Core/Ini.h"
+#include "Core/ProgramFolder.h"
 #include "Core/TempFolder.h"
 #include <gtest/gtest.h>
 #include <chrono>
@@ -91,5 +92,28 @@ TEST_F(HarnixLoadWaits, SymbolCacheAge) {
     std::filesystem::last_write_time(cache, now + std::chrono::hours(1));
     EXPECT_EQ(kSymbolLoadTimedOut, harnix.WaitForSymbolToLoad("MSFT", kBarMonthly, msg, 10));
     EXPECT_EQ(before + 60000, desk.Now());
+}
+}  // namespace
+
+namespace {
+// The platform's window list kept when a chart fails to load: in the log folder, numbered.
+TEST(HarnixProcessList, SavedInTheLogFolder) {
+    CFakeDesktop none;
+    CHarnix without(&none);
+    EXPECT_EQ(-1, without.SavePS("ERROR FMT: %s", "x"));
+
+    CFakeDesktop desk;
+    desk.AddPlatform(0x100, "TradeStation 9.5 - Desk - WS - ");
+    desk.Add(0x101, 0x100, "#32770", "Format Symbol - MSFT");
+    CHarnix harnix(&desk);
+    const std::string logs = KlxExeDir() + "/logs";
+    std::error_code ignored;
+    for (const char* name : {"PS0001.txt", "PS0002.txt"}) std::filesystem::remove(logs + "/" + name, ignored);
+    ASSERT_EQ(0, harnix.SavePS("ERROR FMT: %s", "Sym=IBM"));
+    ASSERT_EQ(0, harnix.SavePS("second"));
+    const std::string first = ReadFileBytes(logs + "/PS0001.txt");
+    EXPECT_EQ(0u, first.find("ERROR FMT: Sym=IBM\r\n")) << first;
+    EXPECT_EQ(0u, ReadFileBytes(logs + "/PS0002.txt").find("second\r\n"));
+    for (const char* name : {"PS0001.txt", "PS0002.txt"}) std::filesystem::remove(logs + "/" + name, ignored);
 }
 }  // namespace

@@ -85,6 +85,23 @@ TEST_F(PlatformChart, ChartErrorBoxesGiveTheirCodes) {
     }
 }
 
+TEST_F(PlatformChart, CommandLineTakesTheCommandOrSaysWhy) {
+    CFakePlatformSession platform({"workspace Alpha", "chart MSFT|5 min"});
+    ASSERT_TRUE(platform.Ready());
+    IniWriteString("Harnix", "WaitTSCmd", "300");
+    CHarnix remote;
+    CTxt msg;
+    EXPECT_NE(nullptr, remote.FindCommandEdit(msg));
+    EXPECT_EQ(0, remote.SendTSCmd("IBM", msg)) << msg;
+    EXPECT_TRUE(platform.WaitFor("TSCMD IBM"));
+    platform.Command("cmderror Unknown command: XYZ");
+    ASSERT_TRUE(platform.WaitFor("RUN cmderror"));
+    EXPECT_EQ(-5, remote.SendTSCmd("XYZ", msg));
+    EXPECT_STREQ("Unknown command: XYZ", msg);
+    EXPECT_EQ(nullptr, remote.FindDialog("Command Line Error", nullptr, nullptr, 0)) << "the box was answered";
+    IniWriteString("Harnix", "WaitTSCmd", nullptr);
+}
+
 // The drawn chart's colours: the bars' colours, the white ground and the frame's border. Captures kept as bitmaps are
 // numbered and carry their count.
 TEST_F(PlatformChart, CaptureCountsTheChartsColours) {
