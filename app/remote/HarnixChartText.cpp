@@ -82,7 +82,7 @@ std::string SymbolCachePath(const char* platformFolder, const char* symbol, int 
 
 std::string SymbolFileName(const char* symbol) {
     std::string out;
-    if (MaskPathComponent(symbol, out) < 0) out = "_";
+    if (MaskPathComponent(symbol, out) < 0) return std::string(1, '_');
     return out;
 }
 
