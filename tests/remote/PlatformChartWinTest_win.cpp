@@ -17,7 +17,7 @@ using namespace wintest;
 
 namespace {
 const char* const kSettings[] = {"FmtCmdWait", "ChartLoadConfirm", "NoColorCheck", "AllowMulti", "SaveChartImage",
-                                 "HarnixMinimize", "TSHome", "TSCurr", "FmtNextWait", "CloseWait"};
+                                 "HarnixMinimize", "TSHome", "TSCurr", "FmtNextWait", "CloseWait", "FmtOKWait"};
 
 class PlatformChart : public ::testing::Test {
 protected:
@@ -60,15 +60,17 @@ TEST_F(PlatformChart, ChartErrorBoxesGiveTheirCodes) {
     CFakePlatformSession platform({"platform TradeStation 9.5", "workspace Alpha", "chart MSFT|5 min"});
     ASSERT_TRUE(platform.Ready());
     // The platform keeps the format dialog open behind its error box: no long wait for it to close.
-    IniWriteString("Harnix", "CloseWait", "2");
+    IniWriteString("Harnix", "CloseWait", "1");
+    IniWriteString("Harnix", "FmtOKWait", "100");
     CHarnix remote;
     struct Case {
         const char* text;
         int result;
     };
+    // Each load here takes tens of seconds: two texts across processes; the in-memory tests have
+    // the third (another text gives -9).
     const Case cases[] = {{"XYZ is not a valid symbol", kLoadChartBadSymbol},
-                          {"Data 1 and Data 2 are in different time zones", kLoadChartTimeZones},
-                          {"Cannot load the chart", kLoadChartErrorBox}};
+                          {"Data 1 and Data 2 are in different time zones", kLoadChartTimeZones}};
     int round = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
