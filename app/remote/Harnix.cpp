@@ -50,5 +50,7 @@ int CHarnix::ReadText(uint32_t window, CTxt& out, int max) {
 }
 
 void CHarnix::Pause(int milliseconds) {
-    if (milliseconds > 0) m_desktop->Pause(milliseconds);
+    if (milliseconds <= 0) return;
+    m_desktop->Pause(milliseconds);
+    m_pausedMs += milliseconds;
 }

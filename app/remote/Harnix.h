@@ -15,6 +15,7 @@
 class CTxtArray;
 class CHarnixDesktop;
 class CHarnixLook;
+class CPosRec;
 
 // Results of SaveReport and AutoSaveReport.
 constexpr int kSaveReportSaved = 0;
@@ -40,6 +41,31 @@ constexpr int kBarWeekly = 3;
 constexpr int kBarMonthly = 4;
 constexpr int kBarKase = 9;
 constexpr int kBarVolume = 13;
+constexpr int kBarKagi = 15;
+constexpr int kBarInvalid = 99;  // an interval name the remote cannot read
+
+// Results of LoadChart (and CheckChartLoadErrors: 0, -9, -101, -102).
+constexpr int kLoadChartNoPlatform = -1;
+constexpr int kLoadChartNoFrame = -3;
+constexpr int kLoadChartNoBase = -4;
+constexpr int kLoadChartNoFormatDialog = -5;  // also a disabled base window or dialog
+constexpr int kLoadChartNoSymbolPage = -6;
+constexpr int kLoadChartNoSymbolField = -7;
+constexpr int kLoadChartFieldFailed = -8;     // bar type, interval or date field, or OK
+constexpr int kLoadChartErrorBox = -9;        // a chart error box of another text
+constexpr int kLoadChartNoCharts = -21;
+constexpr int kLoadChartTimedOut = -22;       // the chart never showed loaded within the wait limit
+constexpr int kLoadChartTimeZones = -101;
+constexpr int kLoadChartBadSymbol = -102;
+constexpr int kLoadChartSeveral = -103;       // several charts, or the chart not maximised
+constexpr int kLoadChartNotReady = -104;
+constexpr int kLoadChartCancelDisabled = -105;
+// WaitForDownloadToComplete past the wait limit.
+constexpr int kDownloadTimedOut = -4;
+// WaitForSymbolToLoad: the symbol's cache was still being written at the wait limit.
+constexpr int kSymbolLoadTimedOut = -4;
+// OpenWorkspace: the chart never showed loaded within the wait limit.
+constexpr int kOpenWorkspaceTimedOut = -12;
 
 constexpr const char* kHarnixNoPlatformText = "TradeStation not opened - Start TradeStation now and click OK";
 constexpr const char* kHarnixManagerTitle = "Harnix Automation Manager (Harnix)";
@@ -126,6 +152,49 @@ public:
     // case, in that order), else 1.
     static int BarTypeOfInterval(const char* text);
 
+    // --- bar types and intervals
+    // The bar type's name (value null: "Tick", "Intra-day", ... ; empty for an unknown code), or its
+    // file-name form with value ("Intra%04d", "Tick%05d", "KASE%s" ...). The length of out; -1 with
+    // "Invalid BarType %d (Int %d)" for a code without a file-name form.
+    static int GetBarTypeName(int barType, const char* value, CTxt& out);
+    // An interval name ("Intra/15", "(D", "T/~40", "KASE/2/T"): the bar type (kBarInvalid when not
+    // readable) and its value text ("15", "Daily", ticks or shares per bar, "2/T").
+    static int ParseIntervalName(const char* name, const char* symbol, CTxt& value);
+
+    // --- chart loading
+    // Makes the one maximised chart show symbol with the interval name and the date range
+    // ("3 Days|20150116", see ParseChartDateRange) through its Format Symbol dialog, then waits
+    // until the chart has drawn and the platform's download and cache say the data is there. 0 (or
+    // the converter's result with [Harnix] SaveChartFile); kLoadChart... codes with msg.
+    int LoadChart(CTxt& msg, const char* symbol, const char* interval, const char* dateRange);
+    // 0 when no "Chart Analysis" error box is open; else it is answered and closed with the format
+    // dialog: -101 time zones, -102 the symbol, -9 another text (msg holds the box's text).
+    int CheckChartLoadErrors(CTxt& msg, void* formatDialog);
+    // 2 the newest download request of the platform's log (archmsgs.log) is ours and succeeded, 1
+    // it concerns another symbol, 0 nothing to wait for (version 91 on), -1 no platform folder,
+    // -3 the log cannot be read, kDownloadTimedOut past [Harnix] FmtWaitLoadWaitSec.
+    int WaitForDownloadToComplete(const char* symbol, CTxt& msg);
+    // Waits until the symbol's cache file is older than seconds (or, missing, that long): the age
+    // reached; -1 no symbol, -2 invalid bar type, -3 no platform folder, kSymbolLoadTimedOut.
+    int WaitForSymbolToLoad(const char* symbol, int barType, CTxt& msg, int seconds);
+    // Closes the active workspace through its Save Workspace prompt (save 1 saves it): the press's
+    // result; 100 when none is open; -1 no prompt appeared.
+    int CloseWorkspace(CTxt& msg, int save);
+    int CloseAllWorkspaces(int save);  // the number that were open
+    // Enters command into the platform's command line: 0; -1 no field; -2 the field is not in a
+    // combo box; -5 "Command Line Error" (msg its text).
+    int SendTSCmd(const char* command, CTxt& msg);
+    void* FindCommandEdit(CTxt& msg);
+
+    // --- chart capture
+    // Captures window (its drawn area without the bottom margin, or the screen), counts its distinct
+    // pixel values from the row offset (at most 1000) and keeps the picture as a bitmap file when
+    // [Harnix] SaveChartImage or SaveChartFile ask for it. The count; -1 and -2 when it fails.
+    int CaptureChart(void* window, CTxt& msg, const char* filePattern, int rowOffset);
+    // The platform's window list with a first line formatted from format, as PS%04d.txt in the
+    // log folder: 0, or -1 without the platform or when it cannot be written.
+    int SavePS(const char* format, ...) __attribute__((format(printf, 2, 3)));
+
     // --- workspaces
     // The names of the open workspaces into out; their count, or kWorkspace... codes.
     int ListWorkspaces(CTxtArray& out, CTxt& msg);
@@ -165,6 +234,17 @@ public:
 
     void* GetMainWindow() const;
     void* GetReportWindow() const;
+    // The position's symbol in the platform: its trade lists and its own workspace (from the
+    // template PosView.tsw) under the view folder, opened, and loaded for the days around it.
+    // 0, or -1 no platform, -2 position file unreadable, -3 trade list or workspace, -4 chart
+    // load, -5 file copy, -6 the symbol's trade list; msg the reason or "Opened workspace ...".
+    int ViewPos(const CPosRec& position, CTxt& msg, const char* positionFile);
+    // Opens the workspace file ("!path": open only, no load confirmation) and waits until its chart
+    // has loaded: 0; -1 .. -6, -11 (see the header of each step), kOpenWorkspaceTimedOut.
+    int OpenWorkspace(const char* path, CTxt& msg, int selectFirst);
+    // The position view's base folder ("C:/Database/ZV"): its View folder and the template.
+    void SetViewBase(const char* folder) { m_viewBase = folder; }
+
     const CTxt& GetLastReportTitle() const { return m_lastReportTitle; }
     int GetVerbosity() const { return m_verbose; }
 
@@ -178,6 +258,15 @@ private:
     int SaveAsDialogsIn(const CHarnixLook& look, SPtrArray& list);
     int ReadText(uint32_t window, CTxt& out, int max = 1000);
     void Pause(int milliseconds);
+    int64_t PausedMs() const { return m_pausedMs; }
+    // The load waits' ceiling in ms from [Harnix] FmtWaitLoadWaitSec; 0: no limit.
+    int64_t LoadWaitLimitMs() const;
+    int OpenFormatDialog(CTxt& msg, uint32_t mainWindow, uint32_t base, uint32_t& format, uint32_t& multi);
+    int FillFormatDialog(CTxt& msg, uint32_t format, const char* symbol, int barType, const CTxt& value,
+                         const char* dateRange);
+    void RemoveExtraData(uint32_t multi);
+    int ConfirmChartLoaded(CTxt& msg, uint32_t chart, const char* symbol);
+    int ConfirmWorkspaceLoaded(CTxt& msg, int quiet, bool openOnly);
     int ChooseSavePath(CTxt& path, CTxt& msg, const char* name, char type);
     void ChooseFileType(const CHarnixLook& look, uint32_t dialog, char type);
 
@@ -189,5 +278,7 @@ private:
     CTxt m_lastReportTitle;
     CTxt m_platformFolder;
     CTxt m_processListFolder;
+    CTxt m_viewBase = "C:/Database/ZV";
     int m_verbose = 0;
+    int64_t m_pausedMs = 0;  // the sum of every pause so far: the remote's own clock for its waits
 };

@@ -13,6 +13,7 @@
 
 class CTxt;
 class CTxtArray;
+struct CCapturedImage;
 
 // Window messages and styles the remote uses, by the system's numbers.
 namespace hxmsg {
@@ -39,7 +40,8 @@ constexpr unsigned kLbSetCurSel = 0x0186;
 constexpr unsigned kLbGetCurSel = 0x0188;
 constexpr unsigned kLbGetCount = 0x018B;
 constexpr unsigned kLbGetItemHeight = 0x01A1;
-constexpr unsigned kCbnSelChange = 1;  // notification code of a combo box's new selection
+constexpr unsigned kCbnSelChange = 1;
+constexpr unsigned kBmGetCheck = 0x00F0;  // notification code of a combo box's new selection
 constexpr uintptr_t kMkLButton = 0x0001;
 }  // namespace hxmsg
 
@@ -87,6 +89,16 @@ public:
 
     // Every wait of the remote.
     virtual void Pause(int milliseconds) = 0;
+
+    // CtrlAction of the foundation library (click, check box, typed date) on another program's
+    // control; its answer.
+    virtual int Action(uint32_t window, int action, int a, int b);
+    // topmost: the window goes above every other (and is shown); else to the top of the normal ones.
+    virtual void Raise(uint32_t window, bool topmost);
+    // The pixels of window (fullScreen: the screen's size from the window's corner), its size cut
+    // by twice margin in each direction unless fullScreen (never below 0). 0; -1 no memory for
+    // them; -2 no pixel format (no window system).
+    virtual int Capture(uint32_t window, bool fullScreen, int margin, CCapturedImage& out);
 };
 
 constexpr int kShowMinimize = 6;  // SW_MINIMIZE

@@ -21,4 +21,6 @@ public:
     int PressButton(uint32_t dialog, int id, const char* name, CTxt& error, int repeat) override;
     int ReadListView(uint32_t listView, uint32_t processId, CTxtArray& rows, CTxt& msg, int columns) override;
     void Pause(int milliseconds) override;
+    void Raise(uint32_t window, bool topmost) override;
+    int Capture(uint32_t window, bool fullScreen, int margin, CCapturedImage& out) override;
 };

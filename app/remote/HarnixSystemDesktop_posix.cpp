@@ -15,3 +15,9 @@ int CHarnixSystemDesktop::ReadText(uint32_t, unsigned, uintptr_t, CTxt& out, int
 
 void CHarnixSystemDesktop::Show(uint32_t, int) {}
 void CHarnixSystemDesktop::MoveTo(uint32_t, int, int) {}
+
+void CHarnixSystemDesktop::Raise(uint32_t, bool) {}
+
+int CHarnixSystemDesktop::Capture(uint32_t window, bool fullScreen, int margin, CCapturedImage& out) {
+    return CHarnixDesktop::Capture(window, fullScreen, margin, out);
+}

@@ -286,3 +286,12 @@ void CFakeReports::OpenBox(uint32_t report) {
         return message == hxmsg::kCommand;
     };
 }
+
+int CFakeDesktop::Action(uint32_t window, int action, int a, int b) {
+    messages.push_back("ACTION " + HexOf(window & 0xFFFF) + " " + std::to_string(action) + " " + std::to_string(a) + " " +
+                       std::to_string(b));
+    Window* w = Get(window);
+    if (!w) return -1;
+    if (action == 7) w->cursel = a > 0 ? 1 : 0;
+    return 0;
+}

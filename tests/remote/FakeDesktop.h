@@ -64,6 +64,8 @@ public:
     int PressButton(uint32_t dialog, int id, const char* name, CTxt& error, int repeat) override;
     int ReadListView(uint32_t listView, uint32_t processId, CTxtArray& rows, CTxt& msg, int columns) override;
     void Pause(int milliseconds) override;
+    // Recorded as "ACTION <handle hex> <action> <a> <b>"; a check box keeps its check.
+    int Action(uint32_t window, int action, int a, int b) override;
 
     std::map<std::string, uint32_t> processes;  // program file name -> id
 

@@ -76,6 +76,8 @@ void RunFolderCommand(const std::string& word, const std::vector<std::string>& a
 void RunChartProcessCommand(const std::string& word, const std::vector<std::string>& args);
 void OpenFormatSymbol(HWND base);
 bool MultiDataChart();
+// After OK of Format Symbol: the chart error set by "formaterror" shown once; true when shown.
+bool ShowFormatError();
 std::string ChartSymbolOf(HWND base);
 void SetChartSymbol(HWND base, const std::string& symbol, const std::string& interval);
 

@@ -68,6 +68,7 @@ void OpenFormatSymbol(HWND base) {
                    Narrow(barType).c_str(), ControlText(page, 6543).c_str(), ControlText(page, 6544).c_str(),
                    ControlText(page, 7146).c_str(), ControlText(page, 6531).c_str(), ControlText(page, 6675).c_str(),
                    ControlText(page, 7254).c_str());
+            if (ShowFormatError()) return;  // the dialog stays behind the error box
             SetChartSymbol(base, symbol, std::string());
         } else {
             Record("FORMAT cancel");

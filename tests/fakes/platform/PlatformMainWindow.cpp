@@ -21,6 +21,9 @@ std::vector<Chart> g_charts;
 std::string g_fixedTitle, g_prefix = "TradeStation 9.5 - ", g_desktop = "Desktop";
 bool g_titleFixed = false, g_tsClasses = false, g_multiData = false;
 std::string g_commandError;
+int g_barColours = 3;           // "colours n": the bar chart's number of colours
+std::string g_formatError;      // "formaterror <text>": OK of Format Symbol shows that chart error
+void AddChart(const std::vector<std::string>& a);
 WNDPROC g_comboProc = nullptr;
 
 const wchar_t* const kMainClass = L"ORPLAT.EXE TRADESTATION";
@@ -141,7 +144,13 @@ void OpenWorkspaceFile() {
             name = name.substr(0, name.rfind('.'));
             if (std::find(g_workspaces.begin(), g_workspaces.end(), name) == g_workspaces.end())
                 g_workspaces.push_back(name);
-            Later(EventDelay("activate"), [name] { Activate(name); });
+            Later(EventDelay("activate"), [name] {
+                Activate(name);
+                // A workspace file opened shows a chart of the symbol it is named after.
+                bool hasChart = false;
+                for (const Chart& c : g_charts) hasChart = hasChart || c.workspace == name;
+                if (!hasChart) AddChart({name, "Daily"});
+            });
         } else if (id == 2) {
             DestroyWindow(dialog);
         }
@@ -199,9 +208,11 @@ LRESULT CALLBACK BaseProc(HWND window, UINT message, WPARAM wParam, LPARAM lPara
         case WM_PAINT:
             // A small bar chart: several colours, as a drawn chart has.
             PaintOnWhite(window, [](HDC dc, const RECT& r) {
-                const COLORREF colours[] = {RGB(0, 128, 0), RGB(200, 0, 0), RGB(0, 0, 200)};
-                for (int i = 0; i < 30; ++i) {
-                    HBRUSH brush = CreateSolidBrush(colours[i % 3]);
+                const COLORREF colours[] = {RGB(0, 128, 0), RGB(200, 0, 0), RGB(0, 0, 200), RGB(200, 200, 0),
+                                            RGB(0, 200, 200), RGB(200, 0, 200), RGB(90, 90, 90), RGB(255, 128, 0)};
+                const int n = g_barColours;
+                for (int i = 0; i < 30 && n > 0; ++i) {
+                    HBRUSH brush = CreateSolidBrush(colours[i % n]);
                     RECT bar = {20 + i * 25, r.bottom - 40 - (i * 37 % 200), 35 + i * 25, r.bottom - 20};
                     FillRect(dc, &bar, brush);
                     DeleteObject(brush);
@@ -355,6 +366,11 @@ void RunMainCommand(const std::string& word, const std::vector<std::string>& a) 
     } else if (word == "box") {
         ShowBox(first, a.size() > 1 ? a[1] : std::string(), 65535,
                 a.size() > 2 ? std::vector<std::string>(a.begin() + 2, a.end()) : std::vector<std::string>());
+    } else if (word == "colours") {
+        g_barColours = std::max(0, std::min(8, std::atoi(first.c_str())));
+        for (const Chart& c : g_charts) InvalidateRect(c.base, nullptr, TRUE);
+    } else if (word == "formaterror") {
+        g_formatError = first;
     } else if (word == "cmderror") {
         g_commandError = first.empty() ? "Invalid command" : first;
     } else if (word == "abort") {
@@ -374,6 +390,13 @@ void RunMainCommand(const std::string& word, const std::vector<std::string>& a) 
 }
 
 bool MultiDataChart() { return g_multiData; }
+
+bool ShowFormatError() {
+    if (g_formatError.empty()) return false;
+    ShowBox("Chart Analysis", g_formatError, 65535, {});
+    g_formatError.clear();
+    return true;
+}
 
 std::string ChartSymbolOf(HWND base) {
     for (const Chart& c : g_charts)
