@@ -174,10 +174,11 @@ int CSetup::Exit(const CBarMgrData* bar, const char* reason, float* values, int 
     const CBarMgrData b = *bar;
     float price = m_main.m_exitPrice;
     if (price <= 0) {
-        // Ended without a fill of its own (a sibling's termination, the session's close): it leaves
-        // at the close, and the event record carries that price instead of losing the trade.
+        // Ended without a fill of its own (a sibling's termination, the strategy's close): it leaves
+        // at the close, and the event record and the exit notice see that exit instead of losing it.
         price = b.close;
         m_main.m_exitPrice = price;
+        m_main.m_exitBar = b.barNo;
     }
     m_exitPrice = price;
     m_result = GetTradeValue(price);

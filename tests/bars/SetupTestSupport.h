@@ -20,7 +20,11 @@ public:
                         std::to_string(isNew));
         return 0;
     }
-    void OnSetupBar(CSetup* setup, float*) override { calls.push_back("setup " + std::to_string(setup->m_id)); }
+    // As a strategy shows its setups: each stepped setup writes its state into its bar.
+    void OnSetupBar(CSetup* setup, float* values) override {
+        calls.push_back("setup " + std::to_string(setup->m_id));
+        setup->WriteBarState(values);
+    }
     void OnUnused() override {}
     void OnSetupExitReached(CSetup* setup) override { calls.push_back("exit " + std::to_string(setup->m_id)); }
     int OnBarFeedDone(int argument) override {
