@@ -98,38 +98,22 @@ int CSetupExit::UpdateTrailing(const CBarMgrData* bar) {
     const float d = static_cast<float>(m_trailTicks) * s.Tick();
     const int dec = s.m_decimals;
     const float old = m_trailStop;
+    const bool isLong = s.IsLong() != 0;
+    const float level = isLong ? high - d : low + d;
     int changed = 0;
-    if (s.IsLong()) {
-        const float level = high - d;
-        if (level > m_trailStop || m_trailStop == 0) {
-            m_trailStop = level;
-            changed = 1;
-        }
-        if (changed && s.Verbose()) {
+    if (m_trailStop == 0 || (isLong ? level > m_trailStop : level < m_trailStop)) {
+        m_trailStop = level;
+        changed = 1;
+        if (s.Verbose()) {
             CTxt text;
-            text.Format(onClose ? "Updated Trailing Stop#%d to %.*f from %.*f (%d Ticks away C=%.*f))"
-                                : "Updated Trailing Stop#%d to %.*f from %.*f (%d Ticks away H=%.*f))",
-                        m_frameId, dec, static_cast<double>(m_trailStop), dec, static_cast<double>(old), m_trailTicks,
-                        dec, static_cast<double>(high));
+            text.Format("Updated Trailing Stop#%d to %.*f from %.*f (%d Ticks away %c=%.*f))", m_frameId, dec,
+                        static_cast<double>(m_trailStop), dec, static_cast<double>(old), m_trailTicks,
+                        onClose ? 'C' : isLong ? 'H' : 'L', dec, static_cast<double>(isLong ? high : low));
             s.AddLog(0, text);
         }
-        if (m_trailStop <= m_stop) return changed;
-    } else {
-        const float level = low + d;
-        if (level < m_trailStop || m_trailStop == 0) {
-            m_trailStop = level;
-            changed = 1;
-        }
-        if (changed && s.Verbose()) {
-            CTxt text;
-            text.Format(onClose ? "Updated Trailing Stop#%d to %.*f from %.*f (%d Ticks away C=%.*f))"
-                                : "Updated Trailing Stop#%d to %.*f from %.*f (%d Ticks away L=%.*f))",
-                        m_frameId, dec, static_cast<double>(m_trailStop), dec, static_cast<double>(old), m_trailTicks,
-                        dec, static_cast<double>(low));
-            s.AddLog(0, text);
-        }
-        if (m_stop > 0 && m_trailStop >= m_stop) return changed;
     }
+    // The stop stays while the level does not improve on it (a short without a stop takes it).
+    if (isLong ? m_trailStop <= m_stop : (m_stop > 0 && m_trailStop >= m_stop)) return changed;
     if (s.Verbose()) {
         CTxt text;
         text.Format("Updated Stop to %.*f from %.*f (from trailing stop)", dec, static_cast<double>(m_trailStop), dec,
