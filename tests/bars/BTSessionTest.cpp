@@ -196,6 +196,19 @@ TEST_F(SessionFeed, SetupStepNewestFirstOrOldestFirstThenRanking) {
     session.m_pool = nullptr;
 }
 
+TEST_F(SessionFeed, IntrabarSetupsStepOnTheLatestTick) {
+    mgr.m_intrabarSetups = 1;
+    session.m_tick.dt = DT(20240102, 93212);
+    session.m_tick.barNo = 4;
+    session.m_tick.open = session.m_tick.high = session.m_tick.low = session.m_tick.close = 99.75f;
+    CSetup* s = session.Arm(-1, 0, 0, 0);
+    session.OnProcessDataTracks(nullptr);
+    EXPECT_EQ(kSetupEntered, s->m_state);
+    EXPECT_EQ(99.75f, s->m_entryPrice);
+    EXPECT_EQ(4, s->m_entryBar);
+    EXPECT_EQ(20240102093212, s->m_entryTime.GetDT());
+}
+
 TEST_F(SessionFeed, ReleasesOfTheRunAndOfTheSetups) {
     LogRecorder log;
     session.Arm(1, 0, 0, 0);
