@@ -101,6 +101,7 @@ public:
     CBarMgrPivot* GetPivot(int index) const { return m_pivots.GetAt(index); }
     int AddTrack(CBarCalc* track);  // takes ownership, sets the track's manager; returns its index
     int GetTrackCount() const { return m_tracks.GetSize(); }
+    CBTSession* GetStrategy(int index) const { return m_strategies.GetAt(index); }
     int GetPivotCount() const { return m_pivots.GetSize(); }
 
     // --- names

@@ -49,12 +49,17 @@ int CBTRunCtx::WriteEvent(const void* record, int length) { return m_eventFile.W
 
 int CBTRunCtx::GetEventInputCount() const { return m_listed.GetSize() + m_inputs2.GetSize(); }
 
-int CBTRunCtx::PutEvent(CBTEventRec& rec, int barNo) {
+int CBTRunCtx::FillEventInputs(CBTEventRec& rec, int barNo) const {
     const int listed = m_listed.GetSize();
     int n = 0;
     for (int i = 0; i < listed && n < WFO_MAX_INPUTS; ++i) rec.inputs[n++] = m_listed[i]->m_current;
     for (int i = 0; i < m_inputs2.GetSize() && n < WFO_MAX_INPUTS; ++i) rec.inputs[n++] = m_inputs2[i]->m_current;
     rec.barField = static_cast<int32_t>(static_cast<uint32_t>(barNo) * 100u + static_cast<uint32_t>(listed));
+    return n;
+}
+
+int CBTRunCtx::PutEvent(CBTEventRec& rec, int barNo) {
+    const int n = FillEventInputs(rec, barNo);
     unsigned char bytes[WFO_EVENT_MAX];
     const int length = WFOEncodeEvent(rec, n, bytes);
     return WriteEvent(bytes, length);

@@ -53,6 +53,8 @@ public:
     // Puts the current input values and bar number x 100 + listed inputs into rec and appends it;
     // WriteEvent's result.
     int PutEvent(CBTEventRec& rec, int barNo);
+    // The same filling without writing: the input values (at most 99) and the bar field; their count.
+    int FillEventInputs(CBTEventRec& rec, int barNo) const;
     // Input values each record carries: the listed inputs, then the inputs of list 2.
     int GetEventInputCount() const;
     CStratInputs* GetInput2(int i) const { return m_inputs2.GetAt(i); }

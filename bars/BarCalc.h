@@ -49,6 +49,12 @@ enum BarCalcType : uint32_t {
     kCalcBSDMI = 11,
     kCalcRSI = 12,
     kCalcRSI2 = 13,
+    kCalcHakinAshiRange = 14,
+    kCalcHakinAshiCnt = 15,
+    kCalcHakinAshiCntOpp = 16,
+    kCalcHakinAshiAcc = 17,
+    kCalcGAPA = 18,
+    kCalcGAPT = 19,
     kCalcAngleW = 20,
     kCalcAngleW2 = 21,
     kCalcAngleW3 = 22,
@@ -60,12 +66,19 @@ enum BarCalcType : uint32_t {
     kCalcMACD2 = 28,
     kCalcMACDT = 29,
     kCalcStoch = 30,
+    kCalcZZHookP = 31,
+    kCalcZZHookA = 32,
+    kCalcZZ = 33,
+    kCalcDC = 34,
+    kCalcPivH = 35,
+    kCalcPivL = 36,
     kCalcRegr = 37,
     kCalcDeTrend = 38,
     kCalcJurJMA = 39,
     kCalcJurRSX = 40,
     kCalcRareAvg = 41,
     kCalcRareRSI = 42,
+    kCalcHLRng = 43,
     kCalcMom = 44,
     kCalcMADiff = 45,
     kCalcMATrend = 46,
@@ -73,6 +86,11 @@ enum BarCalcType : uint32_t {
     kCalcPerChg = 48,
     kCalcEBC = 49,
     kCalcMTX = 50,
+    kCalcMMBox = 51,
+    kCalcDblMMBox = 52,
+    kCalcDblMMExp = 53,
+    kCalcAngleExp = 54,
+    kCalcOutCnt = 55,
     kCalcLastType = 55,
 };
 
@@ -161,7 +179,13 @@ public:
     float m_out[kOutputs] = {};  // published values and the running state of the types
     float m_source = 0;
     float m_lastOutput = 0;
+    int32_t m_firstBar = 0;  // 1 while computing a bar numbered 1 or the first bar after a reset
     CBCM* m_mgr = nullptr;
+
+    // The folder of the risk normalisation table "RiskNorm.txt" of the range boxes, a fixed folder
+    // ("C:/Database/QVD") that tests move. The table is read once per folder and kept; setting the
+    // folder drops the kept table.
+    static void SetRiskNormFolder(const char* folder);
 
 private:
     // The types' computations (one file per family); each returns 0 or its negative code.
@@ -179,6 +203,16 @@ private:
     int CalcStochastic(CBCMBar* bar);
     int CalcTrendOfAverage(CBCMBar* bar);
     int CalcPercentFromExtremes(CBCMBar* bar);
+    // Pattern and range types (BarCalcPatterns.cpp, BarCalcRanges.cpp).
+    int CalcHeikinAshi(CBCMBar* bar);
+    int CalcOpeningGap(CBCMBar* bar);
+    int CalcZigzag(CBCMBar* bar);
+    int CalcChannel(CBCMBar* bar);
+    int CalcSinglePivot(CBCMBar* bar);
+    int CalcRangeBox(CBCMBar* bar);
+    int CalcRangeSlope(CBCMBar* bar);
+    int CalcCloseCount(CBCMBar* bar);
+    float RiskFactor();  // prm1 of the range boxes, from the risk normalisation table when not above 0
     void TraceValues(const CBCMBar* bar);
     void Trace(int marker) const;
 

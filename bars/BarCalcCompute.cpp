@@ -49,12 +49,17 @@ float RegressionValue(CalcPack* pack, float nParam) {
 int CBarCalc::CalcBar(CBCMBar* bar, const float* source, CBCMBar* other) {
     if (!bar) return -1;
     if (m_lastBarNo == bar->bar.barNo) return 1;
+    m_firstBar = (bar->bar.barNo == 1 || m_lastBarNo < 1) ? 1 : 0;
     m_lastBarNo = bar->bar.barNo;
     m_source = source ? *source : GetSource(bar, kSourceOwn);
     Trace(6001);
     if (m_type < 1 || m_type > kCalcLastType) return -1;
     const int result = ComputeType(bar, other);
     if (result < 0) return result;
+    if (m_type == kCalcGAPA || m_type == kCalcGAPT) {
+        m_lastOutput = m_out[0];  // the gap types wrote their slots themselves
+        return 0;
+    }
 
     m_lastOutput = m_out[0];
     if (m_write == 1 && m_mgr) {
@@ -127,13 +132,38 @@ int CBarCalc::ComputeType(CBCMBar* bar, CBCMBar* other) {
             return CalcTrendOfAverage(bar);
         case kCalcPerChg:
             return CalcPercentFromExtremes(bar);
+        case kCalcHakinAshiRange:
+        case kCalcHakinAshiCnt:
+        case kCalcHakinAshiCntOpp:
+        case kCalcHakinAshiAcc:
+            return CalcHeikinAshi(bar);
+        case kCalcGAPA:
+        case kCalcGAPT:
+            return CalcOpeningGap(bar);
+        case kCalcZZHookP:
+        case kCalcZZHookA:
+        case kCalcZZ:
+            return CalcZigzag(bar);
+        case kCalcDC:
+        case kCalcHLRng:
+            return CalcChannel(bar);
+        case kCalcPivH:
+        case kCalcPivL:
+            return CalcSinglePivot(bar);
+        case kCalcMMBox:
+        case kCalcDblMMBox:
+        case kCalcDblMMExp:
+            return CalcRangeBox(bar);
+        case kCalcAngleExp:
+            return CalcRangeSlope(bar);
+        case kCalcOutCnt:
+            return CalcCloseCount(bar);
         default:
             return CalcAverages(bar);
     }
 }
 
 // Types of one stack (or none): averages, ATR, regression, detrending, momentum, pass-throughs.
-// Types of the pattern and range family compute nothing here.
 int CBarCalc::CalcAverages(CBCMBar* bar) {
     const float src = m_source;
     CalcPack* p0 = GetPack(0);
@@ -214,6 +244,6 @@ int CBarCalc::CalcAverages(CBCMBar* bar) {
             m_out[0] = static_cast<float>(bar->bar.dt.GetTimeSec()) * 0.016666668f;
             return 0;
         default:
-            return 0;  // EXT, EBC, MTX: the frame alone; the pattern and range types elsewhere
+            return 0;  // EXT, EBC, MTX: the frame alone
     }
 }
