@@ -13,7 +13,7 @@
 #include <system_error>
 
 #include "Core/Log.h"
-#include "Core/ProgramFolder.h"
+#include "FuzzScratchFolder.h"
 #include "bars/BarMgr.h"
 
 namespace {
@@ -24,22 +24,9 @@ const char* const kNames[] = {
 };
 constexpr size_t kNameCount = sizeof kNames / sizeof kNames[0];
 
-int DropLine(const char*, char*, int) { return 0; }
-
-struct Folder {
-    std::string path;
-    Folder() {
-        char pattern[] = "/tmp/klx-bar-fuzz-XXXXXX";
-        const char* made = mkdtemp(pattern);
-        if (!made) std::abort();
-        path = made;
-        KlxSetProgramPath((path + "/BarFuzz.exe").c_str());
+struct Folder : FuzzScratchFolder {
+    Folder() : FuzzScratchFolder("klx-bar-fuzz", "BarFuzz.exe") {
         SetBarDataFolderOverride((path + "/data").c_str());
-        LogSetLineWriter(DropLine);
-    }
-    ~Folder() {
-        std::error_code ignored;
-        std::filesystem::remove_all(path, ignored);
     }
 };
 

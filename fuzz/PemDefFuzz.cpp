@@ -13,28 +13,14 @@
 #include <system_error>
 
 #include "Core/Log.h"
-#include "Core/ProgramFolder.h"
+#include "FuzzScratchFolder.h"
 #include "backtest/PosExitMgr.h"
 #include "bars/BarMgr.h"
 
 namespace {
 
-int DropLine(const char*, char*, int) { return 0; }
-
-struct Folder {
-    std::string path;
-    Folder() {
-        char pattern[] = "/tmp/klx-pem-fuzz-XXXXXX";
-        const char* made = mkdtemp(pattern);
-        if (!made) std::abort();
-        path = made;
-        KlxSetProgramPath((path + "/PemFuzz.exe").c_str());
-        LogSetLineWriter(DropLine);
-    }
-    ~Folder() {
-        std::error_code ignored;
-        std::filesystem::remove_all(path, ignored);
-    }
+struct Folder : FuzzScratchFolder {
+    Folder() : FuzzScratchFolder("klx-pem-fuzz", "PemFuzz.exe") {}
 };
 
 }  // namespace

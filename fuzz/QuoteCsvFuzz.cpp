@@ -10,27 +10,14 @@
 #include <system_error>
 
 #include "Core/Log.h"
-#include "Core/ProgramFolder.h"
+#include "FuzzScratchFolder.h"
 #include "bars/BarMgr.h"
 
 namespace {
 
-int DropLine(const char*, char*, int) { return 0; }
-
-struct Folder {
-    std::string path;
-    Folder() {
-        char pattern[] = "/tmp/klx-quote-fuzz-XXXXXX";
-        const char* made = mkdtemp(pattern);
-        if (!made) std::abort();
-        path = made;
-        KlxSetProgramPath((path + "/QuoteFuzz.exe").c_str());
+struct Folder : FuzzScratchFolder {
+    Folder() : FuzzScratchFolder("klx-quote-fuzz", "QuoteFuzz.exe") {
         SetBarDataFolderOverride((path + "/data").c_str());
-        LogSetLineWriter(DropLine);
-    }
-    ~Folder() {
-        std::error_code ignored;
-        std::filesystem::remove_all(path, ignored);
     }
 };
 

@@ -124,9 +124,11 @@ int CHarnix::SavePS(const char* format, ...) {
     if (mainWindow == 0) return -1;
     CTxt first;
     va_list args;
-    va_start(args, format);
-    first.FormatV(format ? format : "", args);
-    va_end(args);
+    if (format) {
+        va_start(args, format);
+        first.FormatV(format, args);
+        va_end(args);
+    }
     LOGTRACE("SavePS", 1, "%s", static_cast<const char*>(first));
 
     CTxtArray lines;
