@@ -196,6 +196,17 @@ TEST_F(PortfolioWindow, PopupMenuCommandsReachTheHost) {
     EXPECT_TRUE(Boxes().empty());
 }
 
+TEST_F(PortfolioWindow, BoxesAreCaptionedWithTheHostWindowsTitle) {
+    Show();
+    portfolio->portfolioFile = (root + "/missing/Main.txt").c_str();
+    portfolio->answer = KLX_PCMD_ADD;
+    Send(WM_RBUTTONUP, POINT{2, kHeight - 3});
+    EXPECT_EQ(portfolio->GetCount(), 1) << "the position stays";
+    ASSERT_EQ(Boxes().size(), 1u);
+    EXPECT_EQ(Boxes()[0].caption, "Portfolio host");
+    EXPECT_EQ(Boxes()[0].text.rfind("Cannot open ", 0), 0u) << Boxes()[0].text;
+}
+
 TEST_F(PortfolioWindow, MouseShowsPriceAndTooltipAndReportsClicks) {
     Fill();
     Show();
