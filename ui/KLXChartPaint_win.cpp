@@ -2,6 +2,7 @@
 // and title, and the triangle markers and line objects of each layer.
 #include "ui/KLXChartWnd.h"
 #include "Core/Graph/KLXGraph.h"
+#include "ui/ChartTriangleDraw.h"
 #include "ui/GraphObjects.h"
 #include <cmath>
 #include <cstring>
@@ -24,19 +25,6 @@ void DrawTextIn(HDC dc, const char* text, RECT box, UINT format) {
     DrawTextA(dc, text, -1, &box, format | DT_SINGLELINE | DT_NOPREFIX | DT_NOCLIP);
 }
 
-void DrawTriangle(HDC dc, const CKLXChartTriangle& triangle) {
-    const CKLXChartPoint* c = triangle.corners;
-    if (c[0].x == 0 && c[0].y == 0 && c[1].x == 0 && c[1].y == 0) return;
-    CScopedPen pen(CreatePen(PS_SOLID, triangle.penWidth, triangle.penColour));
-    CScopedBrush brush(CreateSolidBrush(triangle.fillColour));
-    CScopedDCState state(dc);
-    SelectObject(dc, pen);
-    SelectObject(dc, brush);
-    SetPolyFillMode(dc, WINDING);
-    POINT points[3] = {{c[0].x, c[0].y}, {c[1].x, c[1].y}, {c[2].x, c[2].y}};
-    Polygon(dc, points, 3);
-}
-
 void DrawLineObject(HDC dc, const CKLXChartLine& line) {
     if (line.from.x == 0 && line.from.y == 0 && line.to.x == 0 && line.to.y == 0) return;
     CScopedPen pen(CreatePen(line.penStyle, line.width, line.colour));
@@ -53,10 +41,23 @@ void DrawLineObject(HDC dc, const CKLXChartLine& line) {
 }
 }  // namespace
 
+void DrawChartTriangle(HDC dc, const CKLXChartTriangle& triangle) {
+    const CKLXChartPoint* c = triangle.corners;
+    if (c[0].x == 0 && c[0].y == 0 && c[1].x == 0 && c[1].y == 0) return;
+    CScopedPen pen(CreatePen(PS_SOLID, triangle.penWidth, triangle.penColour));
+    CScopedBrush brush(CreateSolidBrush(triangle.fillColour));
+    CScopedDCState state(dc);
+    SelectObject(dc, pen);
+    SelectObject(dc, brush);
+    SetPolyFillMode(dc, WINDING);
+    POINT points[3] = {{c[0].x, c[0].y}, {c[1].x, c[1].y}, {c[2].x, c[2].y}};
+    Polygon(dc, points, 3);
+}
+
 void CKLXChartWnd::DrawLayer(HDC dc, int layer) {
     if (dataInterface) dataInterface->BeginLayer(layer);
     for (int i = 0; i < GetTriangleCount(); ++i)
-        if (GetTriangle(i)->layer == layer) DrawTriangle(dc, *GetTriangle(i));
+        if (GetTriangle(i)->layer == layer) DrawChartTriangle(dc, *GetTriangle(i));
     if (dataInterface) dataInterface->EndLayer(layer);
     for (int i = 0; i < GetLineCount(); ++i)
         if (GetLine(i)->layer == layer) DrawLineObject(dc, *GetLine(i));
