@@ -207,6 +207,7 @@ TEST_F(BarExports, VolDayFacCountsTheDaysVolume) {
     EXPECT_FLOAT_EQ(KLX_VolDayFac(1, "ES", 1240104, 945, 0, 5, 1, &p, &p, &p, &p, 10), 40.0f * 100 / 2000);
 }
 
+#if !(defined(_WIN32) && defined(__i386__))  // a 64-bit entry only
 TEST_F(BarExports, BTSyncFile) {
     const std::string sync = root + "/BT_Sync.txt";
     EXPECT_EQ(KLX_BTSync(0), 0);
@@ -222,6 +223,7 @@ TEST_F(BarExports, BTSyncFile) {
     EXPECT_FALSE(fs::exists(sync));
     EXPECT_TRUE(LogHas("Val=Text (Max=3 #3 Send=-1 ")) << LogText();
 }
+#endif
 
 // The bar exports and the price functions share their state across the platform's threads.
 TEST_F(BarExports, SeveralThreads) {
