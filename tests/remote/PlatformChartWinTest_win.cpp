@@ -121,7 +121,7 @@ TEST_F(PlatformChart, CaptureCountsTheChartsColours) {
         Sleep(300);  // the repaint
         EXPECT_EQ(n + 2, remote.CaptureChart(chart, msg, nullptr, 30)) << msg;
     }
-    SaveScreenshot("remote_chart_capture.png");
+    SaveScreenshot("remote_chart_capture");
 
     IniWriteString("Harnix", "SaveChartImage", "YES");
     TempDir dir;
