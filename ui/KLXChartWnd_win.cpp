@@ -5,6 +5,7 @@
 #include "Core/Log.h"
 #include "ui/DoubleBufferDC.h"
 #include "ui/GraphObjects.h"
+#include "ui/TrackingTip.h"
 #include "ui/WinApp.h"
 #include "Core/WideText.h"
 #include <commctrl.h>
@@ -119,22 +120,7 @@ void CKLXChartWnd::OnMouseMove(int x, int y, WPARAM keys) {
             }
             if (text.GetLength() > KLX_CHART_TIP_MAX) text.MakeLength(KLX_CHART_TIP_MAX);
             m_tipText = text;
-            SendMessageW(m_tooltip, TTM_ACTIVATE, TRUE, 0);
-            SendMessageW(m_tooltip, TTM_SETMAXTIPWIDTH, 0, 600);
-            std::wstring wide = WideFromAnsi(text);
-            TOOLINFOW tool = {};
-            tool.cbSize = sizeof(tool);
-            tool.hwnd = m_hWnd;
-            tool.uId = reinterpret_cast<UINT_PTR>(m_hWnd);
-            tool.lpszText = wide.data();
-            SendMessageW(m_tooltip, TTM_UPDATETIPTEXTW, 0, reinterpret_cast<LPARAM>(&tool));
-            MSG msg = {};
-            msg.hwnd = m_hWnd;
-            msg.message = WM_MOUSEMOVE;
-            msg.wParam = keys;
-            msg.lParam = MAKELPARAM(x, y);
-            msg.pt = {x, y};
-            SendMessageW(m_tooltip, TTM_RELAYEVENT, 0, reinterpret_cast<LPARAM>(&msg));
+            ShowTrackingTip(m_tooltip, m_hWnd, text, keys, x, y);
         }
     }
     InvalidateRect(m_hWnd, nullptr, FALSE);  // the readout and cross-hair move with the mouse
