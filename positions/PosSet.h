@@ -306,6 +306,8 @@ public:
     // Positions to %s" in pathAndMessage; -1 cannot create, -2 header, -3 a record not written or a
     // position without valid entry and exit (nothing written), -4 cannot replace.
     int SaveZVM(CTxt& pathAndMessage, int keepProgress, int verbose);
+    // The file SaveZVM writes: the file path with the extension qonl (empty without a file path).
+    CTxt SavedFileName() const;
     // The position list (CSV) of the set. 0, or -1 with the message in error.
     int SavePosCSV(const char* path, CTxt& error);
     // Opens a file: csv and txt through ImportText, anything else as position file, then the load

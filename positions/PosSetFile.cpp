@@ -211,6 +211,10 @@ int CPosSet::LoadZVMParked(const char* path, CTxt& error, int keepProgress, int 
     return count;
 }
 
+CTxt CPosSet::SavedFileName() const {
+    return filePath.IsEmpty() ? CTxt() : PositionFileName(filePath);
+}
+
 int CPosSet::SaveZVM(CTxt& pathAndMessage, int keepProgress, int verbose) {
     CZVMHeader header;
     if (filePath.IsEmpty()) filePath = static_cast<const char*>(pathAndMessage);
