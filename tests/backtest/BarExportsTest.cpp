@@ -12,6 +12,7 @@
 #include "backtest/KLX_BT.h"
 #include "bars/BarMgr.h"
 #include "support/BtTestEnv.h"
+#include "support/SavedBars.h"
 
 namespace fs = std::filesystem;
 
@@ -23,9 +24,7 @@ int CountBox(void*, const char*, const char*, unsigned) {
     return KLX_IDOK;
 }
 
-struct Prices {
-    int open, high, low, close, volume;
-};
+using Prices = bttest::ExportedPrices;
 
 class BarExports : public bttest::LibraryTest {
 protected:
@@ -67,16 +66,10 @@ TEST_F(BarExports, SavedBarsReadBackBitForBit) {
     const auto files = Saved("ES");
     ASSERT_EQ(files.size(), 1u);
     CBarMgr reader;
-    CTxt msg;
-    ASSERT_EQ(reader.LoadFile(files[0].c_str(), msg, 0), 3) << static_cast<const char*>(msg);
+    ASSERT_TRUE(bttest::LoadSavedBars(reader, files[0], 3));
     for (int i = 0; i < 3; ++i) {
         const CBarMgrData* b = reader.GetBar(i);
-        const float open = b->open, high = b->high, low = b->low, close = b->close, volume = b->volume;
-        EXPECT_EQ(open, static_cast<float>(bars[i].open) / 100.0f);
-        EXPECT_EQ(high, static_cast<float>(bars[i].high) / 100.0f);
-        EXPECT_EQ(low, static_cast<float>(bars[i].low) / 100.0f);
-        EXPECT_EQ(close, static_cast<float>(bars[i].close) / 100.0f);
-        EXPECT_EQ(volume, static_cast<float>(bars[i].volume));
+        bttest::ExpectSavedPrices(*b, bars[i]);
         const int barNo = b->barNo;
         EXPECT_EQ(barNo, i + 1);
         EXPECT_EQ(b->dt.GetTime(), (930 + 5 * i) * 100);

@@ -15,6 +15,7 @@
 #include "Core/Ini.h"
 #include "bars/BarMgr.h"
 #include "support/FakePlatform.h"
+#include "support/SavedBars.h"
 
 namespace fs = std::filesystem;
 
@@ -129,13 +130,15 @@ TEST_F(HostPem, ExportedBarsReadBackBitForBit) {
     fs::create_directories(base);
     IniWriteString("Export", "BMBase", base.c_str());
     struct Input {
-        int time, open, high, low, close, volume;
+        int time;
+        bttest::ExportedPrices p;
     };
-    const Input in[] = {{930, 480000, 480025, 479975, 480010, 120}, {935, 480010, 480075, 480000, 480050, 80},
-                        {940, 480050, 480050, 479900, 479925, 310}};
+    const Input in[] = {{930, {480000, 480025, 479975, 480010, 120}},
+                        {935, {480010, 480075, 480000, 480050, 80}},
+                        {940, {480050, 480050, 479900, 479925, 310}}};
     for (int i = 0; i < 3; ++i) {
-        Input b = in[i];
-        EXPECT_EQ(exportBM(nullptr, "ES", 1240102, b.time, 1, 5, 100, &b.open, &b.high, &b.low, &b.close, &b.volume,
+        bttest::ExportedPrices b = in[i].p;
+        EXPECT_EQ(exportBM(nullptr, "ES", 1240102, in[i].time, 1, 5, 100, &b.open, &b.high, &b.low, &b.close, &b.volume,
                            i == 2 ? 1 : 0),
                   i + 1);
     }
@@ -143,16 +146,10 @@ TEST_F(HostPem, ExportedBarsReadBackBitForBit) {
     for (const auto& e : fs::directory_iterator(base + "/ES")) files.push_back(e.path().generic_string());
     ASSERT_EQ(files.size(), 1u);
     CBarMgr reader;
-    CTxt msg;
-    ASSERT_EQ(reader.LoadFile(files[0].c_str(), msg, 0), 3) << static_cast<const char*>(msg);
+    ASSERT_TRUE(bttest::LoadSavedBars(reader, files[0], 3));
     for (int i = 0; i < 3; ++i) {
         const CBarMgrData* b = reader.GetBar(i);
-        const float open = b->open, high = b->high, low = b->low, close = b->close, volume = b->volume;
-        EXPECT_EQ(open, static_cast<float>(in[i].open) / 100.0f);
-        EXPECT_EQ(high, static_cast<float>(in[i].high) / 100.0f);
-        EXPECT_EQ(low, static_cast<float>(in[i].low) / 100.0f);
-        EXPECT_EQ(close, static_cast<float>(in[i].close) / 100.0f);
-        EXPECT_EQ(volume, static_cast<float>(in[i].volume));
+        bttest::ExpectSavedPrices(*b, in[i].p);
         EXPECT_EQ(b->dt.GetDT(), 20240102000000 + in[i].time * 100);
     }
 }
