@@ -1,28 +1,17 @@
 #include <gtest/gtest.h>
 #include "Core/Ini.h"
 #include "Core/Log.h"
+#include "ClockAt.h"
 #include "SettingsTestSupport.h"
 #include <filesystem>
 #include <string>
 
 namespace {
-KlxClockTime At(int y, int mo, int d, int h, int mi, int s, int ms) {
-    KlxClockTime t;
-    t.year = y;
-    t.month = mo;
-    t.day = d;
-    t.hour = h;
-    t.minute = mi;
-    t.second = s;
-    t.millisecond = ms;
-    return t;
-}
-
 class Log : public ProgramInTempFolder {
 protected:
     void SetUp() override {
         ProgramInTempFolder::SetUp();
-        KlxSetFixedClock(At(2026, 12, 15, 14, 3, 7, 123));
+        KlxSetFixedClock(ClockAt(2026, 12, 15, 14, 3, 7, 123));
         logPath = folder.File("logs/20261215/quonel.log");
     }
     // The log as it is on disk (what a crash would leave).
@@ -35,7 +24,7 @@ protected:
 }  // namespace
 
 TEST(LogLine, LayoutOfCategoryDateTimeLevelAndText) {
-    KlxClockTime t = At(2026, 12, 15, 14, 3, 7, 123);
+    KlxClockTime t = ClockAt(2026, 12, 15, 14, 3, 7, 123);
     struct LineCase {
         const char* category;
         int level;

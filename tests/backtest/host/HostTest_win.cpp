@@ -22,6 +22,7 @@
 #include "support/FakePlatform.h"
 #include "backtest/TSWindows.h"
 #include "Core/FileBytes.h"
+#include "support/ExportsList.h"
 
 namespace fs = std::filesystem;
 
@@ -37,30 +38,6 @@ using SetExit_Fn = int (*)(float);
 using KLX_NT_Fn = int (*)(const char*, const char*, const char*, const float*, float*, char*);
 
 const std::string kRoot = "C:/VNTRMgr";
-
-std::string HostFolder() {
-    char self[MAX_PATH * 4] = "";
-    GetModuleFileNameA(nullptr, self, sizeof self);
-    return fs::path(self).parent_path().string();
-}
-
-// The exports the list names for the 64-bit build: name -> ordinal.
-std::map<std::string, int> ExpectedExports() {
-    std::map<std::string, int> out;
-    std::ifstream in(KLX_BT_EXPORTS_LIST);
-    std::string line;
-    while (std::getline(in, line)) {
-        if (line.empty() || line[0] == '#') continue;
-        std::istringstream fields(line);
-        int ordinal = 0;
-        std::string name, build;
-        fields >> ordinal >> name;
-        while (fields >> build) {
-            if (build == "win64") out[name] = ordinal;
-        }
-    }
-    return out;
-}
 
 // The walk-forward manager's command lines, as the fake recorded them (waits for count of them).
 std::vector<std::map<std::string, std::string>> ManagerStarts(size_t count) {
@@ -157,7 +134,7 @@ std::string ExpectedDefinition(const std::string& header, const std::string& fla
 }
 
 TEST_F(Host, EveryExportResolvesByNameAtItsOrdinal) {
-    const auto expected = ExpectedExports();
+    const auto expected = ExpectedExports(KLX_BT_EXPORTS_LIST, "win64");
     ASSERT_EQ(expected.size(), 23u);
     for (const auto& [name, ordinal] : expected) {
         FARPROC byName = GetProcAddress(dll, name.c_str());

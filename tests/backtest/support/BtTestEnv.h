@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "Core/ClockAt.h"
 #include "Core/Clock.h"
 #include "Core/LibraryVariant.h"
 #include "Core/ProgramFolder.h"
@@ -42,14 +43,7 @@ inline int RecordLaunch(const char* command, int) {
 
 // Sets the clock to a local date and time.
 inline void SetClock(int year, int month, int day, int hour, int minute, int second) {
-    KlxClockTime t;
-    t.year = year;
-    t.month = month;
-    t.day = day;
-    t.hour = hour;
-    t.minute = minute;
-    t.second = second;
-    KlxSetFixedClock(t);
+    KlxSetFixedClock(ClockAt(year, month, day, hour, minute, second));
 }
 
 class LibraryTest : public ::testing::Test {

@@ -19,6 +19,7 @@
 
 #include "support/FakeStudy.h"
 #include "Core/FileBytes.h"
+#include "support/ExportsList.h"
 
 namespace fs = std::filesystem;
 
@@ -45,29 +46,6 @@ using Speak_Fn = int (*)(const char*, const char*, int);
 
 const std::string kDatabase = "C:/Database";
 constexpr int kDate = 1240102;  // 2 January 2024 as the platform passes it
-
-std::string HostFolder() {
-    char self[MAX_PATH * 4] = "";
-    GetModuleFileNameA(nullptr, self, sizeof self);
-    return fs::path(self).parent_path().string();
-}
-
-// The exports the list names for the 64-bit build: name -> ordinal.
-std::map<std::string, int> ExpectedExports() {
-    std::map<std::string, int> out;
-    std::ifstream in(KLX_FUNC1_EXPORTS_LIST);
-    std::string line;
-    while (std::getline(in, line)) {
-        if (line.empty() || line[0] == '#') continue;
-        std::istringstream fields(line);
-        int ordinal = 0;
-        std::string name, build;
-        fields >> ordinal >> name;
-        while (fields >> build)
-            if (build == "win64") out[name] = ordinal;
-    }
-    return out;
-}
 
 // A page the process may not touch: pointers into it fault.
 struct NoAccessPage {
@@ -139,7 +117,7 @@ protected:
 };
 
 TEST_F(Host, EveryExportResolvesByNameAtItsOrdinal) {
-    const auto expected = ExpectedExports();
+    const auto expected = ExpectedExports(KLX_FUNC1_EXPORTS_LIST, "win64");
     ASSERT_EQ(expected.size(), 20u);
     for (const auto& [name, ordinal] : expected) {
         FARPROC byName = GetProcAddress(dll, name.c_str());

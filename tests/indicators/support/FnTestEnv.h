@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <string>
 
+#include "Core/ClockAt.h"
 #include "Core/Clock.h"
 #include "Core/Ini.h"
 #include "Core/LibraryVariant.h"
@@ -29,14 +30,7 @@ namespace fntest {
 inline bool Exists(const std::string& path) { return std::filesystem::exists(path); }
 
 inline void SetClock(int year, int month, int day, int hour, int minute, int second) {
-    KlxClockTime t;
-    t.year = year;
-    t.month = month;
-    t.day = day;
-    t.hour = hour;
-    t.minute = minute;
-    t.second = second;
-    KlxSetFixedClock(t);
+    KlxSetFixedClock(ClockAt(year, month, day, hour, minute, second));
 }
 
 class LibraryTest : public ::testing::Test {
