@@ -245,6 +245,13 @@ TEST_F(PosFilesTest, OpenPositionsGivesOpensPositionsWithoutGroups) {
     }
 }
 
+#ifdef _WIN32
+// Under wine every open also rewrites the settings file under its lock: a sparser sweep there.
+constexpr long kEveryUpTo = 20, kLaterStep = 31;
+#else
+constexpr long kEveryUpTo = 60, kLaterStep = 7;
+#endif
+
 // Memory that runs out part way through either lean read gives the set back as it was.
 TEST_F(PosFilesTest, LeanReadsThatRunOutOfMemoryKeepTheSet) {
     const std::string shown = folder.File("Shown.qonl");
@@ -263,21 +270,24 @@ TEST_F(PosFilesTest, LeanReadsThatRunOutOfMemoryKeepTheSet) {
     for (const auto& entry : entries) {
         SCOPED_TRACE(entry.name);
         int failures = 0;
-        for (long n = 1; n <= 400; n += n < 60 ? 1 : 7) {
-            CPosSet set;
-            CTxt error;
-            ASSERT_EQ(5, set.LoadZVM(shown.c_str(), error, 1, 0)) << error;
-            const uint64_t before = DumpOf(set);
+        // A failed read gives the set back as it was, so one set takes every round until a read
+        // goes through.
+        CPosSet set;
+        CTxt error;
+        ASSERT_EQ(5, set.LoadZVM(shown.c_str(), error, 1, 0)) << error;
+        const uint64_t before = DumpOf(set);
+        for (long n = 1; n <= 400; n += n < kEveryUpTo ? 1 : kLaterStep) {
             FailNthAllocation(n);
             const int rc = entry.read(set, path.c_str(), error);
             const bool failed = AllocationFailed();
             FailNthAllocation(0);
-            if (!failed) {
+            if (!failed || rc >= 0) {
                 ASSERT_GE(rc, 0) << error;
-                break;  // the read needed fewer allocations
+                if (!failed) break;  // the read needed fewer allocations
+                ASSERT_EQ(5, set.LoadZVM(shown.c_str(), error, 1, 0)) << error;  // it went on without
+                continue;
             }
-            if (rc != POSSET_OUT_OF_MEMORY) continue;  // a part that goes on without the memory
-            ++failures;
+            if (rc == POSSET_OUT_OF_MEMORY) ++failures;
             ASSERT_EQ(DumpOf(set), before) << "allocation " << n << ": " << error;
         }
         EXPECT_GT(failures, 0);
