@@ -14,7 +14,8 @@
 // ratios of the processor time (all threads) are given beside them, since a busy machine stretches
 // the wall-clock times unevenly.
 //
-//   cmake --preset bench && cmake --build --preset bench && build/bench/bench/PosFilesBench [rounds]
+//   cmake --preset bench && cmake --build --preset bench
+//   build/bench/bench/PosFilesBench [rounds] [files]    (files: only the position file's part)
 #include <algorithm>
 #include <charconv>
 #include <chrono>
