@@ -5,17 +5,17 @@
 //   - the statistics and the 13 group types of the opened positions (what every open shares, also
 //     after LoadZVM), against the same bare parse and against one plain pass over the records that
 //     adds each position's profit to its key of each of the 13 group types;
-//   - LoadZVM of the position file without its statistics and groups (the load less the time the
-//     same set then takes to derive its statistics and build its groups again), against one plain
-//     read of the bytes; SaveZVM against one plain write with the same
-//     flush to the disk;
+//   - the position file's records read into a set without statistics and groups (ReadZVM), and
+//     LoadZVM with them, against one plain read of the bytes (the two reads take turns in which
+//     comes first); SaveZVM against one plain write with the same flush to the disk;
 //   - peak memory of an open of 1,000,000 and of 3,000,000 positions, each in a fresh process,
 //     against the 56 bytes of each record.
 // The table gives the median and the range of each time and of each ratio over the rounds; the
 // ratios of the processor time (all threads) are given beside them, since a busy machine stretches
 // the wall-clock times unevenly.
 //
-//   cmake --preset bench && cmake --build --preset bench && build/bench/bench/PosFilesBench [rounds]
+//   cmake --preset bench && cmake --build --preset bench
+//   build/bench/bench/PosFilesBench [rounds] [files]    (files: only the position file's part)
 #include <algorithm>
 #include <charconv>
 #include <chrono>
@@ -78,6 +78,12 @@ void WritePositionList(const std::string& path, int n) {
                      exit.second, volume, entryPrice, exitPrice, profit, fee, labels[KlxRandomBelow(4)]);
     }
     std::fclose(f);
+}
+
+// The file's bytes into a buffer that is already there (allocated and touched): the plain read alone.
+size_t ReadInto(const std::string& path, std::vector<char>& ready) {
+    std::unique_ptr<FILE, int (*)(FILE*)> f(std::fopen(path.c_str(), "rb"), &std::fclose);
+    return f ? std::fread(ready.data(), 1, ready.size(), f.get()) : 0;
 }
 
 std::vector<char> ReadFile(const std::string& path) {
@@ -255,6 +261,8 @@ void Row(const char* name, const Series& s, const char* unit) {
 int main(int argc, char** argv) {
     if (argc == 3 && std::strcmp(argv[1], "--memory-child") == 0) return MemoryChild(argv[2]);
     const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 8;
+    // "files": only the position file's reads, load and save (a quicker run while working on them).
+    const bool filesOnly = argc > 2 && std::strcmp(argv[2], "files") == 0;
 
     const fs::path folder = fs::temp_directory_path() / "klx-posfiles-bench";
     fs::create_directories(folder);
@@ -273,65 +281,92 @@ int main(int argc, char** argv) {
         set.SaveZVM(message, 1, 0);
     }
 
-    Series bare, open, shared, groupPass, read, load, loadOnly, save, write;
-    Series rOpen, rShared, rSharedPass, rLoad, rSave, cOpen, cShared, cLoad;
+    Series bare, open, shared, groupPass, read, readNew, load, recordsOnly, save, write;
+    Series rOpen, rShared, rSharedPass, rRecords, rRecordsNew, rLoad, rSave, cOpen, cShared, cRecords;
     double checkOpen = 0, checkBare = 0;
+    std::vector<char> ready(static_cast<size_t>(fs::file_size(qonl)), 1);
     for (int round = 0; round < rounds; ++round) {
         double c0 = CpuMs();
         auto t0 = Clock::now();
-        const std::vector<CPosRec> records = BareParse(csv);
-        auto t1 = Clock::now();
-        const double bareMs = Ms(t0, t1);
-        const double bareCpu = CpuMs() - c0;
-        checkBare = 0;
-        for (const CPosRec& r : records) checkBare += r.profit;
+        auto t1 = t0;
+        double bareMs = 1, bareCpu = 1, passMs = 1, openMs = 0, sharedMs = 0, openCpu = 0, sharedCpu = 0;
+        if (!filesOnly) {
+            const std::vector<CPosRec> records = BareParse(csv);
+            t1 = Clock::now();
+            bareMs = Ms(t0, t1);
+            bareCpu = CpuMs() - c0;
+            checkBare = 0;
+            for (const CPosRec& r : records) checkBare += r.profit;
 
-        t0 = Clock::now();
-        const double passSum = PlainGroupPass(records);
-        t1 = Clock::now();
-        const double passMs = Ms(t0, t1);
-        if (passSum == 0) std::printf("(no groups)\n");
-
-        double openMs = 0, sharedMs = 0, openCpu = 0, sharedCpu = 0;
-        {
-            c0 = CpuMs();
             t0 = Clock::now();
-            CPosSet set;
-            CTxt error;
-            if (set.Open(csv.c_str(), error, 0) < 0 || set.GetPosCount() != kPositions) {
-                std::fprintf(stderr, "open failed: %s\n", static_cast<const char*>(error));
-                return 1;
+            const double passSum = PlainGroupPass(records);
+            t1 = Clock::now();
+            passMs = Ms(t0, t1);
+            if (passSum == 0) std::printf("(no groups)\n");
+
+            {
+                c0 = CpuMs();
+                t0 = Clock::now();
+                CPosSet set;
+                CTxt error;
+                if (set.Open(csv.c_str(), error, 0) < 0 || set.GetPosCount() != kPositions) {
+                    std::fprintf(stderr, "open failed: %s\n", static_cast<const char*>(error));
+                    return 1;
+                }
+                t1 = Clock::now();
+                openMs = Ms(t0, t1);
+                openCpu = CpuMs() - c0;
+                checkOpen = set.GetStats().GetVal(0, PosVal::kPL);
+
+                // The shared part again on the same positions: statistics from the first position on,
+                // derived, and the 13 group types.
+                set.ClearGroups();
+                c0 = CpuMs();
+                t0 = Clock::now();
+                CPosStats& st = set.GetStats();
+                st.Reset(static_cast<float>(st.GetVal(0, PosVal::kEquStart)));
+                for (int i = 0; i < set.GetPosCount(); ++i)
+                    st.Add(set.GetPos(i), set.joinRoot, set.GetPeakOffset());
+                st.Derive();
+                set.BuildGroups(error, 0);
+                t1 = Clock::now();
+                sharedMs = Ms(t0, t1);
+                sharedCpu = CpuMs() - c0;
             }
-            t1 = Clock::now();
-            openMs = Ms(t0, t1);
-            openCpu = CpuMs() - c0;
-            checkOpen = set.GetStats().GetVal(0, PosVal::kPL);
-
-            // The shared part again on the same positions: statistics from the first position on,
-            // derived, and the 13 group types.
-            set.ClearGroups();
-            c0 = CpuMs();
-            t0 = Clock::now();
-            CPosStats& st = set.GetStats();
-            st.Reset(static_cast<float>(st.GetVal(0, PosVal::kEquStart)));
-            for (int i = 0; i < set.GetPosCount(); ++i) st.Add(set.GetPos(i), set.joinRoot, set.GetPeakOffset());
-            st.Derive();
-            set.BuildGroups(error, 0);
-            t1 = Clock::now();
-            sharedMs = Ms(t0, t1);
-            sharedCpu = CpuMs() - c0;
         }
 
-        c0 = CpuMs();
-        t0 = Clock::now();
-        const std::vector<char> bytes = ReadFile(qonl);
-        t1 = Clock::now();
-        const double readMs = Ms(t0, t1);
-        const double readCpu = CpuMs() - c0;
+        // The plain reads and the records-only read take turns in which comes first. The plain read
+        // into a ready buffer is the anchor; the one into a new buffer also pays for the first touch
+        // of 56 MB of fresh memory (page faults, costly on a virtual machine).
+        std::vector<char> bytes;
+        double readMs = 0, readCpu = 0, readNewMs = 0, recordsMs = 0, recordsCpu = 0;
+        auto plainRead = [&] {
+            double c = CpuMs();
+            auto t = Clock::now();
+            if (ReadInto(qonl, ready) != ready.size()) std::fprintf(stderr, "plain read short\n");
+            readMs = Ms(t, Clock::now());
+            readCpu = CpuMs() - c;
+            t = Clock::now();
+            bytes = ReadFile(qonl);
+            readNewMs = Ms(t, Clock::now());
+        };
+        auto recordsRead = [&] {
+            CPosSet set;
+            CTxt error;
+            const double c = CpuMs();
+            const auto t = Clock::now();
+            const int got = set.ReadZVM(qonl.c_str(), error, 1, 0);
+            recordsMs = Ms(t, Clock::now());
+            recordsCpu = CpuMs() - c;
+            if (got != kPositions) std::fprintf(stderr, "read failed: %s\n", static_cast<const char*>(error));
+            return got == kPositions;
+        };
+        if (round % 2 == 0) plainRead();
+        if (!recordsRead()) return 1;
+        if (round % 2 == 1) plainRead();
 
-        double loadMs = 0, saveMs = 0, regroupMs = 0, loadCpu = 0, regroupCpu = 0;
+        double loadMs = 0, saveMs = 0;
         {
-            c0 = CpuMs();
             t0 = Clock::now();
             CPosSet set;
             CTxt error;
@@ -341,16 +376,6 @@ int main(int argc, char** argv) {
             }
             t1 = Clock::now();
             loadMs = Ms(t0, t1);
-            loadCpu = CpuMs() - c0;
-            // What the load spent on statistics and groups: the same again on the loaded set.
-            c0 = CpuMs();
-            t0 = Clock::now();
-            set.GetStats().Derive();
-            set.ClearGroups();
-            set.BuildGroups(error, 0);
-            t1 = Clock::now();
-            regroupMs = Ms(t0, t1);
-            regroupCpu = CpuMs() - c0;
             set.filePath = copy.c_str();
             CTxt message;
             t0 = Clock::now();
@@ -373,51 +398,61 @@ int main(int argc, char** argv) {
         shared.Add(sharedMs);
         groupPass.Add(passMs);
         read.Add(readMs);
+        readNew.Add(readNewMs);
         load.Add(loadMs);
-        loadOnly.Add(loadMs - regroupMs);
+        recordsOnly.Add(recordsMs);
         save.Add(saveMs);
         write.Add(writeMs);
         rOpen.Add(openMs / bareMs);
         rShared.Add(sharedMs / bareMs);
         rSharedPass.Add(sharedMs / passMs);
-        rLoad.Add((loadMs - regroupMs) / readMs);
+        rRecords.Add(recordsMs / readMs);
+        rRecordsNew.Add(recordsMs / readNewMs);
+        rLoad.Add(loadMs / readMs);
         cOpen.Add(openCpu / bareCpu);
         cShared.Add(sharedCpu / bareCpu);
-        cLoad.Add((loadCpu - regroupCpu) / readCpu);
+        cRecords.Add(recordsCpu / readCpu);
         rSave.Add(saveMs / writeMs);
-        std::fprintf(stderr, "round %d: open %.0f ms, bare parse %.0f ms\n", round + 1, openMs, bareMs);
+        std::fprintf(stderr, "round %d: open %.0f ms, bare parse %.0f ms, ReadZVM %.0f ms, plain read %.1f ms\n",
+                     round + 1, openMs, bareMs, recordsMs, readMs);
     }
 
     std::printf("\n%d positions, %d rounds taking turns: median, range\n", kPositions, rounds);
     std::printf("%-58s %9s %22s\n", "", "median", "range");
-    Row("bare from_chars parse into 56-byte records", bare, "ms");
-    Row("open position list (import, statistics, 13 group types)", open, "ms");
-    Row("  ratio to the bare parse (goal <= 3)", rOpen, "x");
-    Row("  ratio of the processor times", cOpen, "x");
-    Row("statistics and 13 group types (shared by every open)", shared, "ms");
-    Row("  ratio to the bare parse (goal <= 1)", rShared, "x");
-    Row("  ratio of the processor times (all threads)", cShared, "x");
-    Row("plain pass adding each profit to its 13 group keys", groupPass, "ms");
-    Row("  shared part's ratio to that pass", rSharedPass, "x");
+    if (!filesOnly) {
+        Row("bare from_chars parse into 56-byte records", bare, "ms");
+        Row("open position list (import, statistics, 13 group types)", open, "ms");
+        Row("  ratio to the bare parse (goal <= 3)", rOpen, "x");
+        Row("  ratio of the processor times", cOpen, "x");
+        Row("statistics and 13 group types (shared by every open)", shared, "ms");
+        Row("  ratio to the bare parse (goal <= 1)", rShared, "x");
+        Row("  ratio of the processor times (all threads)", cShared, "x");
+        Row("plain pass adding each profit to its 13 group keys", groupPass, "ms");
+        Row("  shared part's ratio to that pass", rSharedPass, "x");
+    }
+    Row("plain read of the position file into a ready buffer", read, "ms");
+    Row("plain read of the position file into a new buffer", readNew, "ms");
+    Row("read records without statistics and groups (ReadZVM)", recordsOnly, "ms");
+    Row("  ratio to the plain read into a ready buffer (goal <= 3)", rRecords, "x");
+    Row("  ratio of the processor times", cRecords, "x");
+    Row("  ratio to the plain read into a new buffer", rRecordsNew, "x");
     Row("load position file (LoadZVM with statistics and groups)", load, "ms");
-    Row("LoadZVM less deriving and grouping the loaded set again", loadOnly, "ms");
-    Row("plain read of the same bytes", read, "ms");
-    Row("  ratio of LoadZVM without statistics (goal <= 3)", rLoad, "x");
-    Row("  ratio of the processor times", cLoad, "x");
+    Row("  ratio to the plain read", rLoad, "x");
     Row("save position file (SaveZVM, committed to the disk)", save, "ms");
     Row("plain write of the same bytes (committed to the disk)", write, "ms");
     Row("  ratio (goal <= 3)", rSave, "x");
-    std::printf("profit sums: open %.2f, bare parse %.2f\n", checkOpen, checkBare);
-
-    const double records = kPositions * 56.0 / 1e6;  // MB of 10^6 bytes
-    const Memory m1 = MeasureMemory(argv[0], csv);
-    std::printf("peak memory of an open of %d positions: %.1f MB, %.2f x the %.1f MB of records (goal <= 3)\n",
-                m1.positions, m1.mb, m1.mb / records, records);
-    const std::string big = (folder / "Positions3M.csv").generic_string();
-    WritePositionList(big, 3 * kPositions);
-    const Memory m3 = MeasureMemory(argv[0], big);
-    std::printf("peak memory of an open of %d positions: %.1f MB, %.2f x the %.1f MB of records\n", m3.positions,
-                m3.mb, m3.mb / (3 * records), 3 * records);
+    if (!filesOnly) {
+        std::printf("profit sums: open %.2f, bare parse %.2f\n", checkOpen, checkBare);
+        const double records = kPositions * 56.0 / 1e6;  // MB of 10^6 bytes
+        const Memory m1 = MeasureMemory(argv[0], csv);
+        std::printf("peak memory of an open of %d positions: %.1f MB, %.2f x the %.1f MB of records (goal <= 3)\n",
+                    m1.positions, m1.mb, m1.mb / records, records);
+        const std::string big = (folder / "Positions3M.csv").generic_string();
+        WritePositionList(big, 3 * kPositions);
+        const Memory m3 = MeasureMemory(argv[0], big);
+        std::printf("peak memory of an open of %d positions: %.1f MB, %.2f x the %.1f MB of records\n",
+                    m3.positions, m3.mb, m3.mb / (3 * records), 3 * records);
+    }
 
     std::error_code ignored;
     fs::remove_all(folder, ignored);

@@ -15,7 +15,7 @@ constexpr const char* kMissing = "\x01";  // no path reads as this: the key was 
 int OpenScratchSet(CPosSet& scratch, const char* path, CTxt& error) {
     CTxt lastFile;
     IniReadTxt("Vostrel", "CurrFile", kMissing, lastFile);
-    const int opened = scratch.Open(path, error, 1);
+    const int opened = scratch.OpenPositions(path, error, 1);
     TirvaloClose();
     CTxt now;
     IniReadTxt("Vostrel", "CurrFile", kMissing, now);

@@ -301,6 +301,13 @@ public:
     // checked completely first: on any error the set is left as it was. The number of positions; -1
     // cannot open, -2 short or damaged, -5 groups. keepProgress 0 closes the progress window.
     int LoadZVM(const char* path, CTxt& error, int keepProgress, int verbose);
+    // Reads a position file's records into the set as LoadZVM does (same checks, results and
+    // messages, the set as it was on any error) and stops there: the positions stay in the file's
+    // order with their running statistics, nothing is derived, no group is built, and neither the
+    // current file nor [Vostrel] CurrFile changes. For callers that only want the positions, or that
+    // derive and group a set of their own from them anyway; SortPos, GetStats().Derive() and
+    // BuildGroups then give LoadZVM's positions, statistics and groups.
+    int ReadZVM(const char* path, CTxt& error, int keepProgress, int verbose);
     // Writes the set to its file path (pathAndMessage when the set has none) with the extension qonl,
     // through a temporary file that replaces the old file only when complete. 0 with "Saved %d
     // Positions to %s" in pathAndMessage; -1 cannot create, -2 header, -3 a record not written or a
@@ -314,6 +321,11 @@ public:
     // options. 0 after a text import, the positions after a position file, -9 already open
     // (refuseOpen 1), -3 text import failed, or LoadZVM's failure.
     int Open(const char* path, CTxt& error, int refuseOpen);
+    // Open for a set that lends its positions to another (merge, comparison, overlap check): the
+    // same positions in the same order, results and messages, but a position file's statistics are
+    // not derived, no group is built and [Vostrel] CurrFile is left alone (the current file is still
+    // named). Text files, and any file with [Vostrel] JoinRoot, are opened completely by Open.
+    int OpenPositions(const char* path, CTxt& error, int refuseOpen);
     // The number of positions; -1 unreadable, -2 empty, -5 groups. A broker statement (first line
     // holding "Symbol" in quotes) goes through the statement converter in the current folder and
     // the result of loading its position file is returned; when the converter fails the lines are
@@ -482,7 +494,14 @@ private:
     // Unpark after a failed load, with the message; POSSET_OUT_OF_MEMORY.
     int Restore(ParkedContent& parked, CTxt& error, const char* path, const char* reason);
     int LoadZVMParked(const char* path, CTxt& error, int keepProgress, int verbose, ParkedContent& parked);
+    int ReadZVMParked(const char* path, CTxt& error, int keepProgress, int verbose, ParkedContent& parked);
     int ImportTextParked(const char* path, CTxt& error, ParkedContent& parked);
+    // Open (positionsOnly false) or OpenPositions.
+    int OpenFile(const char* path, CTxt& error, int refuseOpen, bool positionsOnly);
+    // The load options; grouped false leaves the statistics underived and the set without groups.
+    int ApplyLoadOptions(bool grouped);
+    int JoinSplitPositions(bool grouped);
+    int ShiftAndScalePositions(bool grouped);
     // Runs the statement converter on the broker CSV "IB_<stamp>.csv" of the current folder and
     // removes its work files: its result (negative: failed, with its message in error). When it
     // succeeded, "IB_<stamp>.qonl" is loaded and *loaded is the load's result.

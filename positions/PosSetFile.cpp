@@ -70,6 +70,29 @@ int CPosSet::LoadZVM(const char* path, CTxt& error, int keepProgress, int verbos
 }
 
 int CPosSet::LoadZVMParked(const char* path, CTxt& error, int keepProgress, int verbose, ParkedContent& parked) {
+    const int count = ReadZVMParked(path, error, keepProgress, verbose, parked);
+    if (count < 0) return count;
+
+    SortPos();
+    GetStats().Derive();
+    if (BuildGroups(error, 0) < 0) return POSSET_GROUPS_FAILED;
+
+    if (verbose == 1)
+        LOGTRACE("LoadZVM", 0, "Done Loading %s (%s)", static_cast<const char*>(filePath),
+                 static_cast<const char*>(error));
+    currentFile = filePath;
+    if (description.IsEmpty()) description = filePath;
+    IniWriteString("Vostrel", "CurrFile", currentFile);
+    return count;
+}
+
+int CPosSet::ReadZVM(const char* path, CTxt& error, int keepProgress, int verbose) {
+    ParkedContent parked;
+    return RunRestoring(parked, error, path ? path : static_cast<const char*>(currentFile),
+                        [&] { return ReadZVMParked(path, error, keepProgress, verbose, parked); });
+}
+
+int CPosSet::ReadZVMParked(const char* path, CTxt& error, int keepProgress, int verbose, ParkedContent& parked) {
     const CTxt name = PositionFileName(path ? path : static_cast<const char*>(currentFile));
     if (verbose == 1) LOGTRACE("LoadZVM", 0, "Loading %s", static_cast<const char*>(name));
 
@@ -197,17 +220,6 @@ int CPosSet::LoadZVMParked(const char* path, CTxt& error, int keepProgress, int 
         LOGTRACE("LoadZVM", 0, "POS : %9d of %9d", count, count);
     }
     if (keepProgress == 0) TirvaloClose();
-
-    SortPos();
-    GetStats().Derive();
-    if (BuildGroups(error, 0) < 0) return POSSET_GROUPS_FAILED;
-
-    if (verbose == 1)
-        LOGTRACE("LoadZVM", 0, "Done Loading %s (%s)", static_cast<const char*>(filePath),
-                 static_cast<const char*>(error));
-    currentFile = filePath;
-    if (description.IsEmpty()) description = filePath;
-    IniWriteString("Vostrel", "CurrFile", currentFile);
     return count;
 }
 

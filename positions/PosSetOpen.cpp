@@ -35,13 +35,14 @@ CTxt PathPartOf(const char* path, int part) {
 }
 
 // Positions changed in place: the statistics are computed again over the set in its order, from the
-// same starting equity, and the groups built again.
-void RestateStatistics(CPosSet& set) {
+// same starting equity, and (grouped) derived and the groups built again.
+void RestateStatistics(CPosSet& set, bool grouped) {
     set.ClearGroups();
     set.SortPos();
     CPosStats& stats = set.GetStats();
     stats.Reset(static_cast<float>(stats.GetVal(0, PosVal::kEquStart)));
     for (int i = 0; i < set.GetPosCount(); ++i) stats.Add(set.GetPos(i), set.joinRoot, set.GetPeakOffset());
+    if (!grouped) return;
     stats.Derive();
     CTxt error;
     set.BuildGroups(error, 0);
@@ -50,6 +51,16 @@ void RestateStatistics(CPosSet& set) {
 }  // namespace
 
 int CPosSet::Open(const char* path, CTxt& error, int refuseOpen) {
+    return OpenFile(path, error, refuseOpen, false);
+}
+
+int CPosSet::OpenPositions(const char* path, CTxt& error, int refuseOpen) {
+    // With JoinRoot every addition to statistics may shorten a symbol again (a root that itself
+    // ends like a contract month), grouping included: only the complete open gives its symbols.
+    return OpenFile(path, error, refuseOpen, joinRoot != 1);
+}
+
+int CPosSet::OpenFile(const char* path, CTxt& error, int refuseOpen, bool positionsOnly) {
     if (refuseOpen == 1 && IsFileOpen(path)) {
         error.Format("File is already opened:\r\n%s", path ? path : "");
         return POSSET_ALREADY_OPEN;
@@ -70,6 +81,15 @@ int CPosSet::Open(const char* path, CTxt& error, int refuseOpen) {
         if (StrCmpNoCase(ext, "csv", 1) != 0 && StrCmpNoCase(ext, "txt", 1) != 0) {
             if (filePath.IsEmpty()) filePath = path;
             const CTxt file = filePath;
+            if (positionsOnly) {
+                // What LoadZVM and the load options leave, less the derived statistics and the groups.
+                const int read = ReadZVMParked(file, error, 1, 1, parked);
+                if (read < 0) return read;
+                SortPos();
+                currentFile = filePath;
+                if (description.IsEmpty()) description = filePath;
+                return ApplyLoadOptions(false);
+            }
             const int loaded = LoadZVMParked(file, error, 1, 1, parked);
             if (loaded < 0) return loaded;
             return ApplyLoadOptions();
@@ -81,13 +101,17 @@ int CPosSet::Open(const char* path, CTxt& error, int refuseOpen) {
     });
 }
 
-int CPosSet::ApplyLoadOptions() {
-    if (IniGetBool("Vostrel", "ConsolidatePositions", 1) == 1) ConsolidatePositions();
-    AdjustPositions();
+int CPosSet::ApplyLoadOptions() { return ApplyLoadOptions(true); }
+
+int CPosSet::ApplyLoadOptions(bool grouped) {
+    if (IniGetBool("Vostrel", "ConsolidatePositions", 1) == 1) JoinSplitPositions(grouped);
+    ShiftAndScalePositions(grouped);
     return GetPosCount();
 }
 
-int CPosSet::ConsolidatePositions() {
+int CPosSet::ConsolidatePositions() { return JoinSplitPositions(true); }
+
+int CPosSet::JoinSplitPositions(bool grouped) {
     const int n = GetPosCount();
     // All the memory the joining needs is taken before any position changes.
     std::vector<char> joined(static_cast<size_t>(n), 0);
@@ -127,11 +151,13 @@ int CPosSet::ConsolidatePositions() {
         for (CPosRec* p : parts) delete p;
     }
     if (GetPosCount() > 0) LOGTRACE("LoadZVM", 0, "Consolidated %d Position ", GetPosCount());
-    if (joinedCount > 0) RestateStatistics(*this);
+    if (joinedCount > 0) RestateStatistics(*this, grouped);
     return joinedCount;
 }
 
-int CPosSet::AdjustPositions() {
+int CPosSet::AdjustPositions() { return ShiftAndScalePositions(true); }
+
+int CPosSet::ShiftAndScalePositions(bool grouped) {
     const int shift = IniGetInt("Vostrel", "ShiftPosTime", 0);
     const int factor = IniGetInt("Vostrel", "SizeFactor", 1);
     int changed = 0;
@@ -148,7 +174,8 @@ int CPosSet::AdjustPositions() {
     }
     LOGTRACE("LoadZVM", 0, "Adjusted %d/%d Position Times by %d Seconds (Size=%d)", changed, GetPosCount(),
              shift, factor);
-    if (changed > 0) RestateStatistics(*this);  // times and volumes steer the order, statistics and groups
+    // Times and volumes steer the order, the statistics and the groups.
+    if (changed > 0) RestateStatistics(*this, grouped);
     return GetPosCount();
 }
 
