@@ -41,6 +41,20 @@ function(klx_test name dir)
     PROPERTIES TIMEOUT 120 ${T_PROPERTIES})
 endfunction()
 
+# klx_tests_lock(<program> <lock>...): every discovered test of a GoogleTest program takes all the
+# given locks. A list does not survive the discovery's PROPERTIES (only the first lock would hold),
+# so the locks are set on the tests once ctest has read them. The tests that queue on a lock also
+# cost more, so that a parallel ctest starts each queue at once and fills the other slots beside it
+# (without this a fresh run starts them only when every earlier-numbered test is under way).
+function(klx_tests_lock program)
+  set(file ${CMAKE_CURRENT_BINARY_DIR}/${program}_locks.cmake)
+  file(WRITE ${file}
+       "foreach(t IN LISTS ${program}_TESTS)\n"
+       "  set_tests_properties(\${t} PROPERTIES RESOURCE_LOCK \"${ARGN}\" COST 100)\n"
+       "endforeach()\n")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${file})
+endfunction()
+
 # klx_def_from_exports(<exports-list> <library-name> <out-var>): the module-definition file of this
 # build (win64 or win32), written into the build folder from the one export list that scripts/test
 # checks the DLLs against (lines "ordinal name builds...", # comments). The path goes to <out-var>.
