@@ -147,7 +147,7 @@ void CDlgPosEdit::FillGrid() {
         m_grid.SetItemData(row, 0);
     }
     m_grid.SendMsg(WM_SETREDRAW, TRUE);
-    InvalidateRect(m_grid.GetHwnd(), nullptr, TRUE);
+    RedrawWindow(m_grid.GetHwnd(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_UPDATENOW);
 }
 
 int CDlgPosEdit::ShowPos(const CPosRec* p) {

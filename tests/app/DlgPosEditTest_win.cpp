@@ -194,7 +194,8 @@ TEST_F(PosEditor, AddsScalesDeletesAndCommitsToThePositionFile) {
         EXPECT_TRUE(d.WaitUntil([&] { return Cell(grid, 1, 1) == "NVDA"; }));
         EXPECT_EQ(Cell(grid, 2, 1), "");
 
-        wintest::SaveScreenshot("PosEditor");
+        Sleep(300);  // the grid's paint
+        EXPECT_TRUE(wintest::SaveScreenshot("PosEditor"));
         const size_t before = boxes.Count();
         d.Click(kCommit);
         EXPECT_TRUE(d.WaitUntil([&] { return boxes.Count() > before; }));
