@@ -60,6 +60,9 @@ public:
     static CPosRec* ParseLine(const char* line, int listKind);
 
     // --- money and percent
+    // Money per point of price: [FutuesBigPoints] of the root for a symbol starting with '@' (the
+    // key is written with 1 when missing), else 1.
+    float GetPointValue() const;
     // Money put in: long volume x entry price, short |volume| x exit price; for a symbol starting
     // with '@' times [FutuesBigPoints] of its root.
     float GetCostBasis() const;

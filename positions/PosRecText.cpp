@@ -58,16 +58,18 @@ bool SamePrice(float a, float b, bool inCents) {
 
 }  // namespace
 
+float CPosRec::GetPointValue() const {
+    return symbol[0] == '@' ? IniGetFloat("FutuesBigPoints", RootOf(*this).c_str(), 1.0f) : 1.0f;
+}
+
 float CPosRec::GetCostBasis() const {
-    float factor = 1;
-    if (symbol[0] == '@') factor = IniGetFloat("FutuesBigPoints", RootOf(*this).c_str(), 1.0f);
+    const float factor = GetPointValue();
     if (volume >= 0) return static_cast<float>(volume) * entryPrice * factor;
     return static_cast<float>(-static_cast<int64_t>(volume)) * exitPrice * factor;
 }
 
 float CPosRec::GetSalesPrice() const {
-    float factor = 1;
-    if (symbol[0] == '@') factor = IniGetFloat("FutuesBigPoints", RootOf(*this).c_str(), 1.0f);
+    const float factor = GetPointValue();
     if (volume >= 0) return static_cast<float>(volume) * exitPrice * factor - fee;
     return static_cast<float>(-static_cast<int64_t>(volume)) * entryPrice * factor - fee;
 }

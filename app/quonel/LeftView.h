@@ -38,6 +38,12 @@ public:
     bool OnReflectedNotify(const NMHDR& header, LRESULT& result);
     // The program's own commands (32771-32871): they act on the item right-clicked last.
     void OnMenuCommand(unsigned id);
+    // Runs the position editor on the set; when it ends with OK the set is reloaded (see
+    // app/quonel/PosEditReload.h): the reload's result with its message in error, else 0.
+    int ManagePositions(CTxt& error, HWND owner);
+    // "Manage Positions": the editor, then the view of all positions and the tree again; failures
+    // are shown in boxes.
+    void ManagePositionsCommand();
 
     HTREEITEM GetRootItem() const { return m_root; }
     HTREEITEM GetCurrentItem() const { return m_current; }

@@ -135,3 +135,105 @@ TEST_F(VostrelProcess, AutoSaveModeEndsOnTheStopFileWithoutAWindow) {
     EXPECT_EQ(GetFileAttributesA(stop.c_str()), INVALID_FILE_ATTRIBUTES) << "the stop file is deleted";
     EXPECT_EQ(WaitForFrame(program.Id(), 100), nullptr);
 }
+
+namespace {
+// A visible dialog-class window of the process with that caption (a message box or a dialog).
+struct BoxSearch {
+    DWORD process;
+    std::string caption;
+    HWND found;
+};
+
+BOOL CALLBACK FindBox(HWND window, LPARAM param) {
+    auto* search = reinterpret_cast<BoxSearch*>(param);
+    DWORD owner = 0;
+    GetWindowThreadProcessId(window, &owner);
+    char cls[64] = {};
+    GetClassNameA(window, cls, sizeof cls);
+    if (owner == search->process && std::string(cls) == "#32770" && IsWindowVisible(window) &&
+        Title(window) == search->caption) {
+        search->found = window;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+HWND WaitForBox(DWORD process, const std::string& caption, int timeoutMs) {
+    for (int waited = 0; waited <= timeoutMs; waited += 50) {
+        BoxSearch search{process, caption, nullptr};
+        EnumWindows(FindBox, reinterpret_cast<LPARAM>(&search));
+        if (search.found) return search.found;
+        Sleep(50);
+    }
+    return nullptr;
+}
+
+// The texts of a box's static controls, read from outside.
+std::string BoxText(HWND box) {
+    std::string text;
+    for (HWND child = GetWindow(box, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+        char cls[64] = {};
+        GetClassNameA(child, cls, sizeof cls);
+        if (std::string(cls) != "Static") continue;
+        char part[1024] = {};
+        SendMessageA(child, WM_GETTEXT, sizeof part, reinterpret_cast<LPARAM>(part));
+        text += part;
+    }
+    return text;
+}
+
+// Answers the next box of that caption with a button; its text.
+std::string Answer(DWORD process, const char* caption, int button) {
+    HWND box = WaitForBox(process, caption, 10000);
+    if (!box) return "(no box)";
+    std::string text = BoxText(box);
+    PostMessageW(GetDlgItem(box, button), BM_CLICK, 0, 0);
+    for (int waited = 0; waited < 5000 && IsWindow(box); waited += 50) Sleep(50);
+    return text;
+}
+}  // namespace
+
+TEST_F(VostrelProcess, ManagePositionsCommitsAnImportedListToItsPositionFileAfterAsking) {
+    std::string exe = Install("Vostrel.exe");
+    std::string list = Sample();
+    std::string written = dir.File("TradeList.qonl");
+    Ini(dir.File("Vostrel.ini"), "SYS", "WaitClick", "0");
+    wintest::Process program("\"" + exe + "\" \"" + list + "\"");
+    ASSERT_TRUE(program.Started());
+    HWND frame = WaitForFrame(program.Id(), 30000);
+    ASSERT_NE(frame, nullptr);
+    HWND tree = FindWindowExW(frame, nullptr, WC_TREEVIEWW, nullptr);
+    ASSERT_NE(tree, nullptr);
+
+    PostMessageW(frame, WM_COMMAND, ID_CMD_MANAGE, 0);
+    HWND editor = WaitForBox(program.Id(), "Add and Modify your Positions", 15000);
+    ASSERT_NE(editor, nullptr);
+    HWND grid = GetDlgItem(editor, 1018);
+    EXPECT_GE(SendMessageW(grid, LVM_GETITEMCOUNT, 0, 0), 200);
+    CTxtArray rows;
+    CTxt msg;
+    ASSERT_GT(ReadListViewRowsPID(rows, program.Id(), grid, msg, 2), 0) << static_cast<const char*>(msg);
+    EXPECT_EQ(std::string(rows.GetAtTxt(0)).rfind("1|", 0), 0u) << rows.GetAtTxt(0);
+
+    // Commit: the list's own position file is named and written only after Yes.
+    PostMessageW(GetDlgItem(editor, 1036), BM_CLICK, 0, 0);
+    std::string question = Answer(program.Id(), "Trading Vostrel", IDYES);
+    EXPECT_NE(question.find("TradeList.qonl"), std::string::npos) << question;
+    EXPECT_NE(Answer(program.Id(), "", IDOK).find("Saved"), std::string::npos);
+    EXPECT_NE(GetFileAttributesA(written.c_str()), INVALID_FILE_ATTRIBUTES);
+
+    // Close without saving again; the document reloads the file written.
+    PostMessageW(GetDlgItem(editor, IDCANCEL), BM_CLICK, 0, 0);
+    EXPECT_EQ(Answer(program.Id(), "Trading Vostrel", IDYES), "Are you sure you want to close?");
+    EXPECT_EQ(Answer(program.Id(), "Trading Vostrel", IDNO), "Save Changes?");
+    for (int waited = 0; waited < 10000 && IsWindow(editor); waited += 100) Sleep(100);
+    EXPECT_FALSE(IsWindow(editor));
+    EXPECT_EQ(WaitForBox(program.Id(), "Trading Vostrel", 1000), nullptr) << "no error box";
+    EXPECT_GT(SendMessageW(tree, TVM_GETCOUNT, 0, 0), 3);
+    char current[MAX_PATH] = {};
+    GetPrivateProfileStringA("Vostrel", "CurrFile", "", current, sizeof current, dir.File("Vostrel.ini").c_str());
+    EXPECT_NE(std::string(current).find("TradeList.qonl"), std::string::npos) << current;
+
+    PostMessageW(frame, WM_CLOSE, 0, 0);
+    EXPECT_TRUE(program.WaitEnd(15000));
+}
