@@ -38,6 +38,12 @@ public:
     bool OnReflectedNotify(const NMHDR& header, LRESULT& result);
     // The program's own commands (32771-32871): they act on the item right-clicked last.
     void OnMenuCommand(unsigned id);
+    // Filter Positions: the filter dialog, then the filter, the overlap filter or a reload of the
+    // current file.
+    void FilterPositions();
+    // System Setup: the settings dialog, then the changed settings applied to the set (reopened or
+    // shown again as they need).
+    void SystemSetup();
 
     HTREEITEM GetRootItem() const { return m_root; }
     HTREEITEM GetCurrentItem() const { return m_current; }

@@ -281,6 +281,8 @@ bool CLeftView::OnReflectedNotify(const NMHDR& header, LRESULT& result) {
 }
 
 void CLeftView::OnMenuCommand(unsigned id) {
+    if (id == ID_CMD_FILTER) { FilterPositions(); return; }
+    if (id == ID_CMD_SETTINGS) { SystemSetup(); return; }
     // The menu commands' actions are not part of this program yet: say so instead of doing nothing.
     LOGTRACE("Vostrel", 1, "Command %u not available", id);
     CTxt message;
