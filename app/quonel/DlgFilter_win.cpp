@@ -1,17 +1,12 @@
 #include "app/quonel/DlgFilter.h"
 
-#include "Core/Graph/DynDlgTemplate.h"
 #include "Core/MsgBox.h"
 #include "Core/ProgramFolder.h"
 #include "app/quonel/FileDialogs.h"
+#include "app/quonel/QuonelDlgLayout.h"
 #include "app/quonel/QuonelTexts.h"
 
 namespace {
-
-constexpr DWORD kLabel = WS_CHILD | WS_VISIBLE | SS_LEFT;
-constexpr DWORD kEdit = WS_CHILD | WS_VISIBLE | WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL;
-constexpr DWORD kCheck = WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_AUTOCHECKBOX;
-constexpr DWORD kButton = WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON;
 
 // One row of a labelled edit field with its hint, in dialog units.
 struct EditRow {
@@ -30,28 +25,26 @@ constexpr EditRow kRows[] = {
 };
 
 void BuildFilterTemplate(CDynDlgTemplate& t) {
-    t.SetHeader(DS_MODALFRAME | DS_SETFONT | DS_CENTER | WS_POPUP | WS_CAPTION | WS_SYSMENU, 0, 0, 0, 330, 176);
-    t.SetTitle("Position Filter");
-    t.SetFont(8, "MS Shell Dlg");
+    StartQuonelDialog(t, "Position Filter", 330, 176);
     int y = 10;
-    t.AddItem(8, y + 2, 50, 10, 0xFFFF, kLabel, "Static", "Date:");
-    t.AddItem(60, y, 80, 13, kFilterFromDateId, kEdit, "Edit", "");
-    t.AddItem(146, y + 2, 14, 10, 0xFFFF, kLabel, "Static", "to");
-    t.AddItem(162, y, 80, 13, kFilterToDateId, kEdit, "Edit", "");
+    t.AddItem(8, y + 2, 50, 10, 0xFFFF, kQuonelDlgLabel, "Static", "Date:");
+    t.AddItem(60, y, 80, 13, kFilterFromDateId, kQuonelDlgEdit, "Edit", "");
+    t.AddItem(146, y + 2, 14, 10, 0xFFFF, kQuonelDlgLabel, "Static", "to");
+    t.AddItem(162, y, 80, 13, kFilterToDateId, kQuonelDlgEdit, "Edit", "");
     for (const EditRow& row : kRows) {
         y += 18;
-        t.AddItem(8, y + 2, 50, 10, 0xFFFF, kLabel, "Static", row.label);
-        t.AddItem(60, y, 120, 13, static_cast<unsigned short>(row.id), kEdit, "Edit", "");
-        t.AddItem(186, y + 2, 136, 10, 0xFFFF, kLabel, "Static", row.hint);
+        t.AddItem(8, y + 2, 50, 10, 0xFFFF, kQuonelDlgLabel, "Static", row.label);
+        t.AddItem(60, y, 120, 13, static_cast<unsigned short>(row.id), kQuonelDlgEdit, "Edit", "");
+        t.AddItem(186, y + 2, 136, 10, 0xFFFF, kQuonelDlgLabel, "Static", row.hint);
     }
     y += 20;
-    t.AddItem(60, y, 70, 12, kFilterLongsId, kCheck, "Button", "&Longs only");
-    t.AddItem(140, y, 70, 12, kFilterShortsId, kCheck, "Button", "&Shorts only");
+    t.AddItem(60, y, 70, 12, kFilterLongsId, kQuonelDlgCheck, "Button", "&Longs only");
+    t.AddItem(140, y, 70, 12, kFilterShortsId, kQuonelDlgCheck, "Button", "&Shorts only");
     y += 22;
-    t.AddItem(8, y, 60, 15, IDOK, kButton | BS_DEFPUSHBUTTON, "Button", "&Apply Filter");
-    t.AddItem(74, y, 80, 15, kFilterUndoId, kButton, "Button", "&Undo Filter(Reload)");
-    t.AddItem(160, y, 114, 15, kFilterOverlapId, kButton, "Button", "Filter out &Overlapping Positions");
-    t.AddItem(280, y, 42, 15, IDCANCEL, kButton, "Button", "&Close");
+    t.AddItem(8, y, 60, 15, IDOK, kQuonelDlgButton | BS_DEFPUSHBUTTON, "Button", "&Apply Filter");
+    t.AddItem(74, y, 80, 15, kFilterUndoId, kQuonelDlgButton, "Button", "&Undo Filter(Reload)");
+    t.AddItem(160, y, 114, 15, kFilterOverlapId, kQuonelDlgButton, "Button", "Filter out &Overlapping Positions");
+    t.AddItem(280, y, 42, 15, IDCANCEL, kQuonelDlgButton, "Button", "&Close");
 }
 
 }  // namespace

@@ -1,18 +1,13 @@
 #include "app/quonel/DlgSettings.h"
 
-#include "Core/Graph/DynDlgTemplate.h"
 #include "Core/Ini.h"
 #include "Core/MsgBox.h"
 #include "app/quonel/DetailedConfig.h"
+#include "app/quonel/QuonelDlgLayout.h"
 #include "app/quonel/QuonelTexts.h"
 #include "positions/PosSet.h"
 
 namespace {
-
-constexpr DWORD kLabel = WS_CHILD | WS_VISIBLE | SS_LEFT;
-constexpr DWORD kEdit = WS_CHILD | WS_VISIBLE | WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL;
-constexpr DWORD kCheck = WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_AUTOCHECKBOX;
-constexpr DWORD kButton = WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON;
 
 // A caption on the left and a check box beside it.
 struct CheckRow {
@@ -28,40 +23,38 @@ constexpr CheckRow kChecks[] = {
 };
 
 void BuildSettingsTemplate(CDynDlgTemplate& t) {
-    t.SetHeader(DS_MODALFRAME | DS_SETFONT | DS_CENTER | WS_POPUP | WS_CAPTION | WS_SYSMENU, 0, 0, 0, 310, 186);
-    t.SetTitle("Dialog");
-    t.SetFont(8, "MS Shell Dlg");
+    StartQuonelDialog(t, "Dialog", 310, 186);
     int y = 10;
-    t.AddItem(8, y + 2, 140, 10, 0xFFFF, kLabel, "Static", "TimeOfDay Interval:");
-    t.AddItem(150, y, 40, 13, kSetupTimeOfDayId, kEdit, "Edit", "");
-    t.AddItem(196, y + 2, 100, 10, 0xFFFF, kLabel, "Static", "(in Minutes)");
+    t.AddItem(8, y + 2, 140, 10, 0xFFFF, kQuonelDlgLabel, "Static", "TimeOfDay Interval:");
+    t.AddItem(150, y, 40, 13, kSetupTimeOfDayId, kQuonelDlgEdit, "Edit", "");
+    t.AddItem(196, y + 2, 100, 10, 0xFFFF, kQuonelDlgLabel, "Static", "(in Minutes)");
     y += 18;
-    t.AddItem(8, y + 2, 140, 10, 0xFFFF, kLabel, "Static", "Comparison Value:");
+    t.AddItem(8, y + 2, 140, 10, 0xFFFF, kQuonelDlgLabel, "Static", "Comparison Value:");
     t.AddItem(150, y, 150, 120, kSetupCompareId,
               WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWN | CBS_SORT, "ComboBox", "");
     y += 18;
-    t.AddItem(8, y + 2, 140, 10, 0xFFFF, kLabel, "Static", "Join Future Contracts to the Root:Symbol:");
-    t.AddItem(150, y, 150, 12, kSetupJoinRootId, kCheck, "Button", "  (Example ESZ04, ESX04.. to @ES)");
+    t.AddItem(8, y + 2, 140, 10, 0xFFFF, kQuonelDlgLabel, "Static", "Join Future Contracts to the Root:Symbol:");
+    t.AddItem(150, y, 150, 12, kSetupJoinRootId, kQuonelDlgCheck, "Button", "  (Example ESZ04, ESX04.. to @ES)");
     y += 18;
-    t.AddItem(8, y + 2, 80, 10, 0xFFFF, kLabel, "Static", "Bollinger Settings:");
-    t.AddItem(120, y + 2, 28, 10, 0xFFFF, kLabel, "Static", "StdDev");
-    t.AddItem(150, y, 26, 13, kSetupDeviationId, kEdit, "Edit", "");
-    t.AddItem(182, y + 2, 16, 10, 0xFFFF, kLabel, "Static", "Avg");
-    t.AddItem(200, y, 22, 13, kSetupLengthId, kEdit, "Edit", "");
-    t.AddItem(228, y + 2, 22, 10, 0xFFFF, kLabel, "Static", "Width");
-    t.AddItem(252, y, 18, 13, kSetupWidthId, kEdit, "Edit", "");
+    t.AddItem(8, y + 2, 80, 10, 0xFFFF, kQuonelDlgLabel, "Static", "Bollinger Settings:");
+    t.AddItem(120, y + 2, 28, 10, 0xFFFF, kQuonelDlgLabel, "Static", "StdDev");
+    t.AddItem(150, y, 26, 13, kSetupDeviationId, kQuonelDlgEdit, "Edit", "");
+    t.AddItem(182, y + 2, 16, 10, 0xFFFF, kQuonelDlgLabel, "Static", "Avg");
+    t.AddItem(200, y, 22, 13, kSetupLengthId, kQuonelDlgEdit, "Edit", "");
+    t.AddItem(228, y + 2, 22, 10, 0xFFFF, kQuonelDlgLabel, "Static", "Width");
+    t.AddItem(252, y, 18, 13, kSetupWidthId, kQuonelDlgEdit, "Edit", "");
     y += 18;
-    t.AddItem(8, y + 2, 140, 10, 0xFFFF, kLabel, "Static", "Startup Equity ($):");
-    t.AddItem(150, y, 60, 13, kSetupCapitalId, kEdit, "Edit", "");
+    t.AddItem(8, y + 2, 140, 10, 0xFFFF, kQuonelDlgLabel, "Static", "Startup Equity ($):");
+    t.AddItem(150, y, 60, 13, kSetupCapitalId, kQuonelDlgEdit, "Edit", "");
     for (const CheckRow& row : kChecks) {
         y += 18;
-        t.AddItem(8, y + 2, 140, 10, 0xFFFF, kLabel, "Static", row.caption);
-        t.AddItem(150, y, 150, 12, static_cast<unsigned short>(row.id), kCheck, "Button", row.text);
+        t.AddItem(8, y + 2, 140, 10, 0xFFFF, kQuonelDlgLabel, "Static", row.caption);
+        t.AddItem(150, y, 150, 12, static_cast<unsigned short>(row.id), kQuonelDlgCheck, "Button", row.text);
     }
     y += 24;
-    t.AddItem(8, y, 50, 15, IDOK, kButton | BS_DEFPUSHBUTTON, "Button", "&Apply");
-    t.AddItem(64, y, 50, 15, IDCANCEL, kButton, "Button", "Cancel");
-    t.AddItem(200, y, 100, 15, kSetupDetailedId, kButton, "Button", "Detailed &Configuration");
+    t.AddItem(8, y, 50, 15, IDOK, kQuonelDlgButton | BS_DEFPUSHBUTTON, "Button", "&Apply");
+    t.AddItem(64, y, 50, 15, IDCANCEL, kQuonelDlgButton, "Button", "Cancel");
+    t.AddItem(200, y, 100, 15, kSetupDetailedId, kQuonelDlgButton, "Button", "Detailed &Configuration");
 }
 
 }  // namespace
