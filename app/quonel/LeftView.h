@@ -44,6 +44,12 @@ public:
     // "Manage Positions": the editor, then the view of all positions and the tree again; failures
     // are shown in boxes.
     void ManagePositionsCommand();
+    // Filter Positions: the filter dialog, then the filter, the overlap filter or a reload of the
+    // current file.
+    void FilterPositions();
+    // System Setup: the settings dialog, then the changed settings applied to the set (reopened or
+    // shown again as they need).
+    void SystemSetup();
 
     HTREEITEM GetRootItem() const { return m_root; }
     HTREEITEM GetCurrentItem() const { return m_current; }

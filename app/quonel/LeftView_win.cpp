@@ -286,6 +286,8 @@ void CLeftView::OnMenuCommand(unsigned id) {
         RefreshRight();
         return;
     }
+    if (id == ID_CMD_FILTER) { FilterPositions(); return; }
+    if (id == ID_CMD_SETTINGS) { SystemSetup(); return; }
     // The menu commands' actions are not part of this program yet: say so instead of doing nothing.
     LOGTRACE("Vostrel", 1, "Command %u not available", id);
     CTxt message;

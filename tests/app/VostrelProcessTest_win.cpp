@@ -237,3 +237,62 @@ TEST_F(VostrelProcess, ManagePositionsCommitsAnImportedListToItsPositionFileAfte
     PostMessageW(frame, WM_CLOSE, 0, 0);
     EXPECT_TRUE(program.WaitEnd(15000));
 }
+
+namespace {
+LRESULT TreeCount(HWND tree) { return SendMessageW(tree, TVM_GETCOUNT, 0, 0); }
+
+// Waits until the tree's item count is no longer `from` (the command rebuilt it).
+LRESULT WaitTreeChange(HWND tree, LRESULT from) {
+    LRESULT now = TreeCount(tree);
+    for (int i = 0; i < 150 && now == from; ++i) {
+        Sleep(100);
+        now = TreeCount(tree);
+    }
+    return now;
+}
+}  // namespace
+
+TEST_F(VostrelProcess, FilterAndSetupCommandsChangeTheShownPositions) {
+    std::string exe = Install("Vostrel.exe");
+    std::string list = Sample();
+    const std::string ini = dir.File("Vostrel.ini");
+    Ini(ini, "SYS", "WaitClick", "0");
+    wintest::Process program("\"" + exe + "\" \"" + list + "\"");
+    ASSERT_TRUE(program.Started());
+    HWND frame = WaitForFrame(program.Id(), 30000);
+    ASSERT_NE(frame, nullptr);
+    HWND tree = FindWindowExW(frame, nullptr, WC_TREEVIEWW, nullptr);
+    ASSERT_NE(tree, nullptr);
+    const LRESULT all = TreeCount(tree);
+    ASSERT_GT(all, 3);
+
+    // Filter Positions, Mondays only: fewer days, weekdays and times in the tree.
+    PostMessageW(frame, WM_COMMAND, ID_CMD_FILTER, 0);
+    HWND filter = WaitForBox(program.Id(), "Position Filter", 15000);
+    ASSERT_NE(filter, nullptr);
+    SendMessageA(GetDlgItem(filter, 1009), WM_SETTEXT, 0, reinterpret_cast<LPARAM>("Mon"));
+    PostMessageW(GetDlgItem(filter, IDOK), BM_CLICK, 0, 0);
+    const LRESULT mondays = WaitTreeChange(tree, all);
+    EXPECT_LT(mondays, all);
+
+    // Undo Filter (Reload): the file is read again with every position.
+    PostMessageW(frame, WM_COMMAND, ID_CMD_FILTER, 0);
+    filter = WaitForBox(program.Id(), "Position Filter", 15000);
+    ASSERT_NE(filter, nullptr);
+    PostMessageW(GetDlgItem(filter, 1010), BM_CLICK, 0, 0);
+    EXPECT_EQ(all, WaitTreeChange(tree, mondays));
+
+    // System Setup with hourly time-of-day groups: written, reopened, fewer time groups.
+    PostMessageW(frame, WM_COMMAND, ID_CMD_SETTINGS, 0);
+    HWND setup = WaitForBox(program.Id(), "Dialog", 15000);
+    ASSERT_NE(setup, nullptr);
+    SendMessageA(GetDlgItem(setup, 1006), WM_SETTEXT, 0, reinterpret_cast<LPARAM>("60"));
+    PostMessageW(GetDlgItem(setup, IDOK), BM_CLICK, 0, 0);
+    EXPECT_LT(WaitTreeChange(tree, all), all);
+    char interval[16] = {};
+    GetPrivateProfileStringA("Vostrel", "TOD_Incr", "", interval, sizeof interval, ini.c_str());
+    EXPECT_STREQ(interval, "60");
+
+    PostMessageW(frame, WM_CLOSE, 0, 0);
+    EXPECT_TRUE(program.WaitEnd(15000));
+}
