@@ -61,6 +61,10 @@ private:
     void ErrorBox(const char* text) const;
     void InfoBox(const char* text) const;
     void BuildTreeOrBox();
+    // The current item (or the last clicked, or the root) as a chart, or as a list with [Vostrel]
+    // Stats set to stats; exportFlag 1 also writes the list to a file.
+    void ShowChartItem();
+    void ShowListItem(const char* stats, int exportFlag);
     void RefreshOrBox();
     // The position of the current item; null unless it is a position item whose position exists.
     CPosRec* CurrentPosition() const;
@@ -197,40 +201,34 @@ void CLeftViewCommands::Overview() {
     PosSetPrompts().OpenReport(result);
 }
 
+void CLeftViewCommands::ShowChartItem() { m_view.ShowItem(m_view.m_current, 1, 1, 0); }
+
+void CLeftViewCommands::ShowListItem(const char* stats, int exportFlag) {
+    IniWriteString("Vostrel", "Stats", stats);
+    m_view.ShowItem(m_view.m_current, 1, 0, exportFlag);
+}
+
 void CLeftViewCommands::EquityChart() {
     m_set.percentPerTrade = 0;
-    m_view.ShowItem(m_view.m_current, 1, 1, 0);
+    ShowChartItem();
 }
 
 void CLeftViewCommands::PercentChart() {
     m_set.percentPerTrade = 1;
-    m_view.ShowItem(m_view.m_current, 1, 1, 0);
+    ShowChartItem();
 }
 
-void CLeftViewCommands::PositionList() {
-    IniWriteString("Vostrel", "Stats", "No");
-    m_view.ShowItem(m_view.m_current, 1, 0, 0);
-}
+void CLeftViewCommands::PositionList() { ShowListItem("No", 0); }
 
-void CLeftViewCommands::Statistics() {
-    IniWriteString("Vostrel", "Stats", "Yes");
-    m_view.ShowItem(m_view.m_current, 1, 0, 0);
-}
+void CLeftViewCommands::Statistics() { ShowListItem("Yes", 0); }
 
-void CLeftViewCommands::ExportPositionList() {
-    IniWriteString("Vostrel", "Stats", "No");
-    m_view.ShowItem(m_view.m_current, 1, 0, 1);
-}
+void CLeftViewCommands::ExportPositionList() { ShowListItem("No", 1); }
 
-void CLeftViewCommands::ExportStatistics() {
-    IniWriteString("Vostrel", "Stats", "Yes");
-    m_view.ShowItem(m_view.m_current, 1, 0, 1);
-}
+void CLeftViewCommands::ExportStatistics() { ShowListItem("Yes", 1); }
 
 void CLeftViewCommands::ExportNewFile() {
-    IniWriteString("Vostrel", "Stats", "YES");
     IniWriteString("Vostrel", "NewZV", "YES");
-    m_view.ShowItem(m_view.m_current, 1, 0, 1);
+    ShowListItem("YES", 1);
 }
 
 void CLeftViewCommands::FillDates() {
@@ -249,12 +247,12 @@ void CLeftViewCommands::MonteCarlo() {
 
 void CLeftViewCommands::DrawdownStyle() {
     StepDrawdownMode(m_set);
-    m_view.ShowItem(m_view.m_current, 1, 1, 0);
+    ShowChartItem();
 }
 
 void CLeftViewCommands::BandStyle() {
     StepChartLineMode(m_set);
-    m_view.ShowItem(m_view.m_current, 1, 1, 0);
+    ShowChartItem();
 }
 
 void CLeftViewCommands::Capture() {
