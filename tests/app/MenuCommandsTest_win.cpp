@@ -491,6 +491,11 @@ TEST_F(MenuCommands, CaptureWritesTheViewAndConvertsIt) {
     }
     // The converter was given the bitmap and the output beside it.
     EXPECT_FALSE(wintest::LinesStarting(converterLog, "ARG2=").empty());
+    // Yes opens the picture.
+    g_answer = KLX_IDYES;
+    Post(ID_CMD_CAPTURE);
+    ASSERT_EQ(prompts.opened.size(), 1u) << BoxTexts();
+    EXPECT_EQ(prompts.opened[0].substr(prompts.opened[0].size() - 4), ".jpg");
 }
 
 TEST_F(MenuCommands, IdentifiersWithoutACommandRunOnlyTheCommonSteps) {
