@@ -36,7 +36,8 @@ public:
     void Redisplay(int groupType);
     // The tree's notifications, reflected by the frame; true when handled.
     bool OnReflectedNotify(const NMHDR& header, LRESULT& result);
-    // The program's own commands (32771-32871): they act on the item right-clicked last.
+    // The program's own commands (32771-32871): they act on the item right-clicked last
+    // (LeftViewCommands_win.cpp).
     void OnMenuCommand(unsigned id);
     // Runs the position editor on the set; when it ends with OK the set is reloaded (see
     // app/quonel/PosEditReload.h): the reload's result with its message in error, else 0.
@@ -50,13 +51,25 @@ public:
     // System Setup: the settings dialog, then the changed settings applied to the set (reopened or
     // shown again as they need).
     void SystemSetup();
+    // Captures the right pane (its chart while one is shown; window: that window instead) into
+    // "ZV_<yyyymmdd_hhmmss>.bmp" beside the current file and converts it with the image converter
+    // of the program folder. 0 with the converted file in text; -2 "Missing View Window", -1 not a
+    // window, the bitmap writer's failure, or the converter's code with "Vostrel Capture Utility
+    // missing(%d)".
+    int CaptureView(HWND window, CTxt* text);
+    // The distribution of all positions (mode 1 by profit amount, 2 by profit percent), exported
+    // as the list shows it. 0, or -1 after the view's failure box.
+    int ShowDistribution(int mode);
 
     HTREEITEM GetRootItem() const { return m_root; }
     HTREEITEM GetCurrentItem() const { return m_current; }
+    // The item the commands act on, as a right click chooses it (without its popup menu).
+    void SetCurrentItem(HTREEITEM item) { m_current = item; }
     // Inserts the positions under the positions branch when it has none yet.
     void InsertPositions(HTREEITEM branch);
 
 private:
+    friend class CLeftViewCommands;  // the commands' bodies
     HTREEITEM HitTestCursor() const;
     void RunCommand(const CTxt& command, int exportFlag);
     void TrackPopup(unsigned menuId);

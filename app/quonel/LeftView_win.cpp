@@ -279,18 +279,3 @@ bool CLeftView::OnReflectedNotify(const NMHDR& header, LRESULT& result) {
             return false;
     }
 }
-
-void CLeftView::OnMenuCommand(unsigned id) {
-    if (id == ID_CMD_MANAGE) {
-        ManagePositionsCommand();
-        RefreshRight();
-        return;
-    }
-    if (id == ID_CMD_FILTER) { FilterPositions(); return; }
-    if (id == ID_CMD_SETTINGS) { SystemSetup(); return; }
-    // The menu commands' actions are not part of this program yet: say so instead of doing nothing.
-    LOGTRACE("Vostrel", 1, "Command %u not available", id);
-    CTxt message;
-    message.Format("This command (%u) is not available in this version of Quonel.", id);
-    KlxMsgBox(GetParent(m_hWnd), message, kQuonelBoxTitle, KLX_MB_OK | KLX_MB_ICONINFORMATION);
-}

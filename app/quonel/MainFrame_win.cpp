@@ -171,6 +171,16 @@ bool CMainFrame::OnMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& 
             OnDropFiles(reinterpret_cast<HDROP>(wParam));
             result = 0;
             return true;
+        case WM_MENUSELECT: {
+            // The status bar shows the prompt of the command under the mouse, "Ready" elsewhere.
+            UINT id = LOWORD(wParam);
+            wchar_t text[128] = {};
+            if ((HIWORD(wParam) & (MF_POPUP | MF_SEPARATOR)) || HIWORD(wParam) == 0xFFFF ||
+                LoadStringW(GetModuleHandleW(nullptr), id, text, 128) <= 0)
+                LoadStringW(GetModuleHandleW(nullptr), IDS_READY, text, 128);
+            if (m_status) SendMessageW(m_status, SB_SETTEXTW, 0, reinterpret_cast<LPARAM>(text));
+            break;
+        }
         case WM_INITMENUPOPUP:
             UpdateMenu(reinterpret_cast<HMENU>(wParam));
             result = 0;
@@ -193,10 +203,11 @@ bool CMainFrame::OnNotify(const NMHDR& header, LRESULT& result) {
     if (m_right && header.hwndFrom == m_right->GetHwnd())
         return m_right->OnGetDispInfo(const_cast<NMHDR&>(header));
     if (header.code == TTN_GETDISPINFOW) {
-        // Toolbar tips: the command's menu text.
+        // Toolbar tips: the command's prompt, else its menu text.
         auto& tip = const_cast<NMTTDISPINFOW&>(reinterpret_cast<const NMTTDISPINFOW&>(header));
         wchar_t text[80] = {};
-        if (GetMenuStringW(GetMenu(m_hWnd), static_cast<UINT>(header.idFrom), text, 80, MF_BYCOMMAND) > 0) {
+        if (LoadStringW(GetModuleHandleW(nullptr), static_cast<UINT>(header.idFrom), text, 80) > 0 ||
+            GetMenuStringW(GetMenu(m_hWnd), static_cast<UINT>(header.idFrom), text, 80, MF_BYCOMMAND) > 0) {
             for (wchar_t* c = text; *c; ++c)
                 if (*c == L'\t') *c = 0;
             lstrcpynW(tip.szText, text, 80);

@@ -1,0 +1,557 @@
+// The program's own commands, posted to the running program's main window as a menu, a popup menu
+// or the toolbar sends them, each checked by what it changes: settings, files written, the tree,
+// the right pane, the boxes shown. Boxes and the set's prompts answer as the test says; the label
+// prompt is driven as a user would.
+#include <gtest/gtest.h>
+
+#include "Core/WinPrelude.h"
+#include <commctrl.h>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "AppTestSupport.h"
+#include "Core/FileBytes.h"
+#include "Core/Ini.h"
+#include "Core/MsgBox.h"
+#include "app/quonel/MainFrame.h"
+#include "app/quonel/QuonelApp.h"
+#include "app/quonel/Resource.h"
+#include "positions/PosRec.h"
+#include "positions/PosStats.h"
+#include "positions/PosSetPrompts.h"
+#include "ui/DialogDriver.h"
+#include "win/WinTestSupport.h"
+
+namespace {
+
+struct Box {
+    std::string text;
+    unsigned style;
+};
+std::vector<Box> g_boxes;
+int g_answer = KLX_IDNO;  // the answer to every question box
+
+int AnswerBox(void*, const char* text, const char*, unsigned style) {
+    g_boxes.push_back({text ? text : "", style});
+    return (style & KLX_MB_BUTTONS_MASK) == KLX_MB_YESNO ? g_answer : KLX_IDOK;
+}
+
+// The set's dialogs and launches as the test answers them; reports opened are recorded only.
+class TestPrompts : public CPosSetPrompts {
+public:
+    int AskOpenFile(void*, const char*, const char*, CTxt& path) override {
+        if (openFile.empty()) return 0;
+        path = openFile.c_str();
+        return 1;
+    }
+    int ShowForm(const char*, const CTxtArray&, CTxtArray& values) override {
+        values.RemoveAll();
+        values.Add(formValue.c_str());
+        return 1;
+    }
+    int OpenReport(const char* path) override {
+        opened.push_back(path);
+        return 1;
+    }
+    int OpenInSpreadsheet(const char* path) override {
+        opened.push_back(path);
+        return 1;
+    }
+    bool AskYesNo(const char*) override { return true; }
+    void WaitCursor(bool) override {}
+
+    std::string openFile, formValue;
+    std::vector<std::string> opened;
+};
+
+void Pump() {
+    MSG msg;
+    for (int i = 0; i < 500 && PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE); ++i) {
+        if (msg.message == WM_QUIT) continue;
+        TranslateMessage(&msg);
+        DispatchMessageW(&msg);
+    }
+}
+
+bool Exists(const std::string& path) { return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
+
+std::string IniText(const char* section, const char* key) {
+    CTxt value;
+    IniReadTxt(section, key, "<missing>", value);
+    return static_cast<const char*>(value);
+}
+
+std::string LabelOf(const CPosRec& p) { return std::string(p.label, static_cast<size_t>(p.LabelLen())); }
+
+class MenuCommands : public wintest::WindowTest {
+protected:
+    void SetUp() override {
+        wintest::WindowTest::SetUp();
+        if (IsSkipped()) return;
+        sandbox = std::make_unique<AppIniSandbox>("Vostrel.exe");
+        data = sandbox->File("data");
+        CreateDirectoryA(data.c_str(), nullptr);
+        file = data + "\\Cmds.csv";
+        CopyFileA(wintest::HostPath((std::string(KLX_TEST_DATA) + "/../../samples/TradeList.csv").c_str()).c_str(),
+                  file.c_str(), FALSE);
+        IniSetInt("SYS", "WaitClick", 0);
+        IniSetBool("Vostrel", "Tirvalo", 0);
+        g_boxes.clear();
+        g_answer = KLX_IDNO;
+        previousBox = KlxSetMsgBox(AnswerBox);
+        app = std::make_unique<CQuonelApp>();
+        app->SetCommandLineFile(file.c_str());
+        previousPrompts = PosSetSetPrompts(&prompts);
+        ASSERT_TRUE(app->InitInstance());
+        Pump();
+        ASSERT_TRUE(g_boxes.empty()) << g_boxes[0].text;
+        held = Set().GetPosCount();
+        ASSERT_GT(held, 50);
+    }
+    void TearDown() override {
+        wintest::WindowTest::TearDown();
+        if (app && app->GetFrame() && app->GetFrame()->IsWindow()) app->GetFrame()->DestroyWindow();
+        Pump();
+        if (app) PosSetSetPrompts(previousPrompts);
+        app.reset();
+        KlxSetMsgBox(previousBox);
+        sandbox.reset();
+    }
+
+    // The command as a menu item sends it: posted to the main window, run by the message loop.
+    void Post(unsigned id) {
+        PostMessageW(Frame().GetHwnd(), WM_COMMAND, id, 0);
+        Pump();
+    }
+    CMainFrame& Frame() { return *app->GetFrame(); }
+    CLeftView& Tree() { return *Frame().GetLeftPane(); }
+    CPosSet& Set() { return app->GetDoc().set; }
+    std::string Title() { return static_cast<const char*>(Frame().GetWindowTxt()); }
+    HTREEITEM ChildWithImage(HTREEITEM parent, int wanted) {
+        for (HTREEITEM item = Tree().GetNextItem(parent, TVGN_CHILD); item; item = Tree().GetNextItem(item, TVGN_NEXT)) {
+            int image = -1, selected = -1;
+            Tree().GetItemImage(item, image, selected);
+            if (image == wanted) return item;
+        }
+        return nullptr;
+    }
+    HTREEITEM FirstPositionItem() {
+        HTREEITEM positions = ChildWithImage(Tree().GetRootItem(), 1);
+        TreeView_Expand(Tree().GetHwnd(), positions, TVE_EXPAND);
+        return Tree().GetNextItem(positions, TVGN_CHILD);
+    }
+    std::string BoxTexts() {
+        std::string all;
+        for (const Box& b : g_boxes) all += "[" + b.text + "] ";
+        return all;
+    }
+
+    std::unique_ptr<AppIniSandbox> sandbox;
+    std::unique_ptr<CQuonelApp> app;
+    TestPrompts prompts;
+    CPosSetPrompts* previousPrompts = nullptr;
+    KlxMsgBoxFn previousBox = nullptr;
+    std::string data, file;
+    int held = 0;
+};
+
+}  // namespace
+
+TEST_F(MenuCommands, ViewCommandsSetTheirSwitchesAndShowTheItem) {
+    struct Case {
+        unsigned id;
+        const char* key;    // [Vostrel] key the command writes, or null
+        const char* value;  // its value afterwards
+        int chart;          // 1 chart shown, 0 the list, -1 as before
+        const char* view;   // the view command shown last
+    };
+    const Case cases[] = {
+        {ID_CMD_POSLIST, "Stats", "No", 0, "PosAll"},
+        {ID_CMD_STATS, "Stats", "Yes", 0, "PosAll"},
+        {ID_CMD_ATTACH, "Stats", "No", 0, "PosAll"},
+        {ID_CMD_EQUITY, nullptr, nullptr, 1, "PosAll"},
+        {ID_CMD_PERCENT, nullptr, nullptr, 1, "PosAll"},
+        {ID_CMD_EQUITY_STYLE, "DDMode", "1", 1, "PosAll"},  // from a missing key: drawdown in amount
+        {ID_CMD_BAND_STYLE, "ChartLineMode", "3", 1, "PosAll"},
+        {ID_CMD_DIST_AMOUNT, nullptr, nullptr, -1, "PosAll/2"},
+        {ID_CMD_DIST_PERCENT, nullptr, nullptr, -1, "PosAll/3"},
+        {ID_CMD_REDRAW, nullptr, nullptr, 1, "PosAll"},
+    };
+    const std::string title = Title();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.id);
+        Set().lastViewCommand = "";
+        const bool chartBefore = Frame().GetRightPane()->GetChart() != nullptr;
+        Post(c.id);
+        EXPECT_TRUE(g_boxes.empty()) << BoxTexts();
+        if (c.key) {
+            EXPECT_EQ(IniText("Vostrel", c.key), c.value);
+        }
+        const bool chart = Frame().GetRightPane()->GetChart() != nullptr;
+        EXPECT_EQ(chart, c.chart < 0 ? chartBefore : c.chart == 1);
+        EXPECT_STREQ(Set().lastViewCommand, c.view);
+        if (!chart) {
+            EXPECT_EQ(ListView_GetItemCount(Frame().GetRightPane()->GetHwnd()), Set().GetGridRows().GetSize());
+        }
+        EXPECT_EQ(Title(), title);
+        EXPECT_EQ(Tree().GetRootItem() != nullptr, true);
+    }
+    // The chart scale follows the two chart commands; the styles reached the set.
+    Post(ID_CMD_PERCENT);
+    EXPECT_EQ(Set().percentPerTrade, 1);
+    Post(ID_CMD_EQUITY);
+    EXPECT_EQ(Set().percentPerTrade, 0);
+    EXPECT_EQ(Set().equityChart, 0);
+    EXPECT_EQ(Set().bollinger, 1);
+    EXPECT_EQ(IniText("Vostrel", "Bollinger"), "YES");
+}
+
+TEST_F(MenuCommands, ExportsWriteWhatTheListShows) {
+    IniWriteString("Vostrel", "NewZV", "NO");  // CSV exports, until "Export as new File" asks for one binary
+    // "Export as new File" asks for the statistics and one binary export, then opens it in a new
+    // program (none is installed here: its start fails with a box).
+    Post(ID_CMD_EXPORT_POSLIST);
+    EXPECT_EQ(IniText("Vostrel", "Stats"), "No");
+    EXPECT_TRUE(Exists(data + "\\Cmds_POS.csv"));
+    ASSERT_FALSE(g_boxes.empty());
+    EXPECT_EQ(g_boxes.back().text.rfind("Do you want to view exported file?", 0), 0u) << BoxTexts();
+
+    Post(ID_CMD_EXPORT_STATS);
+    EXPECT_EQ(IniText("Vostrel", "Stats"), "Yes");
+    EXPECT_TRUE(Exists(data + "\\Cmds_STAT.csv"));
+
+    g_boxes.clear();
+    Post(ID_CMD_EXPORT_NEW);
+    EXPECT_EQ(IniText("Vostrel", "NewZV"), "NO") << "one binary export per YES";
+    bool written = false;
+    for (const auto& entry : std::filesystem::directory_iterator(wintest::HostPath(data.c_str())))
+        written |= entry.path().filename().string().rfind("Cmds-New.", 0) == 0;
+    EXPECT_TRUE(written);
+    EXPECT_EQ(Frame().GetRightPane()->GetChart(), nullptr);
+}
+
+TEST_F(MenuCommands, ReportsAreWrittenAndOpened) {
+    struct Case {
+        unsigned id;
+        const char* ending;  // of the file opened
+    };
+    const Case cases[] = {{ID_CMD_OVERVIEW, ".htm"}, {ID_CMD_MONTECARLO, ".csv"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.id);
+        prompts.opened.clear();
+        Post(c.id);
+        EXPECT_TRUE(g_boxes.empty()) << BoxTexts();
+        ASSERT_EQ(prompts.opened.size(), 1u);
+        const std::string& opened = prompts.opened[0];
+        ASSERT_GE(opened.size(), std::string(c.ending).size());
+        EXPECT_EQ(opened.substr(opened.size() - std::string(c.ending).size()), c.ending);
+        EXPECT_TRUE(Exists(opened)) << opened;
+        EXPECT_EQ(Set().GetPosCount(), held);
+    }
+    // Failures are shown instead: the entry backtest in place of Monte Carlo with steps it cannot
+    // run, and the capital analysis of a trade list (no trading period in a position file header).
+    IniWriteString("Vostrel", "RunEntryBT", "ITM/bad");
+    prompts.opened.clear();
+    Post(ID_CMD_MONTECARLO);
+    EXPECT_TRUE(prompts.opened.empty());
+    EXPECT_EQ(g_boxes.size(), 1u);
+    g_boxes.clear();
+    Post(ID_CMD_HISTORY);
+    ASSERT_EQ(g_boxes.size(), 1u);
+    EXPECT_EQ(g_boxes[0].text, "Invalid Start Date - re-save Result)");
+    EXPECT_TRUE(prompts.opened.empty());
+}
+
+TEST_F(MenuCommands, MergeIntoANewFileRebuildsTheTree) {
+    // Cancelled in the file dialog: the reason in a box, nothing changed.
+    Post(ID_CMD_MERGE);
+    ASSERT_EQ(g_boxes.size(), 1u);
+    EXPECT_EQ(g_boxes[0].text, "File Merge aborted");
+    EXPECT_EQ(Set().GetPosCount(), held);
+
+    g_boxes.clear();
+    prompts.openFile = data + "\\Other.csv";
+    CopyFileA(file.c_str(), prompts.openFile.c_str(), FALSE);
+    prompts.formValue = "Merged";
+    IniSetBool("Vostrel", "ConsolidatePositions", 0);  // the copies stay positions of their own
+    Post(ID_CMD_MERGE);
+    EXPECT_TRUE(Exists(data + "\\Merged.qonl")) << BoxTexts();
+    EXPECT_EQ(Set().GetPosCount(), 2 * held);
+    EXPECT_EQ(std::string(static_cast<const char*>(Tree().GetItemText(Tree().GetRootItem()))).rfind("Merged.qonl, ", 0), 0u)
+        << static_cast<const char*>(Tree().GetItemText(Tree().GetRootItem()));
+    EXPECT_EQ(Title().rfind("Merged.qonl - ", 0), 0u) << Title();
+}
+
+TEST_F(MenuCommands, FillDatesTakesThePeriodOfTheRightClickedBranch) {
+    // The symbol branch is no calendar branch: the date filler is asked for period '?'.
+    Tree().SetCurrentItem(ChildWithImage(Tree().GetRootItem(), 5));
+    Post(ID_CMD_FILL_DATES);
+    ASSERT_EQ(g_boxes.size(), 1u);
+    EXPECT_NE(g_boxes[0].text.find("(Unknown Type '?')"), std::string::npos) << g_boxes[0].text;
+
+    // The daily branch (type 12) fills daily dates; the tree is built again.
+    g_boxes.clear();
+    HTREEITEM daily = ChildWithImage(Tree().GetRootItem(), 25);
+    ASSERT_NE(daily, nullptr);
+    Tree().SetCurrentItem(daily);
+    Post(ID_CMD_FILL_DATES);
+    if (g_boxes.empty()) {
+        EXPECT_EQ(Tree().GetCurrentItem(), nullptr) << "the tree was built again";
+    } else {
+        EXPECT_NE(g_boxes[0].text.find("Already filled (Type=D)"), std::string::npos) << BoxTexts();
+    }
+}
+
+TEST_F(MenuCommands, LabelEditAsksBeforeWritingThePositionFileOfAnImportedList) {
+    const std::string qonl = data + "\\Cmds.qonl";
+    struct Case {
+        const char* typed;
+        int answer;  // to the question about the file written
+        bool written;
+        const char* label;
+    };
+    const Case cases[] = {
+        {"NOPE", KLX_IDNO, false, nullptr},               // No: nothing changes
+        {"ABCDEFGHIJKL", KLX_IDYES, true, "ABCDEFGHI"},  // twelve characters keep nine
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        g_boxes.clear();
+        g_answer = c.answer;
+        Tree().SetCurrentItem(FirstPositionItem());
+        const std::string before = LabelOf(*Set().GetPos(0));
+        uitest::DialogDriver driver("Change Label", [&](uitest::DialogDriver& d) {
+            SetWindowTextA(d.Control(1001), c.typed);
+            d.WaitUntil([&] { return d.Text(1001) == c.typed; });
+            d.Click(1);
+        });
+        Post(ID_CMD_EDIT_LABEL);
+        ASSERT_TRUE(driver.Seen().found);
+        ASSERT_FALSE(g_boxes.empty());
+        EXPECT_NE(g_boxes[0].text.find("Cmds.qonl"), std::string::npos) << "the question names the file written";
+        EXPECT_EQ(Exists(qonl), c.written);
+        EXPECT_EQ(LabelOf(*Set().GetPos(0)), c.label ? c.label : before);
+        if (!c.written) {
+            EXPECT_EQ(g_boxes.size(), 1u) << BoxTexts();
+            continue;
+        }
+        ASSERT_EQ(g_boxes.size(), 2u) << BoxTexts();
+        EXPECT_EQ(g_boxes[1].text.rfind("Saved ", 0), 0u) << g_boxes[1].text;
+        EXPECT_TRUE(g_boxes[1].style & KLX_MB_ICONINFORMATION);
+        // The file written is the one shown and reloaded from now on.
+        EXPECT_STREQ(Set().SavedFileName(), Set().currentFile);
+        EXPECT_EQ(IniText("Vostrel", "CurrFile"), static_cast<const char*>(Set().currentFile));
+        EXPECT_EQ(Title().rfind("Cmds.qonl - ", 0), 0u) << Title();
+        CPosSet reread;
+        CTxt error;
+        ASSERT_EQ(reread.LoadZVM(qonl.c_str(), error, 0, 0), held) << static_cast<const char*>(error);
+        EXPECT_EQ(LabelOf(*reread.GetPos(0)), "ABCDEFGHI");
+    }
+    // The same label in other letters is no change: no question, nothing written.
+    g_boxes.clear();
+    Tree().SetCurrentItem(FirstPositionItem());
+    uitest::DialogDriver driver("Change Label", [](uitest::DialogDriver& d) {
+        SetWindowTextA(d.Control(1001), "abcdefghi");
+        d.WaitUntil([&] { return d.Text(1001) == "abcdefghi"; });
+        d.Click(1);
+    });
+    Post(ID_CMD_EDIT_LABEL);
+    EXPECT_TRUE(g_boxes.empty()) << BoxTexts();
+}
+
+TEST_F(MenuCommands, DeletePositionAsksThenWritesTheRestAndRefreshes) {
+    const std::string qonl = data + "\\Cmds.qonl";
+    Tree().SetCurrentItem(FirstPositionItem());
+    Post(ID_CMD_DELETE_POS);
+    ASSERT_EQ(g_boxes.size(), 1u);
+    EXPECT_EQ(g_boxes[0].text.rfind("Are you sure to delete Position#1:\r\n", 0), 0u) << g_boxes[0].text;
+    EXPECT_TRUE(g_boxes[0].style & KLX_MB_TOPMOST);
+    EXPECT_EQ(Set().GetPosCount(), held);
+    EXPECT_FALSE(Exists(qonl));
+
+    g_boxes.clear();
+    g_answer = KLX_IDYES;
+    const float profit = Set().GetPos(0)->profit;
+    const float total = Set().GetStats().GetVal(0, PosVal::kPL);
+    Tree().SetCurrentItem(FirstPositionItem());
+    Post(ID_CMD_DELETE_POS);
+    ASSERT_EQ(g_boxes.size(), 3u) << BoxTexts();  // sure?, the file written, the save text
+    EXPECT_NE(g_boxes[1].text.find("Cmds.qonl"), std::string::npos);
+    EXPECT_EQ(g_boxes[2].text.rfind("Saved ", 0), 0u) << g_boxes[2].text;
+    EXPECT_EQ(Set().GetPosCount(), held - 1);
+    EXPECT_NEAR(Set().GetStats().GetVal(0, PosVal::kPL), total - profit, 0.05) << "statistics without it";
+    CPosSet reread;
+    CTxt error;
+    EXPECT_EQ(reread.LoadZVM(qonl.c_str(), error, 0, 0), held - 1) << static_cast<const char*>(error);
+    // The tree shows the positions left.
+    HTREEITEM positions = ChildWithImage(Tree().GetRootItem(), 1);
+    EXPECT_EQ(std::string(static_cast<const char*>(Tree().GetItemText(positions))), std::to_string(held - 1) + " Positions");
+    EXPECT_STREQ(Set().lastViewCommand, "PosAll");
+}
+
+TEST_F(MenuCommands, PositionCommandsDoNothingWithoutAPosition) {
+    const unsigned ids[] = {ID_CMD_EDIT_LABEL, ID_CMD_DELETE_POS, ID_CMD_VIEW_PLATFORM, ID_CMD_DAILY_CHART};
+    Tree().SetCurrentItem(Tree().GetRootItem());
+    for (unsigned id : ids) {
+        Set().lastViewCommand = "";
+        Post(id);
+        EXPECT_TRUE(g_boxes.empty()) << id << BoxTexts();
+        EXPECT_EQ(Set().GetPosCount(), held) << id;
+        EXPECT_STREQ(Set().lastViewCommand, "") << id;
+    }
+    // A position item whose position is gone.
+    HTREEITEM first = FirstPositionItem();
+    Set().ClearPositions();
+    Tree().SetCurrentItem(first);
+    for (unsigned id : ids) Post(id);
+    EXPECT_TRUE(g_boxes.empty()) << BoxTexts();
+}
+
+TEST_F(MenuCommands, PositionViewsOnTheDailyChartAndOnThePlatform) {
+    Tree().SetCurrentItem(FirstPositionItem());
+    // The single-position chart of position 1; no daily bars can be had here, which its box says.
+    Post(ID_CMD_DAILY_CHART);
+    EXPECT_NE(Frame().GetRightPane()->GetChart(), nullptr);
+    ASSERT_EQ(g_boxes.size(), 1u);
+    EXPECT_EQ(g_boxes[0].text.rfind("Cannot load Daily Data for ", 0), 0u) << g_boxes[0].text;
+    EXPECT_NE(g_boxes[0].text.find("Position#1"), std::string::npos) << g_boxes[0].text;
+
+    // No TradeStation runs here: the remote's reason in an error box over the main window.
+    g_boxes.clear();
+    Post(ID_CMD_VIEW_PLATFORM);
+    ASSERT_EQ(g_boxes.size(), 1u);
+    EXPECT_FALSE(g_boxes[0].text.empty());
+    EXPECT_TRUE(g_boxes[0].style & KLX_MB_ICONERROR);
+    EXPECT_TRUE(g_boxes[0].style & KLX_MB_TOPMOST);
+}
+
+TEST_F(MenuCommands, ClipboardImportLoadsTheBrokerTrades) {
+    auto put = [](const char* text) {
+        ASSERT_TRUE(OpenClipboard(nullptr));
+        EmptyClipboard();
+        if (text) {
+            HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, std::strlen(text) + 1);
+            std::memcpy(GlobalLock(block), text, std::strlen(text) + 1);
+            GlobalUnlock(block);
+            SetClipboardData(CF_TEXT, block);
+        }
+        CloseClipboard();
+    };
+    put(nullptr);
+    Post(ID_CMD_CLIPBOARD);
+    ASSERT_EQ(g_boxes.size(), 1u);
+    EXPECT_EQ(g_boxes[0].text, "Not enough trades in found (0)");
+    EXPECT_EQ(Set().GetPosCount(), held);
+
+    g_boxes.clear();
+    put("U1\tBOT\t2\tES Future\t1830.25\t0\t-\tFeb 03 09:31:00\t-\t-\t-\t-\t4.50\r\n"
+        "U1\tSLD\t2\tES Future\t1832.50\t0\t-\tFeb 03 10:15:30\t-\t-\t-\t-\t4.50\r\n");
+    Post(ID_CMD_CLIPBOARD);
+    EXPECT_EQ(Set().GetPosCount(), 1) << BoxTexts();
+    ASSERT_EQ(g_boxes.size(), 1u) << BoxTexts();
+    EXPECT_TRUE(g_boxes[0].style & KLX_MB_ICONINFORMATION);
+    HTREEITEM positions = ChildWithImage(Tree().GetRootItem(), 1);
+    EXPECT_EQ(std::string(static_cast<const char*>(Tree().GetItemText(positions))), "1 Positions");
+}
+
+TEST_F(MenuCommands, CaptureWritesTheViewAndConvertsIt) {
+    const std::string converterLog = sandbox->File("pexurn.log");
+    wintest::ScopedEnv log("KLX_FAKE_LOG", converterLog);
+    // Without the converter in the program folder: the reason, and the bitmap stays.
+    Post(ID_CMD_CAPTURE);
+    ASSERT_EQ(g_boxes.size(), 1u);
+    EXPECT_EQ(g_boxes[0].text.rfind("Vostrel Capture Utility missing(", 0), 0u) << g_boxes[0].text;
+    EXPECT_TRUE(g_boxes[0].style & KLX_MB_ICONERROR);
+
+    ASSERT_TRUE(CopyFileA(wintest::FakeProgram("pexurn").c_str(), sandbox->File("Pexurn.exe").c_str(), FALSE));
+    struct Case {
+        bool emptyDocument;
+        std::string folder;  // where the capture goes
+    };
+    const Case cases[] = {{false, data}, {true, sandbox->Folder()}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.emptyDocument);
+        if (c.emptyDocument) Post(ID_FILE_NEW);
+        g_boxes.clear();
+        Post(ID_CMD_CAPTURE);
+        ASSERT_EQ(g_boxes.size(), 1u) << BoxTexts();
+        const std::string& box = g_boxes[0].text;
+        ASSERT_EQ(box.rfind("Captured current Image to file:\r\n", 0), 0u) << box;
+        EXPECT_TRUE(g_boxes[0].style & KLX_MB_ICONINFORMATION);
+        const std::string jpg = box.substr(33, box.find("\r\n", 33) - 33);
+        EXPECT_TRUE(Exists(jpg)) << jpg;
+        std::string folder = wintest::HostPath(c.folder.c_str());
+        EXPECT_EQ(wintest::HostPath(jpg.c_str()).rfind(folder + "\\ZV_", 0), 0u) << jpg << " in " << folder;
+        EXPECT_EQ(jpg.substr(jpg.size() - 4), ".jpg");
+        EXPECT_FALSE(Exists(jpg.substr(0, jpg.size() - 4) + ".bmp")) << "the bitmap goes once converted";
+        EXPECT_TRUE(prompts.opened.empty()) << "No: nothing opened";
+    }
+    // The converter was given the bitmap and the output beside it.
+    EXPECT_FALSE(wintest::LinesStarting(converterLog, "ARG2=").empty());
+    // Yes opens the picture.
+    g_answer = KLX_IDYES;
+    Post(ID_CMD_CAPTURE);
+    ASSERT_EQ(prompts.opened.size(), 1u) << BoxTexts();
+    EXPECT_EQ(prompts.opened[0].substr(prompts.opened[0].size() - 4), ".jpg");
+}
+
+TEST_F(MenuCommands, IdentifiersWithoutACommandRunOnlyTheCommonSteps) {
+    const std::string title = Title();
+    const std::string stats = IniText("Vostrel", "Stats");
+    for (unsigned id : {32772u, 32786u, 32790u, 32796u, 32803u, 32871u}) {
+        Post(id);
+        EXPECT_TRUE(g_boxes.empty()) << id << BoxTexts();
+        EXPECT_EQ(Title(), title) << id;
+        EXPECT_EQ(IniText("Vostrel", "Stats"), stats) << id;
+        EXPECT_EQ(Set().GetPosCount(), held) << id;
+    }
+}
+
+TEST_F(MenuCommands, MenusAndAcceleratorsNameTheCommands) {
+    HMENU main = GetMenu(Frame().GetHwnd());
+    struct Item {
+        unsigned id;
+        const char* text;
+    };
+    const Item mainItems[] = {
+        {ID_CMD_SETTINGS, "System &Setup\tCtrl+Y"},  {ID_CMD_MERGE, "&Merge single File"},
+        {ID_CMD_FILTER, "&Filter Positions\tCtrl+F"}, {ID_CMD_MANAGE, "Manage Posi&tions\tCtrl+T"},
+        {ID_CMD_OVERVIEW, "&Generate Overview\tCtrl+G"}, {ID_CMD_MONTECARLO, "Run Monte Carlo\tCtrl+L"},
+        {ID_CMD_EQUITY, "Show &Chart"},                {ID_CMD_CAPTURE, "Capture and Print current View\tCtrl+P"},
+        {ID_CMD_REDRAW, "Redraw"},
+    };
+    char text[128];
+    for (const Item& item : mainItems) {
+        ASSERT_GT(GetMenuStringA(main, item.id, text, sizeof text, MF_BYCOMMAND), 0) << item.id;
+        EXPECT_STREQ(text, item.text);
+    }
+    HMENU positionPopup = LoadMenuW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDR_POPUP_POS));
+    GetMenuStringA(positionPopup, ID_CMD_VIEW_PLATFORM, text, sizeof text, MF_BYCOMMAND);
+    EXPECT_STREQ(text, "View this Position in external Tradestation Chart");
+    DestroyMenu(positionPopup);
+
+    HACCEL keys = LoadAcceleratorsW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDR_MAINFRAME));
+    ACCEL table[32];
+    const int count = CopyAcceleratorTableW(keys, table, 32);
+    DestroyAcceleratorTable(keys);
+    const std::pair<char, unsigned> expected[] = {{'F', ID_CMD_FILTER},  {'G', ID_CMD_OVERVIEW}, {'L', ID_CMD_MONTECARLO},
+                                                  {'M', ID_CMD_MERGE},   {'P', ID_CMD_CAPTURE},  {'T', ID_CMD_MANAGE},
+                                                  {'Y', ID_CMD_SETTINGS}, {'N', ID_FILE_NEW},    {'O', ID_FILE_OPEN},
+                                                  {'S', ID_FILE_SAVE}};
+    for (const auto& [key, id] : expected) {
+        bool found = false;
+        for (int i = 0; i < count; ++i)
+            found |= table[i].key == key && table[i].cmd == id && (table[i].fVirt & FCONTROL);
+        EXPECT_TRUE(found) << "Ctrl+" << key;
+    }
+}
+
+TEST_F(MenuCommands, ScreenshotAfterTheBandStyleCommand) {
+    Post(ID_CMD_BAND_STYLE);
+    UpdateWindow(Frame().GetHwnd());
+    Pump();
+    EXPECT_TRUE(wintest::SaveScreenshot("Quonel-menu-command-band-style"));
+}
