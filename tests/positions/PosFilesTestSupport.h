@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstring>
 #include <fstream>
 #include <initializer_list>
 #include <iterator>
@@ -13,6 +14,7 @@
 #include "Core/ProgressFeed.h"
 #include "PosTestSupport.h"
 #include "positions/PosSet.h"
+#include "positions/ZVMHeader.h"
 #include "Core/FileBytes.h"
 
 // A set filled with the given positions, sorted, derived and grouped as a loader leaves it.
@@ -67,3 +69,25 @@ protected:
 
     TempFolder folder;
 };
+
+// A position file put together by hand: header fields as given, records as given, each scrambled.
+inline std::string HandMadeFile(const char* version, int count, const std::vector<CPosRec>& records,
+                                uint16_t marker = CZVMHeader::kMarker, const char* magic = CZVMHeader::kMagic) {
+    CZVMHeader h;
+    h.SetVersion(version);
+    h.count = count;
+    h.marker = marker;
+    std::memcpy(h.magic, magic, 8);
+    h.SetSetName("Hand");
+    unsigned char block[CZVMHeader::kSize];
+    h.ToBytes(block);
+    ZVMScramble(block, CZVMHeader::kSize, 1, ZVM_SCRAMBLE_KEY);
+    std::string bytes(reinterpret_cast<char*>(block), sizeof block);
+    for (const CPosRec& r : records) {
+        unsigned char rec[CPosRec::kRecordSize];
+        r.ToBytes(rec);
+        ZVMScramble(rec, CPosRec::kRecordSize, 1, ZVM_SCRAMBLE_KEY);
+        bytes.append(reinterpret_cast<char*>(rec), sizeof rec);
+    }
+    return bytes;
+}

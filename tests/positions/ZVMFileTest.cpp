@@ -21,28 +21,6 @@ const PosSpec kThree[] = {
 
 void FillThree(CPosSet& set) { FillSet(set, {kThree[0], kThree[1], kThree[2]}); }
 
-// A position file put together by hand: header fields as given, records as given, each scrambled.
-std::string HandMadeFile(const char* version, int count, const std::vector<CPosRec>& records,
-                         uint16_t marker = CZVMHeader::kMarker, const char* magic = CZVMHeader::kMagic) {
-    CZVMHeader h;
-    h.SetVersion(version);
-    h.count = count;
-    h.marker = marker;
-    std::memcpy(h.magic, magic, 8);
-    h.SetSetName("Hand");
-    unsigned char block[CZVMHeader::kSize];
-    h.ToBytes(block);
-    ZVMScramble(block, CZVMHeader::kSize, 1, ZVM_SCRAMBLE_KEY);
-    std::string bytes(reinterpret_cast<char*>(block), sizeof block);
-    for (const CPosRec& r : records) {
-        unsigned char rec[CPosRec::kRecordSize];
-        r.ToBytes(rec);
-        ZVMScramble(rec, CPosRec::kRecordSize, 1, ZVM_SCRAMBLE_KEY);
-        bytes.append(reinterpret_cast<char*>(rec), sizeof rec);
-    }
-    return bytes;
-}
-
 }  // namespace
 
 TEST(ZVMScramble, EncodesByIndexAndKeyAndDecodesBack) {

@@ -45,21 +45,7 @@ std::vector<CPosRec> MixedPositions(int n) {
 
 // A position file of these records as the writer lays it out.
 std::string PositionFile(const std::vector<CPosRec>& records, const char* version = "1.3a9") {
-    CZVMHeader h;
-    h.SetVersion(version);
-    h.count = static_cast<int32_t>(records.size());
-    h.SetSetName("Mixed");
-    unsigned char block[CZVMHeader::kSize];
-    h.ToBytes(block);
-    ZVMScramble(block, CZVMHeader::kSize, 1, ZVM_SCRAMBLE_KEY);
-    std::string bytes(reinterpret_cast<char*>(block), sizeof block);
-    for (const CPosRec& r : records) {
-        unsigned char rec[CPosRec::kRecordSize];
-        r.ToBytes(rec);
-        ZVMScramble(rec, CPosRec::kRecordSize, 1, ZVM_SCRAMBLE_KEY);
-        bytes.append(reinterpret_cast<char*>(rec), sizeof rec);
-    }
-    return bytes;
+    return HandMadeFile(version, static_cast<int>(records.size()), records);
 }
 
 // The digest of everything the set holds (PosSetDump.h).
