@@ -24,6 +24,7 @@
 #include "positions/PosSetPrompts.h"
 #include "ui/DialogDriver.h"
 #include "win/WinTestSupport.h"
+#include "support/ClipboardText.h"
 
 namespace {
 
@@ -429,25 +430,14 @@ TEST_F(MenuCommands, PositionViewsOnTheDailyChartAndOnThePlatform) {
 }
 
 TEST_F(MenuCommands, ClipboardImportLoadsTheBrokerTrades) {
-    auto put = [](const char* text) {
-        ASSERT_TRUE(OpenClipboard(nullptr));
-        EmptyClipboard();
-        if (text) {
-            HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, std::strlen(text) + 1);
-            std::memcpy(GlobalLock(block), text, std::strlen(text) + 1);
-            GlobalUnlock(block);
-            SetClipboardData(CF_TEXT, block);
-        }
-        CloseClipboard();
-    };
-    put(nullptr);
+    PutOnClipboard(nullptr);
     Post(ID_CMD_CLIPBOARD);
     ASSERT_EQ(g_boxes.size(), 1u);
     EXPECT_EQ(g_boxes[0].text, "Not enough trades in found (0)");
     EXPECT_EQ(Set().GetPosCount(), held);
 
     g_boxes.clear();
-    put("U1\tBOT\t2\tES Future\t1830.25\t0\t-\tFeb 03 09:31:00\t-\t-\t-\t-\t4.50\r\n"
+    PutOnClipboard("U1\tBOT\t2\tES Future\t1830.25\t0\t-\tFeb 03 09:31:00\t-\t-\t-\t-\t4.50\r\n"
         "U1\tSLD\t2\tES Future\t1832.50\t0\t-\tFeb 03 10:15:30\t-\t-\t-\t-\t4.50\r\n");
     Post(ID_CMD_CLIPBOARD);
     EXPECT_EQ(Set().GetPosCount(), 1) << BoxTexts();

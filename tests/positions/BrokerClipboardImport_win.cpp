@@ -1,24 +1,7 @@
 // Broker trades pasted on the Windows clipboard, imported into a position set.
-#include <cstring>
-
 #include "Core/WinPrelude.h"
 #include "QuindleTestSupport.h"
-
-namespace {
-
-void PutOnClipboard(const char* text) {
-    ASSERT_TRUE(OpenClipboard(nullptr));
-    EmptyClipboard();
-    if (text) {
-        HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, std::strlen(text) + 1);
-        std::memcpy(GlobalLock(block), text, std::strlen(text) + 1);
-        GlobalUnlock(block);
-        SetClipboardData(CF_TEXT, block);
-    }
-    CloseClipboard();
-}
-
-}  // namespace
+#include "support/ClipboardText.h"
 
 TEST_F(QuindleTest, ClipboardImportFromTheWindowsClipboard) {
     IniSetInt("Vostrel", "TimeShift", 0);
