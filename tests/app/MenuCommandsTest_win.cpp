@@ -25,6 +25,7 @@
 #include "ui/DialogDriver.h"
 #include "win/WinTestSupport.h"
 #include "support/ClipboardText.h"
+#include "TreeSearch_win.h"
 
 namespace {
 
@@ -131,14 +132,7 @@ protected:
     CLeftView& Tree() { return *Frame().GetLeftPane(); }
     CPosSet& Set() { return app->GetDoc().set; }
     std::string Title() { return static_cast<const char*>(Frame().GetWindowTxt()); }
-    HTREEITEM ChildWithImage(HTREEITEM parent, int wanted) {
-        for (HTREEITEM item = Tree().GetNextItem(parent, TVGN_CHILD); item; item = Tree().GetNextItem(item, TVGN_NEXT)) {
-            int image = -1, selected = -1;
-            Tree().GetItemImage(item, image, selected);
-            if (image == wanted) return item;
-        }
-        return nullptr;
-    }
+    HTREEITEM ChildWithImage(HTREEITEM parent, int wanted) { return ::ChildWithImage(Tree(), parent, wanted); }
     HTREEITEM FirstPositionItem() {
         HTREEITEM positions = ChildWithImage(Tree().GetRootItem(), 1);
         TreeView_Expand(Tree().GetHwnd(), positions, TVE_EXPAND);

@@ -16,6 +16,7 @@
 #include "app/quonel/Resource.h"
 #include "positions/PosRec.h"
 #include "win/WinTestSupport.h"
+#include "TreeSearch_win.h"
 
 namespace {
 std::string SampleTradeList() { return std::string(KLX_TEST_DATA) + "/../../samples/TradeList.csv"; }
@@ -82,14 +83,7 @@ protected:
     CMainFrame& Frame() { return *app->GetFrame(); }
     HWND List() { return Frame().GetRightPane()->GetHwnd(); }
     CLeftView& Tree() { return *Frame().GetLeftPane(); }
-    HTREEITEM ChildWithImage(HTREEITEM parent, int wanted) {
-        for (HTREEITEM item = Tree().GetNextItem(parent, TVGN_CHILD); item; item = Tree().GetNextItem(item, TVGN_NEXT)) {
-            int image = -1, selected = -1;
-            Tree().GetItemImage(item, image, selected);
-            if (image == wanted) return item;
-        }
-        return nullptr;
-    }
+    HTREEITEM ChildWithImage(HTREEITEM parent, int wanted) { return ::ChildWithImage(Tree(), parent, wanted); }
 
     wintest::BoxRecorder boxes;
     std::unique_ptr<AppIniSandbox> sandbox;
