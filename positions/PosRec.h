@@ -13,7 +13,7 @@
 
 class CTxt;
 
-class CPosRec {
+class CPosRec final {
 public:
     static constexpr int kSymbolSize = 10;
     static constexpr int kLabelSize = 10;
@@ -41,7 +41,16 @@ public:
     uint8_t reserved;
 
     CPosRec() { Clear(); }
+    explicit CPosRec(const unsigned char fileForm[kRecordSize]) { FromBytes(fileForm); }
     void Clear();  // every byte 0
+
+    // Positions live in a record store of their own (PosRecStore.cpp): side by side in large
+    // blocks, without a heap allocation each. They are made and deleted as usual.
+    static void* operator new(std::size_t size);
+    static void operator delete(void* p) noexcept;
+    // n new positions into out[0..n-1], all or none; each is deleted on its own. fileForms: the n
+    // records one after the other in their file form (FromBytes), or null for every byte 0.
+    static void NewMany(std::size_t n, CPosRec** out, const unsigned char* fileForms = nullptr);
 
     // --- the file form
     void ToBytes(unsigned char out[kRecordSize]) const;
