@@ -162,11 +162,20 @@ void SPtrArray::RemoveAt(int i, int n) {
 }
 
 int SPtrArray::Append(const SPtrArray& other) {
+    if (&other != this) return Append(other.m_slots, other.m_count);
     const int oldCount = m_count;
-    const int n = other.m_count;  // read first: other may be this array
+    if (oldCount <= 0) return oldCount;
+    if (2 * static_cast<int64_t>(oldCount) > kMaxSlots || SetSize(2 * oldCount) < 0) return -1;
+    std::memcpy(m_slots + oldCount, m_slots, static_cast<size_t>(oldCount) * sizeof(void*));
+    m_count = 2 * oldCount;
+    return oldCount;
+}
+
+int SPtrArray::Append(void* const* items, int n) {
+    const int oldCount = m_count;
     if (n <= 0) return oldCount;
-    if (SetSize(oldCount + n) < 0) return -1;
-    std::memcpy(m_slots + oldCount, other.m_slots, static_cast<size_t>(n) * sizeof(void*));
+    if (static_cast<int64_t>(oldCount) + n > kMaxSlots || SetSize(oldCount + n) < 0) return -1;
+    std::memcpy(m_slots + oldCount, items, static_cast<size_t>(n) * sizeof(void*));
     m_count = oldCount + n;
     return oldCount;
 }

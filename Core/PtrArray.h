@@ -58,6 +58,8 @@ public:
     // Appends other's slots; returns the index of the first of them (the old count), -1 on
     // memory exhaustion.
     int Append(const SPtrArray& other);
+    // Appends the n pointers at items (not slots of this array), as Append(other) does.
+    int Append(void* const* items, int n);
     // Makes this a shallow copy of other (slots beyond other's count become null).
     void Copy(const SPtrArray& other);
     // Forgets the buffer without freeing it, because another owner has taken it.
@@ -102,6 +104,10 @@ public:
     void InsertAt(int i, TYPE p, int n = 1) { BASE::InsertAt(i, Slot(p), n); }
     void InsertAt(int i, const CTypedPtrArray* other) { BASE::InsertAt(i, other); }
     int Append(const CTypedPtrArray& other) { return BASE::Append(other); }
+    int Append(const TYPE* items, int n) {
+        static_assert(sizeof(TYPE) == sizeof(void*), "a typed slot is a pointer");
+        return BASE::Append(reinterpret_cast<void* const*>(items), n);
+    }
     void Copy(const CTypedPtrArray& other) { BASE::Copy(other); }
     int GetPtrIndex(TYPE p) const { return BASE::GetPtrIndex(p); }
     TYPE* GetData() { return reinterpret_cast<TYPE*>(BASE::GetData()); }

@@ -18,7 +18,15 @@ void SetField(char* field, int size, const char* text) {
 
 void CPosRec::Clear() { std::memset(static_cast<void*>(this), 0, sizeof(CPosRec)); }
 
+// On a little-endian machine the record in memory is its file form byte for byte (the offsets are
+// checked in PosRec.h), so a whole record is one copy.
+constexpr bool kMemoryIsFileForm = std::endian::native == std::endian::little;
+
 void CPosRec::ToBytes(unsigned char out[kRecordSize]) const {
+    if constexpr (kMemoryIsFileForm) {
+        std::memcpy(out, static_cast<const void*>(this), kRecordSize);
+        return;
+    }
     std::memcpy(out + 0, symbol, kSymbolSize);
     PutDateTime(out + 10, entry);
     PutDateTime(out + 16, exit);
@@ -34,6 +42,10 @@ void CPosRec::ToBytes(unsigned char out[kRecordSize]) const {
 }
 
 void CPosRec::FromBytes(const unsigned char in[kRecordSize]) {
+    if constexpr (kMemoryIsFileForm) {
+        std::memcpy(static_cast<void*>(this), in, kRecordSize);
+        return;
+    }
     std::memcpy(symbol, in + 0, kSymbolSize);
     GetDateTime(in + 10, entry);
     GetDateTime(in + 16, exit);

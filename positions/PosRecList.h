@@ -26,6 +26,19 @@ struct PosRecList {
             throw;
         }
     }
+    // n new positions at the end (from fileForms as CPosRec::NewMany makes them), owned by the list;
+    // their first. On std::bad_alloc the list is as it was.
+    CPosRec** AddNew(size_t n, const unsigned char* fileForms = nullptr) {
+        const size_t at = items.size();
+        items.resize(at + n, nullptr);
+        try {
+            CPosRec::NewMany(n, items.data() + at, fileForms);
+        } catch (...) {
+            items.resize(at);
+            throw;
+        }
+        return items.data() + at;
+    }
     bool Empty() const { return items.empty(); }
     size_t Size() const { return items.size(); }
 };

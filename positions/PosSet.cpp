@@ -38,6 +38,15 @@ CPosSet::CPosSet() {
 
 CPosSet::~CPosSet() { Reset(); }
 
+void CPosSet::ListPositions(CPosRec* const* positions, int n) {
+    if (n <= 0) return;
+    if (m_positions.Append(positions, n) < 0) throw std::bad_alloc();
+    for (int i = 0; i < n; ++i)
+        if (positions[i]->entryPrice < kFiveDecimalsBelow || positions[i]->exitPrice < kFiveDecimalsBelow)
+            m_priceDecimals = 5;
+    m_statsInStep = false;
+}
+
 int CPosSet::AddPos(CPosRec* p) {
     if (!p) return -1;
     if (p->entryPrice < kFiveDecimalsBelow || p->exitPrice < kFiveDecimalsBelow) m_priceDecimals = 5;
@@ -55,10 +64,11 @@ int CPosSet::AddPos(CPosRec* p) {
     return index;
 }
 
-void CPosSet::ReservePositions(int positions) {
+void CPosSet::ReservePositions(int positions, bool counted) {
     if (positions > m_positions.GetCapacity()) m_positions.SetSize(positions);
     if (m_positions.GetCapacity() < positions) throw std::bad_alloc();  // the list could not grow
-    m_stats.Reserve(positions);
+    const bool willIndex = m_positions.GetSize() == 0 && m_stats.GetPosCount() == 0;
+    if (counted && !willIndex) m_stats.Reserve(positions);
 }
 
 int CPosSet::DeletePos(CPosRec* p) {

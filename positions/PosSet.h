@@ -303,8 +303,9 @@ public:
     int LoadZVM(const char* path, CTxt& error, int keepProgress, int verbose);
     // Reads a position file's records into the set as LoadZVM does (same checks, results and
     // messages, the set as it was on any error) and stops there: the positions stay in the file's
-    // order with their running statistics, nothing is derived, no group is built, and neither the
-    // current file nor [Vostrel] CurrFile changes. For callers that only want the positions, or that
+    // order, the statistics wait for SortPos (with [Vostrel] JoinRoot YES they already hold the
+    // positions), nothing is derived, no group is built, and neither the current file nor
+    // [Vostrel] CurrFile changes. For callers that only want the positions, or that
     // derive and group a set of their own from them anyway; SortPos, GetStats().Derive() and
     // BuildGroups then give LoadZVM's positions, statistics and groups.
     int ReadZVM(const char* path, CTxt& error, int keepProgress, int verbose);
@@ -507,8 +508,13 @@ private:
     // succeeded, "IB_<stamp>.qonl" is loaded and *loaded is the load's result.
     int ImportBrokerCsv(const char* stamp, CTxt& error, int* loaded);
     CPosGroup* AddGroup(int type, const char* valueText, float startingEquity, float baseRate);
-    // Room for positions in all in the position list and the statistics, before a loader adds them.
-    void ReservePositions(int positions);
+    // Room for positions in all in the position list and, when counted, in the statistics, before a
+    // loader adds them (the statistics of an empty set list the set's positions by index and need no
+    // room of their own).
+    void ReservePositions(int positions, bool counted = true);
+    // Appends n positions (the set takes them; on std::bad_alloc none) without the statistics, which
+    // the next SortPos brings up to date; prices below 5 count as in AddPos.
+    void ListPositions(CPosRec* const* positions, int n);
 
     int m_priceDecimals = 4;                          // 5 once a price below 5 was added
     CTypedPtrArray<SPtrArray, CPosRec*> m_positions;  // owned

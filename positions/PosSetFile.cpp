@@ -18,6 +18,7 @@
 #include "Core/ProgressFeed.h"
 #include "Core/ReplaceFile.h"
 #include "Core/Ini.h"
+#include "Core/KLXDateTimeBytes.h"
 #include "positions/PosRec.h"
 #include "positions/PosRecList.h"
 #include "positions/PosSet.h"
@@ -26,8 +27,9 @@
 namespace {
 
 constexpr int kRecordSize = CPosRec::kRecordSize;
+constexpr size_t kEntryAt = 10, kExitAt = 16;  // the date-times in a record's file form
 constexpr int kProgressEvery = 100;    // positions between two progress steps and log lines
-constexpr int kRecordsPerRead = 8192;  // records read with one call
+constexpr int kRecordsPerRead = 8192;  // records read or written with one call
 constexpr const char* kLiveTradingName = "*LiveTrading*";
 
 // The path with its extension replaced by qonl.
@@ -44,9 +46,15 @@ CTxt SystemError() {
     return t;
 }
 
-// A date-time a position usually holds: a valid one, or the end of a day (24:00:00 of a valid date),
-// which the setters accept.
-bool IsUsualDate(const CKLXDateTime& dt) {
+// A date-time (its six bytes in a record's file form) a position usually holds: a valid one, or the
+// end of a day (24:00:00 of a valid date), which the setters accept.
+bool IsUsualDate(const unsigned char* fileForm) {
+    CKLXDateTime dt;
+    GetDateTime(fileForm, dt);
+    // Most are answered without the calendar: every month has its 28th.
+    if (dt.month >= 1 && dt.month <= 12 && dt.day >= 1 && dt.day <= 28 && dt.hour <= 23 && dt.minute < 60 &&
+        dt.second < 60)
+        return true;
     if (dt.IsValid() == 1) return true;
     if (dt.hour != 24 || dt.minute != 0 || dt.second != 0) return false;
     CKLXDateTime day = dt;
@@ -107,7 +115,6 @@ int CPosSet::ReadZVMParked(const char* path, CTxt& error, int keepProgress, int 
     progressText.Format("Loading File %s", static_cast<const char*>(name));
     if (verbose == 1) TirvaloUpdate(progressText, 0, 100);
 
-    // Everything is read and checked into scratch memory first.
     auto fail = [&](int code) {
         if (keepProgress == 0) TirvaloClose();
         return code;
@@ -159,11 +166,16 @@ int CPosSet::ReadZVMParked(const char* path, CTxt& error, int keepProgress, int 
     if (header.hasDescription == 0) std::memset(header.description, 0, sizeof header.description);
     const bool wideVolume = header.HasWideVolume();
 
-    // The records become the positions themselves; they join the set only when all are sound.
-    PosRecList records;
-    std::vector<unsigned char> buffer;
-    records.Reserve(static_cast<size_t>(count));
-    buffer.resize(static_cast<size_t>(kRecordsPerRead) * kRecordSize);
+    // The records become the positions themselves and join the set as they are read, while what the
+    // set held waits aside (parked): a read that fails part way gives it back. They join without the
+    // statistics, which SortPos adds in the set's order; with JoinRoot, whose symbols depend on how
+    // often a position was added, they are added at once as always.
+    Park(parked);
+    const bool counted = joinRoot == 1;
+    ReservePositions(count, counted);
+    std::vector<unsigned char> buffer(static_cast<size_t>(kRecordsPerRead) * kRecordSize);
+    PosRecList pending;  // the records of one read until the set holds them
+    pending.Reserve(static_cast<size_t>(kRecordsPerRead));
     int unusual = 0, firstUnusual = 0;  // records whose entry or exit is no usual date-time
     for (int done = 0; done < count;) {
         const int want = count - done < kRecordsPerRead ? count - done : kRecordsPerRead;
@@ -171,43 +183,48 @@ int CPosSet::ReadZVMParked(const char* path, CTxt& error, int keepProgress, int 
         const int whole = static_cast<int>(got / kRecordSize);
         ZVMScrambleBlocks(buffer.data(), whole, kRecordSize, 0, ZVM_SCRAMBLE_KEY);
         for (int k = 0; k < whole; ++k) {
-            auto p = std::make_unique<CPosRec>();
-            p->FromBytes(buffer.data() + static_cast<size_t>(k) * kRecordSize);
-            if (!wideVolume) p->volume = static_cast<int16_t>(static_cast<uint16_t>(p->volume & 0xFFFF));
-            if (!IsUsualDate(p->entry) || !IsUsualDate(p->exit)) {
+            if (!IsUsualDate(buffer.data() + static_cast<size_t>(k) * kRecordSize + kEntryAt) ||
+                !IsUsualDate(buffer.data() + static_cast<size_t>(k) * kRecordSize + kExitAt)) {
                 if (unusual++ == 0) firstUnusual = done + k + 1;
             }
-            records.Add(p.release());
-            const int number = done + k + 1;
-            if (number % kProgressEvery == 0) {
-                if (verbose == 1) LOGTRACE("LoadZVM", 0, "POS : %9d of %9d", number, count);
-                TirvaloUpdate(progressText, number, count);
+        }
+        CPosRec** fresh = pending.AddNew(static_cast<size_t>(whole), buffer.data());
+        if (!wideVolume) {
+            for (int k = 0; k < whole; ++k)
+                fresh[k]->volume = static_cast<int16_t>(static_cast<uint16_t>(fresh[k]->volume & 0xFFFF));
+        }
+        // The reserved list takes them without fail: from here on the set owns them (what it could
+        // not take, pending deletes).
+        if (counted) {
+            for (int k = 0; k < whole; ++k) {
+                CPosRec* p = fresh[k];
+                fresh[k] = nullptr;
+                AddPos(p);
             }
+        } else {
+            ListPositions(fresh, whole);
+        }
+        pending.items.clear();
+        for (int number = (done / kProgressEvery + 1) * kProgressEvery; number <= done + whole;
+             number += kProgressEvery) {
+            if (verbose == 1) LOGTRACE("LoadZVM", 0, "POS : %9d of %9d", number, count);
+            TirvaloUpdate(progressText, number, count);
         }
         if (whole < want) {  // the file shrank while it was read
             error.Format("ZVM Pos read error(%d,%d) %s", static_cast<int>(got % kRecordSize), kRecordSize,
                          static_cast<const char*>(name));
+            Unpark(parked);
             return fail(POSSET_FILE_DAMAGED);
         }
         done += whole;
     }
     file.reset();
-    std::vector<unsigned char>().swap(buffer);
 
-    // The file is sound: it replaces the set (kept aside until the load has succeeded).
-    Park(parked);
+    // The file is sound.
     filePath = name;
     fileHeader = header;
     if (header.hasDescription != 0) header.GetDescription(description);
     header.GetSetName(setName);
-    ReservePositions(count);
-    for (CPosRec*& p : records.items) {
-        // The reserved list takes p without fail: from here on the set owns it.
-        CPosRec* taken = p;
-        p = nullptr;
-        AddPos(taken);
-    }
-    std::vector<CPosRec*>().swap(records.items);
     if (oddity.IsFilled()) {
         LOGTRACE("LoadZVM", 0, "%s", static_cast<const char*>(oddity));
         error = oddity;
@@ -264,12 +281,26 @@ int CPosSet::SaveZVM(CTxt& pathAndMessage, int keepProgress, int verbose) {
                               static_cast<const char*>(name));
         return finish(POSSET_HEADER_NOT_WRITTEN);
     }
-    for (int i = 0; i < count; ++i) {
-        if (GetPos(i)->WriteZVM(f, pathAndMessage) < 0) {
-            pathAndMessage.Format("Write error2 (%d,%s)", i + 1, static_cast<const char*>(name));
+    // The records go out scrambled in blocks, as WriteZVM writes each; a short write names the
+    // first record not written.
+    std::vector<unsigned char> buffer(static_cast<size_t>(count < kRecordsPerRead ? count : kRecordsPerRead) *
+                                      kRecordSize);
+    for (int done = 0; done < count;) {
+        const int n = count - done < kRecordsPerRead ? count - done : kRecordsPerRead;
+        for (int k = 0; k < n; ++k) {
+            const int i = done + k;
+            GetPos(i)->ToBytes(buffer.data() + static_cast<size_t>(k) * kRecordSize);
+            if (verbose == 1 && (i + 1) % kProgressEvery == 0) TirvaloUpdate(progressText, i, count);
+        }
+        ZVMScrambleBlocks(buffer.data(), n, kRecordSize, 1, ZVM_SCRAMBLE_KEY);
+        const size_t bytes = static_cast<size_t>(n) * kRecordSize;
+        const size_t put = std::fwrite(buffer.data(), 1, bytes, f);
+        if (put != bytes) {
+            pathAndMessage.Format("Write error2 (%d,%s)", done + static_cast<int>(put / kRecordSize) + 1,
+                                  static_cast<const char*>(name));
             return finish(POSSET_RECORD_NOT_WRITTEN);
         }
-        if (verbose == 1 && (i + 1) % kProgressEvery == 0) TirvaloUpdate(progressText, i, count);
+        done += n;
     }
     if (out.Commit(true) < 0) {
         pathAndMessage.Format("Cannot write %s (%s)", static_cast<const char*>(name), out.Reason().c_str());

@@ -191,6 +191,10 @@ TEST(PtrArray, InsertAppendAndCopyOtherArrays) {
     EXPECT_EQ(b.Append(empty), 5);
     EXPECT_EQ(b.Append(b), 5);
     EXPECT_EQ(Letters(b), "abxyzabxyz");
+    void* const two[] = {other[2], other[0]};
+    EXPECT_EQ(b.Append(two, 2), 10);
+    EXPECT_EQ(b.Append(two, 0), 12);
+    EXPECT_EQ(Letters(b), "abxyzabxyzzx");
 
     SPtrArray c;
     Fill(c, "abcdefg");

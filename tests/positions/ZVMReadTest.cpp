@@ -110,7 +110,8 @@ TEST_F(PosFilesTest, ReadZVMGivesTheFileOrderAndThenWhatLoadZVMGives) {
         EXPECT_EQ(read.GetGroupCount(), 0);
         EXPECT_EQ(read.GetSymbolName(0), nullptr);
         EXPECT_EQ(read.GetDayDate(0), 0);
-        EXPECT_EQ(read.GetStats().GetPosCount(), count);
+        // The statistics wait for SortPos, unless JoinRoot has them take the positions at once.
+        EXPECT_EQ(read.GetStats().GetPosCount(), c.joinRoot == 1 ? count : 0);
         EXPECT_EQ(std::string(read.filePath), path);
         EXPECT_EQ(std::string(read.setName), std::string(loaded.setName));
         EXPECT_STREQ(read.currentFile, "");
