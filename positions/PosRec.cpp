@@ -18,12 +18,8 @@ void SetField(char* field, int size, const char* text) {
 
 void CPosRec::Clear() { std::memset(static_cast<void*>(this), 0, sizeof(CPosRec)); }
 
-// On a little-endian machine the record in memory is its file form byte for byte (the offsets are
-// checked in PosRec.h), so a whole record is one copy.
-constexpr bool kMemoryIsFileForm = std::endian::native == std::endian::little;
-
 void CPosRec::ToBytes(unsigned char out[kRecordSize]) const {
-    if constexpr (kMemoryIsFileForm) {
+    if constexpr (std::endian::native == std::endian::little) {  // as FromBytes
         std::memcpy(out, static_cast<const void*>(this), kRecordSize);
         return;
     }
@@ -41,11 +37,7 @@ void CPosRec::ToBytes(unsigned char out[kRecordSize]) const {
     out[55] = reserved;
 }
 
-void CPosRec::FromBytes(const unsigned char in[kRecordSize]) {
-    if constexpr (kMemoryIsFileForm) {
-        std::memcpy(static_cast<void*>(this), in, kRecordSize);
-        return;
-    }
+void CPosRec::FromBytesPortable(const unsigned char in[kRecordSize]) {
     std::memcpy(symbol, in + 0, kSymbolSize);
     GetDateTime(in + 10, entry);
     GetDateTime(in + 16, exit);

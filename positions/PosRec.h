@@ -5,9 +5,11 @@
 //
 // Texts in the record (symbol, label) are zero-terminated when shorter than their field; a field of
 // full width has no terminator, so readers use SymbolLen / LabelLen.
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 
 #include "Core/KLXDateTime.h"
 
@@ -54,7 +56,14 @@ public:
 
     // --- the file form
     void ToBytes(unsigned char out[kRecordSize]) const;
-    void FromBytes(const unsigned char in[kRecordSize]);
+    void FromBytes(const unsigned char in[kRecordSize]) {
+        // On a little-endian machine the record in memory is its file form byte for byte (the offsets
+        // are checked below), so a whole record is one copy.
+        if constexpr (std::endian::native == std::endian::little)
+            std::memcpy(static_cast<void*>(this), in, kRecordSize);
+        else
+            FromBytesPortable(in);
+    }
 
     // --- fields
     int SymbolLen() const;  // characters before the terminator, at most kSymbolSize
@@ -100,6 +109,9 @@ public:
     // Writes the record scrambled into an open position file: 0, or -1 when fewer than 56 bytes were
     // written. error is not touched.
     int WriteZVM(std::FILE* f, CTxt& error) const;
+
+private:
+    void FromBytesPortable(const unsigned char in[kRecordSize]);
 };
 
 static_assert(sizeof(CPosRec) == CPosRec::kRecordSize, "a position is 56 bytes");

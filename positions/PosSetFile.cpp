@@ -46,15 +46,18 @@ CTxt SystemError() {
     return t;
 }
 
+// Whether the six bytes of a date-time are valid without asking the calendar (every month has its
+// 28th): most are, and a load asks this twice a position. Tested without branches.
+inline bool IsPlainDate(const unsigned char* b) {
+    return (static_cast<unsigned>(b[1] - 1) < 12u) & (static_cast<unsigned>(b[2] - 1) < 28u) & (b[3] < 24) &
+           (b[4] < 60) & (b[5] < 60);
+}
+
 // A date-time (its six bytes in a record's file form) a position usually holds: a valid one, or the
 // end of a day (24:00:00 of a valid date), which the setters accept.
 bool IsUsualDate(const unsigned char* fileForm) {
     CKLXDateTime dt;
     GetDateTime(fileForm, dt);
-    // Most are answered without the calendar: every month has its 28th.
-    if (dt.month >= 1 && dt.month <= 12 && dt.day >= 1 && dt.day <= 28 && dt.hour <= 23 && dt.minute < 60 &&
-        dt.second < 60)
-        return true;
     if (dt.IsValid() == 1) return true;
     if (dt.hour != 24 || dt.minute != 0 || dt.second != 0) return false;
     CKLXDateTime day = dt;
@@ -183,8 +186,9 @@ int CPosSet::ReadZVMParked(const char* path, CTxt& error, int keepProgress, int 
         const int whole = static_cast<int>(got / kRecordSize);
         ZVMScrambleBlocks(buffer.data(), whole, kRecordSize, 0, ZVM_SCRAMBLE_KEY);
         for (int k = 0; k < whole; ++k) {
-            if (!IsUsualDate(buffer.data() + static_cast<size_t>(k) * kRecordSize + kEntryAt) ||
-                !IsUsualDate(buffer.data() + static_cast<size_t>(k) * kRecordSize + kExitAt)) {
+            const unsigned char* entry = buffer.data() + static_cast<size_t>(k) * kRecordSize + kEntryAt;
+            const unsigned char* exit = buffer.data() + static_cast<size_t>(k) * kRecordSize + kExitAt;
+            if (!(IsPlainDate(entry) & IsPlainDate(exit)) && (!IsUsualDate(entry) || !IsUsualDate(exit))) {
                 if (unusual++ == 0) firstUnusual = done + k + 1;
             }
         }

@@ -366,16 +366,19 @@ TEST_F(PosFilesTest, RecordsWithUnusualDatesLoadAndSaveAsStored) {
     add([](CPosRec& r) { r.entry.hour = 25; });
     add([](CPosRec& r) { r.exit.day = 30, r.exit.month = 2; });
     add([](CPosRec& r) { r.exit.hour = 24, r.exit.minute = 1; });
+    add([](CPosRec& r) { r.exit.SetDT(20160229u, 100000u); });  // a leap day and a 31st: usual
+    add([](CPosRec& r) { r.entry.SetDT(20140131u, 235959u); });
     ASSERT_EQ(24, records[1].exit.hour);
+    ASSERT_EQ(29, records[7].exit.day);
     const std::string path = folder.File("Unusual.qonl");
     WriteFileBytes(path, HandMadeFile("1.3a9", static_cast<int>(records.size()), records));
 
     LogRecorder log;
     CPosSet set;
     CTxt error;
-    ASSERT_EQ(7, set.LoadZVM(path.c_str(), error, 1, 1)) << error;
+    ASSERT_EQ(9, set.LoadZVM(path.c_str(), error, 1, 1)) << error;
     EXPECT_TRUE(log.Contains(
-        "LoadZVM|0|5 of 7 positions hold unusual entry or exit dates (first: position 3) " + path))
+        "LoadZVM|0|5 of 9 positions hold unusual entry or exit dates (first: position 3) " + path))
         << "the end of a day is a usual date";
     std::vector<std::string> loaded, stored;
     for (int i = 0; i < set.GetPosCount(); ++i) loaded.push_back(RecordBytes(*set.GetPos(i)));
@@ -383,7 +386,7 @@ TEST_F(PosFilesTest, RecordsWithUnusualDatesLoadAndSaveAsStored) {
     std::sort(loaded.begin(), loaded.end());
     std::sort(stored.begin(), stored.end());
     EXPECT_EQ(loaded, stored) << "every record as stored";
-    EXPECT_EQ(set.GetStats().GetVal(0, PosVal::kCntTrd), 7);
+    EXPECT_EQ(set.GetStats().GetVal(0, PosVal::kCntTrd), 9);
     EXPECT_GT(set.GetGroupCount(), 0);
 
     // Saved and read back, the set keeps every record byte for byte.
@@ -391,10 +394,10 @@ TEST_F(PosFilesTest, RecordsWithUnusualDatesLoadAndSaveAsStored) {
     CTxt message(copy.c_str());
     set.filePath = "";
     ASSERT_EQ(0, set.SaveZVM(message, 1, 0)) << message;
-    EXPECT_EQ(ReadFileBytes(copy).size(), 512u + 7 * 56u);
+    EXPECT_EQ(ReadFileBytes(copy).size(), 512u + 9 * 56u);
     CPosSet back;
-    ASSERT_EQ(7, back.LoadZVM(copy.c_str(), error, 1, 0)) << error;
-    for (int i = 0; i < 7; ++i) EXPECT_EQ(RecordBytes(*back.GetPos(i)), RecordBytes(*set.GetPos(i))) << i;
+    ASSERT_EQ(9, back.LoadZVM(copy.c_str(), error, 1, 0)) << error;
+    for (int i = 0; i < 9; ++i) EXPECT_EQ(RecordBytes(*back.GetPos(i)), RecordBytes(*set.GetPos(i))) << i;
 }
 
 TEST_F(PosFilesTest, SaveKeepsAnyNumber) {
