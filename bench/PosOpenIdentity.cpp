@@ -8,7 +8,9 @@
 //
 // writes one text per scenario into the folder and prints "<scenario> <digest>" lines; two runs
 // agree when their lines agree, and `diff -r` of the folders shows where they differ. The input
-// files are written by this program itself, without the code under test.
+// files are written by this program itself, without the code under test. (The broker statement's
+// message names the converter's report file, stamped with the time of the run: that one line differs
+// between any two runs.)
 #include <cinttypes>
 #include <cstdio>
 #include <cstdlib>
@@ -276,12 +278,15 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: %s <output folder> [scenario name part]\n", argv[0]);
         return 2;
     }
-    const fs::path out = argv[1];
+    const fs::path out = fs::absolute(argv[1]);
     const std::string only = argc > 2 ? argv[2] : "";
     fs::create_directories(out);
     const fs::path inputs = fs::temp_directory_path() / "klx-pos-identity" / "inputs";
     fs::create_directories(inputs);
     g_inputs = inputs.generic_string();
+    // The broker converter leaves its work files in the current folder: they go with the inputs.
+    const fs::path startFolder = fs::current_path();
+    fs::current_path(inputs);
 
     const std::string fixtures = std::string(KLX_SOURCE_DIR) + "/tests/data/positions/";
     std::vector<Scenario> scenarios;
@@ -321,6 +326,7 @@ int main(int argc, char** argv) {
         std::fflush(stdout);
     }
     std::error_code ec;
+    fs::current_path(startFolder, ec);
     fs::remove_all(fs::temp_directory_path() / "klx-pos-identity", ec);
     KlxSetProgramPath(nullptr);
     return 0;
