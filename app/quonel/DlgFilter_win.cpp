@@ -1,10 +1,8 @@
 #include "app/quonel/DlgFilter.h"
 
-#include "Core/MsgBox.h"
 #include "Core/ProgramFolder.h"
 #include "app/quonel/FileDialogs.h"
 #include "app/quonel/QuonelDlgLayout.h"
-#include "app/quonel/QuonelTexts.h"
 
 namespace {
 
@@ -81,8 +79,7 @@ void CDlgFilter::OnOK() {
     if (!UpdateData(true)) return;
     CTxt error;
     if (const int field = FindSeparatorField(error)) {
-        KlxMsgBox(m_hWnd, error, kQuonelBoxTitle, KLX_MB_OK | KLX_MB_ICONWARNING);
-        ::SetFocus(GetDlgItem(field));
+        RefuseDialogField(m_hWnd, field, error);
         return;
     }
     EndDialog(IDOK);

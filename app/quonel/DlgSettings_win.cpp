@@ -1,10 +1,8 @@
 #include "app/quonel/DlgSettings.h"
 
 #include "Core/Ini.h"
-#include "Core/MsgBox.h"
 #include "app/quonel/DetailedConfig.h"
 #include "app/quonel/QuonelDlgLayout.h"
-#include "app/quonel/QuonelTexts.h"
 #include "positions/PosSet.h"
 
 namespace {
@@ -106,9 +104,7 @@ void CDlgSettings::OnOK() {
     if (!UpdateData(true)) return;
     CTxt error;
     if (const int field = TakeNumbers(error)) {
-        // Not a number: nothing is written, the field keeps what was typed to be corrected.
-        KlxMsgBox(m_hWnd, error, kQuonelBoxTitle, KLX_MB_OK | KLX_MB_ICONWARNING);
-        ::SetFocus(GetDlgItem(field));
+        RefuseDialogField(m_hWnd, field, error);  // not a number: nothing is written
         return;
     }
     const int selected = m_compare.GetCurSel();

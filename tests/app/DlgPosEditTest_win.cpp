@@ -17,6 +17,7 @@
 #include "app/quonel/PosEditReload.h"
 #include "positions/PosRec.h"
 #include "positions/PosSet.h"
+#include "support/ListViewText_win.h"
 #include "ui/DialogDriver.h"
 #include "win/WinTestSupport.h"
 
@@ -87,26 +88,6 @@ CPosRec* NewPos(const char* symbol, uint32_t date, int volume, float entryPrice,
     return p;
 }
 
-std::string Cell(HWND grid, int row, int column) {
-    char text[256] = {};
-    LVITEMA item = {};
-    item.iSubItem = column;
-    item.pszText = text;
-    item.cchTextMax = sizeof text;
-    SendMessageA(grid, LVM_GETITEMTEXTA, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&item));
-    return text;
-}
-
-std::string Header(HWND grid, int column) {
-    char text[64] = {};
-    LVCOLUMNA col = {};
-    col.mask = LVCF_TEXT;
-    col.pszText = text;
-    col.cchTextMax = sizeof text;
-    SendMessageA(grid, LVM_GETCOLUMNA, static_cast<WPARAM>(column), reinterpret_cast<LPARAM>(&col));
-    return text;
-}
-
 void Select(HWND grid, const std::vector<int>& rows) {
     LVITEMA clear = {};
     clear.stateMask = LVIS_SELECTED;
@@ -156,11 +137,11 @@ TEST_F(PosEditor, AddsScalesDeletesAndCommitsToThePositionFile) {
     uitest::DialogDriver driver(CDlgPosEdit::kTitle, [&](uitest::DialogDriver& d) {
         HWND grid = d.Control(kGrid);
         EXPECT_EQ(SendMessageA(grid, LVM_GETITEMCOUNT, 0, 0), 200);
-        EXPECT_EQ(Cell(grid, 0, 1), "AAPL");
-        EXPECT_EQ(Cell(grid, 1, 2), "Short");
-        EXPECT_EQ(Cell(grid, 1, 3), "50");
-        EXPECT_EQ(Cell(grid, 1, 4), "01/03/2023 10:00:00");
-        EXPECT_EQ(Cell(grid, 2, 1), "");
+        EXPECT_EQ(ListViewCell(grid, 0, 1), "AAPL");
+        EXPECT_EQ(ListViewCell(grid, 1, 2), "Short");
+        EXPECT_EQ(ListViewCell(grid, 1, 3), "50");
+        EXPECT_EQ(ListViewCell(grid, 1, 4), "01/03/2023 10:00:00");
+        EXPECT_EQ(ListViewCell(grid, 2, 1), "");
         EXPECT_EQ(d.Text(kSymbol), "AAPL");  // the first position in the fields
         EXPECT_EQ(d.Text(kEntryTime), "1/2/2023 10:00:00");
 
@@ -175,24 +156,24 @@ TEST_F(PosEditor, AddsScalesDeletesAndCommitsToThePositionFile) {
         SetText(d, kProfit, "-750.00$");
         SetText(d, kCommission, "3.00$");
         d.Click(kAdd);
-        EXPECT_TRUE(d.WaitUntil([&] { return Cell(grid, 2, 1) == "NVDA"; }));
-        EXPECT_EQ(Cell(grid, 2, 3), "1500");
-        EXPECT_EQ(Cell(grid, 2, 4), "03/15/2024 09:30:00");
-        EXPECT_EQ(Cell(grid, 2, 5), "112.50000");
+        EXPECT_TRUE(d.WaitUntil([&] { return ListViewCell(grid, 2, 1) == "NVDA"; }));
+        EXPECT_EQ(ListViewCell(grid, 2, 3), "1500");
+        EXPECT_EQ(ListViewCell(grid, 2, 4), "03/15/2024 09:30:00");
+        EXPECT_EQ(ListViewCell(grid, 2, 5), "112.50000");
 
         // Sizes of the first two positions doubled.
         Select(grid, {0, 1});
         SetText(d, kPointFactor, "2");
         d.Click(kSetSize);
-        EXPECT_TRUE(d.WaitUntil([&] { return Cell(grid, 0, 3) == "200"; }));
-        EXPECT_EQ(Cell(grid, 1, 3), "100");
-        EXPECT_EQ(Cell(grid, 0, 8), "400.00$");
+        EXPECT_TRUE(d.WaitUntil([&] { return ListViewCell(grid, 0, 3) == "200"; }));
+        EXPECT_EQ(ListViewCell(grid, 1, 3), "100");
+        EXPECT_EQ(ListViewCell(grid, 0, 8), "400.00$");
 
         // The second one deleted.
         Select(grid, {1});
         d.Click(kDelete);
-        EXPECT_TRUE(d.WaitUntil([&] { return Cell(grid, 1, 1) == "NVDA"; }));
-        EXPECT_EQ(Cell(grid, 2, 1), "");
+        EXPECT_TRUE(d.WaitUntil([&] { return ListViewCell(grid, 1, 1) == "NVDA"; }));
+        EXPECT_EQ(ListViewCell(grid, 2, 1), "");
 
         Sleep(300);  // the grid's paint
         EXPECT_TRUE(wintest::SaveScreenshot("PosEditor"));
@@ -254,14 +235,14 @@ TEST_F(PosEditor, RefusalsChangeNothingAndClosingWithoutSavingIsUndoneByTheReloa
         SetText(d, kPointFactor, "-1");
         EXPECT_TRUE(clickAndWait(kSetSize));  // the question
         EXPECT_TRUE(d.WaitUntil([&] { return boxes.Count() >= 7; }));  // the refusal
-        EXPECT_EQ(Cell(grid, 0, 3), "100");
-        EXPECT_EQ(Cell(grid, 2, 1), "");
+        EXPECT_EQ(ListViewCell(grid, 0, 3), "100");
+        EXPECT_EQ(ListViewCell(grid, 2, 1), "");
 
         // A change that is not committed: the selected position's volume saved in memory.
         SetText(d, kSymbol, "AAPL");
         SetText(d, kVolume, "7");
         d.Click(kSave);
-        EXPECT_TRUE(d.WaitUntil([&] { return Cell(grid, 0, 3) == "7"; }));
+        EXPECT_TRUE(d.WaitUntil([&] { return ListViewCell(grid, 0, 3) == "7"; }));
         // Esc asks first; No keeps the editor open.
         boxes.Then(KLX_IDNO);
         EXPECT_TRUE(clickAndWait(kClose));
@@ -299,9 +280,9 @@ TEST_F(PosEditor, AnEmptySetShowsEmptyFieldsAndRows) {
         HWND grid = d.Control(kGrid);
         EXPECT_EQ(SendMessageA(grid, LVM_GETITEMCOUNT, 0, 0), 200);
         for (int row : {0, 199})
-            for (int c = 0; c < kPosEditColumns; ++c) EXPECT_EQ(Cell(grid, row, c), "") << row << "," << c;
-        EXPECT_EQ(Header(grid, 0), "Seq#");
-        EXPECT_EQ(Header(grid, 10), "CostBasis");
+            for (int c = 0; c < kPosEditColumns; ++c) EXPECT_EQ(ListViewCell(grid, row, c), "") << row << "," << c;
+        EXPECT_EQ(ListViewHeader(grid, 0), "Seq#");
+        EXPECT_EQ(ListViewHeader(grid, 10), "CostBasis");
         for (int id : {kSymbol, kVolume, kEntryTime, kEntryPrice, kExitTime, kExitPrice, kProfit, kCommission,
                        kPointFactor})
             EXPECT_EQ(d.Text(id), "") << id;

@@ -15,6 +15,7 @@
 #include "app/quonel/QuonelApp.h"
 #include "app/quonel/Resource.h"
 #include "positions/PosRec.h"
+#include "support/ListViewText_win.h"
 #include "win/WinTestSupport.h"
 #include "TreeSearch_win.h"
 
@@ -27,26 +28,6 @@ std::string CopyInto(const AppIniSandbox& sandbox, const std::string& from, cons
     std::ofstream out(wintest::HostPath(to.c_str()), std::ios::binary);
     out << in.rdbuf();
     return to;
-}
-
-std::string ListCell(HWND list, int row, int column) {
-    char text[512] = {};
-    LVITEMA item = {};
-    item.iSubItem = column;
-    item.pszText = text;
-    item.cchTextMax = sizeof text;
-    SendMessageA(list, LVM_GETITEMTEXTA, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&item));
-    return text;
-}
-
-std::string HeaderText(HWND list, int column) {
-    char text[256] = {};
-    LVCOLUMNA col = {};
-    col.mask = LVCF_TEXT | LVCF_FMT;
-    col.pszText = text;
-    col.cchTextMax = sizeof text;
-    SendMessageA(list, LVM_GETCOLUMNA, static_cast<WPARAM>(column), reinterpret_cast<LPARAM>(&col));
-    return text;
 }
 
 void Pump() {
@@ -130,12 +111,12 @@ TEST_F(QuonelWindows, TradeListFromTheCommandLineShowsTreeListAndTitle) {
     Tree().ShowItem(root, 0, 0, 0);
     ASSERT_GT(ListView_GetItemCount(List()), 10);
     EXPECT_EQ(ListView_GetItemCount(List()), app->GetDoc().set.GetGridRows().GetSize());
-    EXPECT_EQ(HeaderText(List(), 2).rfind("All Trades", 0), 0u) << HeaderText(List(), 2);
+    EXPECT_EQ(ListViewHeader(List(), 2).rfind("All Trades", 0), 0u) << ListViewHeader(List(), 2);
     const CTxtArray& rows = app->GetDoc().set.GetGridRows();
     CTxt cell;
     for (int r : {0, 5}) {
         std::string row = rows.GetAtTxt(r);
-        EXPECT_EQ(ListCell(List(), r, 0), row.substr(0, row.find('\t')));
+        EXPECT_EQ(ListViewCell(List(), r, 0), row.substr(0, row.find('\t')));
     }
     CTxt currFile;
     IniReadTxt("Vostrel", "CurrFile", "", currFile);

@@ -14,6 +14,7 @@
 #include "Core/FileBytes.h"
 #include "Core/Ini.h"
 #include "bars/BarMgr.h"
+#include "support/ListViewText_win.h"
 #include "support/FakePlatform.h"
 #include "support/SavedBars.h"
 
@@ -178,13 +179,7 @@ TEST_F(HostPem, SyncFileWritesIntoTheListView) {
     snprintf(handle, sizeof handle, "%llX", static_cast<unsigned long long>(reinterpret_cast<uintptr_t>(list)));
     std::ofstream(kRoot + "/BT_Sync.txt", std::ios::binary) << handle << "\r\n2\r\nPerm 7 of 12 done\r\n";
     EXPECT_EQ(btSync(1), 1);
-    char text[64] = "";
-    LVITEMA item = {};
-    item.iSubItem = 1;
-    item.pszText = text;
-    item.cchTextMax = sizeof text;
-    SendMessageA(list, LVM_GETITEMTEXTA, 2, reinterpret_cast<LPARAM>(&item));
-    EXPECT_STREQ(text, "Perm 7 of 12 done");
+    EXPECT_EQ(ListViewCell(list, 2, 1), "Perm 7 of 12 done");
     EXPECT_FALSE(fs::exists(kRoot + "/BT_Sync.txt"));
     DestroyWindow(list);
 }
