@@ -5,7 +5,9 @@
 #include <cstdint>
 #include <cstring>
 #include <limits>
+#include <mutex>
 #include <new>
+#include <utility>
 #include <vector>
 
 #include "Core/KlxDefs.h"
@@ -17,9 +19,61 @@ constexpr int64_t kMaxSlots =
     std::min<int64_t>(std::numeric_limits<int>::max(),
                       static_cast<int64_t>(std::numeric_limits<size_t>::max() / sizeof(void*)));
 
-void** AllocateSlots(int64_t n) {
+// A list of a million positions takes 8 MB, and memory the process has not touched yet costs a
+// page fault per page on its first use: more than a load takes to read the positions themselves.
+// The buffers of the last two large lists given back are kept for the next large lists of about
+// their size (the positions' store keeps its blocks for the same reason), so that loading file after
+// file, or the same file again, finds its lists' memory ready.
+constexpr int64_t kSpareFrom = int64_t{1} << 18;  // slots
+
+struct SpareBuffer {
+    void** slots = nullptr;
+    int64_t capacity = 0;
+};
+
+struct SpareBuffers {
+    std::mutex lock;
+    SpareBuffer kept[2];  // the last given back first
+};
+
+SpareBuffers& Spares() {
+    static SpareBuffers* spares = new SpareBuffers;  // never destroyed: static lists may go after it
+    return *spares;
+}
+
+// n zero-filled slots, or null when memory is exhausted; *granted: how many (at least n).
+void** AllocateSlots(int64_t n, int64_t* granted) {
     if (n <= 0 || n > kMaxSlots) return nullptr;
+    if (n >= kSpareFrom) {
+        SpareBuffers& spares = Spares();
+        std::unique_lock<std::mutex> hold(spares.lock);
+        SpareBuffer* best = nullptr;  // the smallest that fits with little to spare
+        for (SpareBuffer& b : spares.kept) {
+            if (b.slots && b.capacity >= n && b.capacity - n <= n / 4 &&
+                (!best || b.capacity < best->capacity))
+                best = &b;
+        }
+        if (best) {
+            const SpareBuffer taken = std::exchange(*best, SpareBuffer{});
+            hold.unlock();
+            std::memset(taken.slots, 0, static_cast<size_t>(taken.capacity) * sizeof(void*));
+            *granted = taken.capacity;
+            return taken.slots;
+        }
+    }
+    *granted = n;
     return new (std::nothrow) void*[static_cast<size_t>(n)]();  // zero-filled
+}
+
+void FreeSlots(void** slots, int64_t capacity) {
+    SpareBuffer dropped{slots, capacity};
+    if (slots && capacity >= kSpareFrom) {
+        SpareBuffers& spares = Spares();
+        std::lock_guard<std::mutex> hold(spares.lock);
+        dropped = std::exchange(spares.kept[1], spares.kept[0]);
+        spares.kept[0] = SpareBuffer{slots, capacity};
+    }
+    delete[] dropped.slots;
 }
 
 // Numbers live in the slots themselves: an integer as the slot value, a float as its bit pattern.
@@ -49,7 +103,7 @@ int CompareFloatSlots(const void* a, const void* b) {
 // ---------------------------------------------------------------------------------------------
 // SPtrArray
 
-SPtrArray::~SPtrArray() { delete[] m_slots; }
+SPtrArray::~SPtrArray() { FreeSlots(m_slots, m_capacity); }
 
 SPtrArray::SPtrArray(SPtrArray&& other) noexcept
     : m_slots(other.m_slots),
@@ -62,7 +116,7 @@ SPtrArray::SPtrArray(SPtrArray&& other) noexcept
 
 SPtrArray& SPtrArray::operator=(SPtrArray&& other) noexcept {
     if (this != &other) {
-        delete[] m_slots;
+        FreeSlots(m_slots, m_capacity);
         m_slots = other.m_slots;
         m_count = other.m_count;
         m_capacity = other.m_capacity;
@@ -80,7 +134,7 @@ void SPtrArray::SetSizeInit(int firstAlloc, int growBy) {
 
 int SPtrArray::SetSize(int n) {
     if (n == 0) {
-        delete[] m_slots;
+        FreeSlots(m_slots, m_capacity);
         m_slots = nullptr;
         m_count = 0;
         m_capacity = 0;
@@ -88,12 +142,13 @@ int SPtrArray::SetSize(int n) {
     }
     if (!m_slots) {
         const int first = std::max(m_firstAlloc, n);
-        void** slots = AllocateSlots(first);
+        int64_t granted = 0;
+        void** slots = AllocateSlots(first, &granted);
         if (!slots) return -1;
         m_firstAlloc = first;  // a larger first reservation stays the first allocation
         m_slots = slots;
         m_count = 0;
-        m_capacity = first;
+        m_capacity = static_cast<int>(granted);
         return 0;
     }
     if (n <= m_capacity) return 0;
@@ -102,12 +157,13 @@ int SPtrArray::SetSize(int n) {
     if (step == 0) step = std::clamp(m_capacity / 4, 4, 1024);
     int64_t capacity = static_cast<int64_t>(m_capacity) + step;
     if (n >= capacity) capacity = n;
-    void** slots = AllocateSlots(capacity);
+    int64_t granted = 0;
+    void** slots = AllocateSlots(capacity, &granted);
     if (!slots) return -1;
     std::memcpy(slots, m_slots, static_cast<size_t>(m_capacity) * sizeof(void*));
-    delete[] m_slots;
+    FreeSlots(m_slots, m_capacity);
     m_slots = slots;
-    m_capacity = static_cast<int>(capacity);
+    m_capacity = static_cast<int>(granted);
     return 0;
 }
 
@@ -202,17 +258,18 @@ void SPtrArray::DropData() {
 void SPtrArray::FreeExtra() {
     if (m_count >= m_capacity) return;
     if (m_count == 0) {
-        delete[] m_slots;
+        FreeSlots(m_slots, m_capacity);
         m_slots = nullptr;
         m_capacity = 0;
         return;
     }
-    void** slots = AllocateSlots(m_count);
+    int64_t granted = 0;
+    void** slots = AllocateSlots(m_count, &granted);
     if (!slots) return;  // keeping the larger buffer is harmless
     std::memcpy(slots, m_slots, static_cast<size_t>(m_count) * sizeof(void*));
-    delete[] m_slots;
+    FreeSlots(m_slots, m_capacity);
     m_slots = slots;
-    m_capacity = m_count;
+    m_capacity = static_cast<int>(granted);
 }
 
 int SPtrArray::GetPtrIndex(const void* p) const {

@@ -147,6 +147,53 @@ TEST(PtrArray, InsertBeyondCountExposesNoOldPointers) {
     EXPECT_EQ(Letters(reused), "ade----p");
 }
 
+// The buffer of a large list given back serves the next large list of about its size, which must
+// see null in every slot as a new buffer shows it.
+TEST(PtrArray, ALargeBufferGivenBackServesTheNextLargeListCleared) {
+    constexpr int kLarge = 1 << 19;
+    void** first = nullptr;
+    {
+        SPtrArray a;
+        ASSERT_EQ(0, a.SetSize(kLarge));
+        for (int i = 0; i < kLarge; ++i) a.Add(Item(i % 64));
+        first = a.GetData();
+    }
+    SPtrArray b;
+    ASSERT_EQ(0, b.SetSize(kLarge - 1000));
+    ASSERT_EQ(b.GetData(), first) << "the buffer given back";
+    EXPECT_EQ(b.GetCapacity(), kLarge) << "all of it";
+    EXPECT_EQ(b.GetSize(), 0);
+    void** raw = b.GetRawData();
+    EXPECT_TRUE(std::all_of(raw, raw + kLarge, [](void* p) { return p == nullptr; }));
+    b.InsertAt(kLarge - 1, Item(1));
+    EXPECT_EQ(b.GetAt(kLarge - 2), nullptr);
+    EXPECT_EQ(b.GetAt(kLarge - 1), Item(1));
+
+    // One of half the size does not hold on to twice what it needs.
+    SPtrArray whole;
+    ASSERT_EQ(0, whole.SetSize(kLarge));
+    whole.RemoveAll();
+    SPtrArray half;
+    ASSERT_EQ(0, half.SetSize(kLarge / 2));
+    EXPECT_EQ(half.GetCapacity(), kLarge / 2);
+
+    // The last two given back are kept: a set's list and a list of another size both find theirs.
+    void* const* smaller = nullptr;
+    void* const* larger = nullptr;
+    {
+        SPtrArray x, y;
+        ASSERT_EQ(0, x.SetSize(kLarge));
+        ASSERT_EQ(0, y.SetSize(2 * kLarge));
+        smaller = x.GetData();
+        larger = y.GetData();
+    }
+    SPtrArray y2, x2;
+    ASSERT_EQ(0, y2.SetSize(2 * kLarge));
+    ASSERT_EQ(0, x2.SetSize(kLarge));
+    EXPECT_EQ(y2.GetData(), larger);
+    EXPECT_EQ(x2.GetData(), smaller);
+}
+
 TEST(PtrArray, RemoveKeepsBufferRemoveAllFreesIt) {
     SPtrArray a;
     Fill(a, "abcdef");
