@@ -50,9 +50,12 @@ public:
     // blocks, without a heap allocation each. They are made and deleted as usual.
     static void* operator new(std::size_t size);
     static void operator delete(void* p) noexcept;
-    // n new positions into out[0..n-1], all or none; each is deleted on its own. fileForms: the n
-    // records one after the other in their file form (FromBytes), or null for every byte 0.
-    static void NewMany(std::size_t n, CPosRec** out, const unsigned char* fileForms = nullptr);
+    // n new positions into out[0..n-1], all or none; each is deleted on its own. cleared: every
+    // byte 0; else no constructor runs and the bytes are left as they are, for a caller that fills
+    // each position at once (a file read straight into them: a position is plain bytes, and a
+    // constructor's writes would cost a second pass over memory the read is about to fill).
+    // Positions made together mostly lie one after the other.
+    static void NewMany(std::size_t n, CPosRec** out, bool cleared = true);
 
     // --- the file form
     void ToBytes(unsigned char out[kRecordSize]) const;

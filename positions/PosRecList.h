@@ -26,18 +26,23 @@ struct PosRecList {
             throw;
         }
     }
-    // n new positions at the end (from fileForms as CPosRec::NewMany makes them), owned by the list;
-    // their first. On std::bad_alloc the list is as it was.
-    CPosRec** AddNew(size_t n, const unsigned char* fileForms = nullptr) {
+    // n new positions at the end (as CPosRec::NewMany makes them), owned by the list; their first.
+    // On std::bad_alloc the list is as it was.
+    CPosRec** AddNew(size_t n, bool cleared = true) {
         const size_t at = items.size();
         items.resize(at + n, nullptr);
         try {
-            CPosRec::NewMany(n, items.data() + at, fileForms);
+            CPosRec::NewMany(n, items.data() + at, cleared);
         } catch (...) {
             items.resize(at);
             throw;
         }
         return items.data() + at;
+    }
+    // Deletes the positions from n on.
+    void KeepFirst(size_t n) {
+        for (size_t i = n; i < items.size(); ++i) delete items[i];
+        if (n < items.size()) items.resize(n);
     }
     bool Empty() const { return items.empty(); }
     size_t Size() const { return items.size(); }

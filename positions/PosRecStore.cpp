@@ -4,6 +4,7 @@
 // Builds with AddressSanitizer keep one heap allocation per position, so that a position used after
 // its deletion or never deleted is still reported; the store itself is tested on its own.
 #include <new>
+#include <type_traits>
 
 #include "positions/PosRec.h"
 #include "positions/RecordStore.h"
@@ -15,6 +16,9 @@
 #define KLX_POSITIONS_ON_HEAP 1
 #endif
 #endif
+
+// Positions made unfilled are used without a constructor: they must be plain bytes.
+static_assert(std::is_trivially_copyable_v<CPosRec> && std::is_trivially_destructible_v<CPosRec>);
 
 #ifndef KLX_POSITIONS_ON_HEAP
 
@@ -34,11 +38,11 @@ void* CPosRec::operator new(std::size_t) { return Store().Allocate(); }  // fina
 
 void CPosRec::operator delete(void* p) noexcept { Store().Free(p); }
 
-void CPosRec::NewMany(std::size_t n, CPosRec** out, const unsigned char* fileForms) {
+void CPosRec::NewMany(std::size_t n, CPosRec** out, bool cleared) {
     Store().AllocateMany(n, reinterpret_cast<void**>(out));
     for (std::size_t i = 0; i < n; ++i) {
         void* room = out[i];
-        out[i] = fileForms ? ::new (room) CPosRec(fileForms + i * kRecordSize) : ::new (room) CPosRec();
+        out[i] = cleared ? ::new (room) CPosRec() : static_cast<CPosRec*>(room);
     }
 }
 
@@ -48,11 +52,12 @@ void* CPosRec::operator new(std::size_t size) { return ::operator new(size); }
 
 void CPosRec::operator delete(void* p) noexcept { ::operator delete(p); }
 
-void CPosRec::NewMany(std::size_t n, CPosRec** out, const unsigned char* fileForms) {
+void CPosRec::NewMany(std::size_t n, CPosRec** out, bool cleared) {
     std::size_t made = 0;
     try {
         for (; made < n; ++made)
-            out[made] = fileForms ? new CPosRec(fileForms + made * kRecordSize) : new CPosRec();
+            out[made] =
+                cleared ? new CPosRec() : static_cast<CPosRec*>(CPosRec::operator new(sizeof(CPosRec)));
     } catch (...) {
         while (made > 0) delete out[--made];
         throw;

@@ -13,8 +13,6 @@
 
 namespace {
 
-constexpr float kFiveDecimalsBelow = 5.0f;  // prices under 5 are shown with 5 decimals
-
 int DateAt(const SIntArray& list, int i) { return i >= 0 && i < list.GetSize() ? list.GetAt(i) : 0; }
 
 // [SYS] Peak: a number at or above SYSTEM_MARKER switches the peak statistics on, with the rest as
@@ -41,9 +39,6 @@ CPosSet::~CPosSet() { Reset(); }
 void CPosSet::ListPositions(CPosRec* const* positions, int n) {
     if (n <= 0) return;
     if (m_positions.Append(positions, n) < 0) throw std::bad_alloc();
-    for (int i = 0; i < n; ++i)
-        if (positions[i]->entryPrice < kFiveDecimalsBelow || positions[i]->exitPrice < kFiveDecimalsBelow)
-            m_priceDecimals = 5;
     m_statsInStep = false;
 }
 

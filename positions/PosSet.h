@@ -512,10 +512,11 @@ private:
     // loader adds them (the statistics of an empty set list the set's positions by index and need no
     // room of their own).
     void ReservePositions(int positions, bool counted = true);
-    // Appends n positions (the set takes them; on std::bad_alloc none) without the statistics, which
-    // the next SortPos brings up to date; prices below 5 count as in AddPos.
+    // Appends n positions (the set takes them; on std::bad_alloc none) without looking into them: the
+    // caller fills them in and keeps m_priceDecimals, and the next SortPos adds the statistics.
     void ListPositions(CPosRec* const* positions, int n);
 
+    static constexpr float kFiveDecimalsBelow = 5.0f;  // prices under 5 are shown with 5 decimals
     int m_priceDecimals = 4;                          // 5 once a price below 5 was added
     CTypedPtrArray<SPtrArray, CPosRec*> m_positions;  // owned
     CPosStats m_stats;

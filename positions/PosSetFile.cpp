@@ -6,11 +6,15 @@
 // record are the user's data: every record is kept as stored, whatever its dates hold. A write goes
 // to a temporary file that replaces the old file only when it is complete, and writes every record
 // of the set.
+#include <algorithm>
+#include <bit>
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
 #include <memory>
 #include <new>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 #include "Core/File64.h"
@@ -46,11 +50,13 @@ CTxt SystemError() {
     return t;
 }
 
-// Whether the six bytes of a date-time are valid without asking the calendar (every month has its
-// 28th): most are, and a load asks this twice a position. Tested without branches.
+// Whether the six bytes of a date-time are valid without asking the calendar (February taken as 28
+// days, so a leap day asks it): most are, and a load asks this twice a position. Tested without
+// branches.
 inline bool IsPlainDate(const unsigned char* b) {
-    return (static_cast<unsigned>(b[1] - 1) < 12u) & (static_cast<unsigned>(b[2] - 1) < 28u) & (b[3] < 24) &
-           (b[4] < 60) & (b[5] < 60);
+    static constexpr unsigned char kDays[16] = {0, 31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31, 0, 0, 0};
+    return (static_cast<unsigned>(b[1] - 1) < 12u) & (static_cast<unsigned>(b[2] - 1) < kDays[b[1] & 15]) &
+           (b[3] < 24) & (b[4] < 60) & (b[5] < 60);
 }
 
 // A date-time (its six bytes in a record's file form) a position usually holds: a valid one, or the
@@ -63,6 +69,108 @@ bool IsUsualDate(const unsigned char* fileForm) {
     CKLXDateTime day = dt;
     day.hour = 0;
     return day.IsValid() == 1;
+}
+
+// Turns the file form of a record, as read from the disk into a position's bytes, into the position
+// it stands for: unscrambled, its dates checked, its volume read as the file's header says.
+class FileFormDecoder {
+public:
+    explicit FileFormDecoder(bool wideVolume) : m_wideVolume(wideVolume) {
+        ZVMScramble(m_delta, kRecordSize, 0, ZVM_SCRAMBLE_KEY);  // what each byte gains
+    }
+    // False when the position's entry or exit is no usual date-time.
+    bool Decode(CPosRec* p) const {
+        // Through a copy, which the compiler knows no other pointer reaches: the additions then go
+        // many bytes at a time.
+        unsigned char b[kRecordSize];
+        std::memcpy(b, static_cast<const void*>(p), kRecordSize);
+        for (int i = 0; i < kRecordSize; ++i) b[i] = static_cast<unsigned char>(b[i] + m_delta[i]);
+        std::memcpy(static_cast<void*>(p), b, kRecordSize);
+        const bool usual = (IsPlainDate(b + kEntryAt) & IsPlainDate(b + kExitAt)) ||
+                           (IsUsualDate(b + kEntryAt) && IsUsualDate(b + kExitAt));
+        if constexpr (std::endian::native != std::endian::little) p->FromBytes(b);
+        if (!m_wideVolume) p->volume = static_cast<int16_t>(static_cast<uint16_t>(p->volume & 0xFFFF));
+        return usual;
+    }
+
+private:
+    unsigned char m_delta[kRecordSize] = {};
+    const bool m_wideVolume;
+};
+
+// What decoding a run of positions found.
+struct DecodeTally {
+    int unusual = 0;            // positions whose entry or exit is no usual date-time
+    int firstUnusual = 0;       // the number (from 1) of the first of them
+    bool fiveDecimals = false;  // a price below the set's five-decimals bound
+
+    void Join(const DecodeTally& later) {
+        if (unusual == 0) firstUnusual = later.firstUnusual;
+        unusual += later.unusual;
+        fiveDecimals = fiveDecimals || later.fiveDecimals;
+    }
+};
+
+// Decodes positions[from, to); number: the first one's number in the file (from 1).
+DecodeTally DecodeRun(const FileFormDecoder& decoder, CPosRec* const* positions, int from, int to, int number,
+                      float fiveDecimalsBelow) {
+    DecodeTally tally;
+    for (int i = from; i < to; ++i) {
+        CPosRec* p = positions[i];
+        if (!decoder.Decode(p) && tally.unusual++ == 0) tally.firstUnusual = number + (i - from);
+        tally.fiveDecimals =
+            tally.fiveDecimals || p->entryPrice < fiveDecimalsBelow || p->exitPrice < fiveDecimalsBelow;
+    }
+    return tally;
+}
+
+// DecodeRun of positions[0, n) on several processors when there are many: a million positions take
+// their processor some milliseconds, as long as reading them. Where no thread can be had, this one
+// does all the work.
+DecodeTally DecodeAll(const FileFormDecoder& decoder, CPosRec* const* positions, int n,
+                      float fiveDecimalsBelow) {
+    constexpr int kPositionsPerPart = 1 << 17, kMaxParts = 8;
+    const int wanted = std::clamp(static_cast<int>(std::thread::hardware_concurrency()), 1, kMaxParts);
+    const int parts = std::clamp(n / kPositionsPerPart, 1, wanted);
+    std::vector<DecodeTally> tallies(static_cast<size_t>(parts));
+    auto decodePart = [&](int part) {
+        const int from = static_cast<int>(static_cast<int64_t>(n) * part / parts);
+        const int to = static_cast<int>(static_cast<int64_t>(n) * (part + 1) / parts);
+        tallies[static_cast<size_t>(part)] =
+            DecodeRun(decoder, positions, from, to, from + 1, fiveDecimalsBelow);
+    };
+    std::vector<std::thread> helpers;
+    int part = 1;
+    for (; part < parts; ++part) {
+        try {
+            helpers.emplace_back(decodePart, part);
+        } catch (const std::system_error&) {
+            break;
+        }
+    }
+    decodePart(0);
+    for (int rest = part; rest < parts; ++rest) decodePart(rest);
+    for (std::thread& t : helpers) t.join();
+    DecodeTally all;
+    for (const DecodeTally& t : tallies) all.Join(t);
+    return all;
+}
+
+// Reads the next n records of a position file straight into the positions at out[0..n-1] (made
+// unfilled), neighbours in memory with one call: each then holds its record's file form. Returns
+// the bytes read, less than n records' when the file ends early.
+size_t ReadFileForms(FILE* file, CPosRec* const* out, int n) {
+    size_t total = 0;
+    for (int i = 0; i < n;) {
+        int run = 1;
+        while (i + run < n && out[i + run] == out[i] + run) ++run;
+        const size_t want = static_cast<size_t>(run) * kRecordSize;
+        const size_t got = std::fread(out[i], 1, want, file);
+        total += got;
+        if (got < want) break;
+        i += run;
+    }
+    return total;
 }
 
 }  // namespace
@@ -169,37 +277,28 @@ int CPosSet::ReadZVMParked(const char* path, CTxt& error, int keepProgress, int 
     if (header.hasDescription == 0) std::memset(header.description, 0, sizeof header.description);
     const bool wideVolume = header.HasWideVolume();
 
-    // The records become the positions themselves and join the set as they are read, while what the
-    // set held waits aside (parked): a read that fails part way gives it back. They join without the
-    // statistics, which SortPos adds in the set's order; with JoinRoot, whose symbols depend on how
-    // often a position was added, they are added at once as always.
+    // The records are read straight into the positions, which join the set as they are read while
+    // what the set held waits aside (parked): a read that fails part way gives it back. They join as
+    // read and are decoded once all are in, on several processors; the statistics come with SortPos.
+    // With JoinRoot, whose symbols depend on how often a position was added, each is decoded and
+    // added at once as always.
     Park(parked);
     const bool counted = joinRoot == 1;
     ReservePositions(count, counted);
-    std::vector<unsigned char> buffer(static_cast<size_t>(kRecordsPerRead) * kRecordSize);
+    const FileFormDecoder decoder(wideVolume);
+    DecodeTally tally;
     PosRecList pending;  // the records of one read until the set holds them
     pending.Reserve(static_cast<size_t>(kRecordsPerRead));
-    int unusual = 0, firstUnusual = 0;  // records whose entry or exit is no usual date-time
     for (int done = 0; done < count;) {
         const int want = count - done < kRecordsPerRead ? count - done : kRecordsPerRead;
-        const size_t got = std::fread(buffer.data(), 1, static_cast<size_t>(want) * kRecordSize, file.get());
+        CPosRec** fresh = pending.AddNew(static_cast<size_t>(want), false);
+        const size_t got = ReadFileForms(file.get(), fresh, want);
         const int whole = static_cast<int>(got / kRecordSize);
-        ZVMScrambleBlocks(buffer.data(), whole, kRecordSize, 0, ZVM_SCRAMBLE_KEY);
-        for (int k = 0; k < whole; ++k) {
-            const unsigned char* entry = buffer.data() + static_cast<size_t>(k) * kRecordSize + kEntryAt;
-            const unsigned char* exit = buffer.data() + static_cast<size_t>(k) * kRecordSize + kExitAt;
-            if (!(IsPlainDate(entry) & IsPlainDate(exit)) && (!IsUsualDate(entry) || !IsUsualDate(exit))) {
-                if (unusual++ == 0) firstUnusual = done + k + 1;
-            }
-        }
-        CPosRec** fresh = pending.AddNew(static_cast<size_t>(whole), buffer.data());
-        if (!wideVolume) {
-            for (int k = 0; k < whole; ++k)
-                fresh[k]->volume = static_cast<int16_t>(static_cast<uint16_t>(fresh[k]->volume & 0xFFFF));
-        }
+        pending.KeepFirst(static_cast<size_t>(whole));
         // The reserved list takes them without fail: from here on the set owns them (what it could
         // not take, pending deletes).
         if (counted) {
+            tally.Join(DecodeRun(decoder, fresh, 0, whole, done + 1, kFiveDecimalsBelow));
             for (int k = 0; k < whole; ++k) {
                 CPosRec* p = fresh[k];
                 fresh[k] = nullptr;
@@ -223,6 +322,9 @@ int CPosSet::ReadZVMParked(const char* path, CTxt& error, int keepProgress, int 
         done += whole;
     }
     file.reset();
+    if (!counted) tally = DecodeAll(decoder, m_positions.GetData(), count, kFiveDecimalsBelow);
+    if (tally.fiveDecimals) m_priceDecimals = 5;
+    const int unusual = tally.unusual, firstUnusual = tally.firstUnusual;
 
     // The file is sound.
     filePath = name;

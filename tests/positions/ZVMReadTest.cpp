@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "AllocationFailure.h"
+#include "Core/LogRecorder.h"
 #include "Core/Random.h"
 #include "PosFilesTestSupport.h"
 #include "PosSetDump.h"
@@ -126,6 +127,41 @@ TEST_F(PosFilesTest, ReadZVMGivesTheFileOrderAndThenWhatLoadZVMGives) {
         if (read.description.IsEmpty()) read.description = read.filePath;
         EXPECT_EQ(DumpOf(read), DumpOf(loaded));
     }
+}
+
+// A large file is decoded on several threads: every record as stored, in the file's order, and
+// what the read notices (unusual dates, a price below 5) wherever in the file it lies.
+TEST_F(PosFilesTest, ALargeReadDecodesOnSeveralThreadsEveryRecordWhereverItLies) {
+    constexpr int kCount = 300000;
+    std::vector<CPosRec> records(kCount, MixedPositions(1)[0]);
+    for (int i = 0; i < kCount; ++i) {
+        CPosRec& r = records[static_cast<size_t>(i)];
+        r.profit = static_cast<float>(i);
+        r.barNumber = static_cast<uint16_t>(i);
+        r.volume = i % 2 == 0 ? 100000 + i : -i;
+        r.entryPrice = 10.0f + static_cast<float>(i % 7);
+        r.exitPrice = 12.0f;
+    }
+    records[140000].exit.day = 0;
+    records[250000].exit.month = 13;
+    records[kCount - 1].entry.hour = 25;
+    records[kCount - 1].exitPrice = 4.5f;
+    const std::string path = folder.File("Large.qonl");
+    WriteFileBytes(path, PositionFile(records));
+
+    LogRecorder log;
+    CPosSet set;
+    CTxt error;
+    ASSERT_EQ(kCount, set.ReadZVM(path.c_str(), error, 1, 0)) << error;
+    int differing = 0, firstDiffering = -1;
+    for (int i = 0; i < kCount; ++i) {
+        if (RecordBytes(*set.GetPos(i)) != RecordBytes(records[static_cast<size_t>(i)]) && differing++ == 0)
+            firstDiffering = i;
+    }
+    EXPECT_EQ(differing, 0) << "first at " << firstDiffering;
+    EXPECT_EQ(set.GetPriceDecimals(), 5) << "the last position's exit price";
+    EXPECT_TRUE(log.Contains(
+        "LoadZVM|0|3 of 300000 positions hold unusual entry or exit dates (first: position 140001) " + path));
 }
 
 TEST_F(PosFilesTest, ReadZVMLeavesTheLastFileAlone) {
