@@ -372,7 +372,9 @@ bool CKLXDateTime::SetDTFixedForm(const char* date10, const char* time4) {
     const int mi = static_cast<int>(d[10] * 10 + d[11]);
     // The years a date-time stores (SetDT refuses later ones); the calendar and the clock as
     // IsValid tests them.
-    if (y < 1900 || y > 1900 + 255 || m < 1 || m > 12 || dd < 1 || dd > DayMonth(y, m) || h > 23 || mi > 59)
+    // Every month has its 28th: only later days ask the calendar.
+    if (y < 1900 || y > 1900 + 255 || m < 1 || m > 12 || dd < 1 || (dd > 28 && dd > DayMonth(y, m)) || h > 23 ||
+        mi > 59)
         return false;
     year = static_cast<uint8_t>(y - 1900);
     month = static_cast<uint8_t>(m);
