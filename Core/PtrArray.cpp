@@ -41,16 +41,16 @@ SpareBuffers& Spares() {
     return *spares;
 }
 
-// n zero-filled slots, or null when memory is exhausted; *granted: how many (at least n).
-void** AllocateSlots(int64_t n, int64_t* granted) {
+// n zero-filled slots, or null when memory is exhausted; *granted: how many (n .. most: a kept
+// buffer may hold more).
+void** AllocateSlots(int64_t n, int64_t most, int64_t* granted) {
     if (n <= 0 || n > kMaxSlots) return nullptr;
     if (n >= kSpareFrom) {
         SpareBuffers& spares = Spares();
         std::unique_lock<std::mutex> hold(spares.lock);
-        SpareBuffer* best = nullptr;  // the smallest that fits with little to spare
+        SpareBuffer* best = nullptr;  // the smallest that fits
         for (SpareBuffer& b : spares.kept) {
-            if (b.slots && b.capacity >= n && b.capacity - n <= n / 4 &&
-                (!best || b.capacity < best->capacity))
+            if (b.slots && b.capacity >= n && b.capacity <= most && (!best || b.capacity < best->capacity))
                 best = &b;
         }
         if (best) {
@@ -143,7 +143,7 @@ int SPtrArray::SetSize(int n) {
     if (!m_slots) {
         const int first = std::max(m_firstAlloc, n);
         int64_t granted = 0;
-        void** slots = AllocateSlots(first, &granted);
+        void** slots = AllocateSlots(first, first + int64_t{first} / 4, &granted);
         if (!slots) return -1;
         m_firstAlloc = first;  // a larger first reservation stays the first allocation
         m_slots = slots;
@@ -158,7 +158,7 @@ int SPtrArray::SetSize(int n) {
     int64_t capacity = static_cast<int64_t>(m_capacity) + step;
     if (n >= capacity) capacity = n;
     int64_t granted = 0;
-    void** slots = AllocateSlots(capacity, &granted);
+    void** slots = AllocateSlots(capacity, capacity + capacity / 4, &granted);
     if (!slots) return -1;
     std::memcpy(slots, m_slots, static_cast<size_t>(m_capacity) * sizeof(void*));
     FreeSlots(m_slots, m_capacity);
@@ -264,7 +264,7 @@ void SPtrArray::FreeExtra() {
         return;
     }
     int64_t granted = 0;
-    void** slots = AllocateSlots(m_count, &granted);
+    void** slots = AllocateSlots(m_count, m_count, &granted);  // exactly
     if (!slots) return;  // keeping the larger buffer is harmless
     std::memcpy(slots, m_slots, static_cast<size_t>(m_count) * sizeof(void*));
     FreeSlots(m_slots, m_capacity);

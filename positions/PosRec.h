@@ -43,7 +43,6 @@ public:
     uint8_t reserved;
 
     CPosRec() { Clear(); }
-    explicit CPosRec(const unsigned char fileForm[kRecordSize]) { FromBytes(fileForm); }
     void Clear();  // every byte 0
 
     // Positions live in a record store of their own (PosRecStore.cpp): side by side in large

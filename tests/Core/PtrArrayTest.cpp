@@ -192,6 +192,18 @@ TEST(PtrArray, ALargeBufferGivenBackServesTheNextLargeListCleared) {
     ASSERT_EQ(0, x2.SetSize(kLarge));
     EXPECT_EQ(y2.GetData(), larger);
     EXPECT_EQ(x2.GetData(), smaller);
+
+    // Shrinking to the count takes no kept buffer that holds more.
+    SPtrArray grown;
+    ASSERT_EQ(0, grown.SetSize(2 * kLarge));
+    for (int i = 0; i < kLarge - 1000; ++i) grown.Add(Item(1));
+    {
+        SPtrArray given;
+        ASSERT_EQ(0, given.SetSize(kLarge));
+    }
+    grown.FreeExtra();
+    EXPECT_EQ(grown.GetCapacity(), kLarge - 1000);
+    EXPECT_EQ(grown.GetAt(kLarge - 1001), Item(1));
 }
 
 TEST(PtrArray, RemoveKeepsBufferRemoveAllFreesIt) {

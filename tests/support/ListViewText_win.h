@@ -5,22 +5,24 @@
 
 #include <string>
 
-inline std::string ListViewCell(HWND list, int row, int column) {
+// The text a list view writes into item (an LVITEMA or LVCOLUMNA) for message.
+template <class Item>
+std::string ListViewText(HWND list, UINT message, WPARAM index, Item item) {
     char text[512] = {};
-    LVITEMA item = {};
-    item.iSubItem = column;
     item.pszText = text;
     item.cchTextMax = sizeof text;
-    SendMessageA(list, LVM_GETITEMTEXTA, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&item));
+    SendMessageA(list, message, index, reinterpret_cast<LPARAM>(&item));
     return text;
 }
 
+inline std::string ListViewCell(HWND list, int row, int column) {
+    LVITEMA item = {};
+    item.iSubItem = column;
+    return ListViewText(list, LVM_GETITEMTEXTA, static_cast<WPARAM>(row), item);
+}
+
 inline std::string ListViewHeader(HWND list, int column) {
-    char text[256] = {};
     LVCOLUMNA col = {};
     col.mask = LVCF_TEXT;
-    col.pszText = text;
-    col.cchTextMax = sizeof text;
-    SendMessageA(list, LVM_GETCOLUMNA, static_cast<WPARAM>(column), reinterpret_cast<LPARAM>(&col));
-    return text;
+    return ListViewText(list, LVM_GETCOLUMNA, static_cast<WPARAM>(column), col);
 }
