@@ -41,13 +41,15 @@ SpareBuffers& Spares() {
     return *spares;
 }
 
-// n zero-filled slots, or null when memory is exhausted; *granted: how many (n .. most: a kept
-// buffer may hold more).
-void** AllocateSlots(int64_t n, int64_t most, int64_t* granted) {
+// n slots, those from `copied` on zero-filled (the caller copies the first ones over), or null
+// when memory is exhausted; *granted: how many (n .. most: a kept buffer may hold more).
+void** AllocateSlots(int64_t n, int64_t most, int64_t* granted, int64_t copied = 0) {
     if (n <= 0 || n > kMaxSlots) return nullptr;
+    void** slots = nullptr;
+    *granted = n;
     if (n >= kSpareFrom) {
         SpareBuffers& spares = Spares();
-        std::unique_lock<std::mutex> hold(spares.lock);
+        std::lock_guard<std::mutex> hold(spares.lock);
         SpareBuffer* best = nullptr;  // the smallest that fits
         for (SpareBuffer& b : spares.kept) {
             if (b.slots && b.capacity >= n && b.capacity <= most && (!best || b.capacity < best->capacity))
@@ -55,14 +57,14 @@ void** AllocateSlots(int64_t n, int64_t most, int64_t* granted) {
         }
         if (best) {
             const SpareBuffer taken = std::exchange(*best, SpareBuffer{});
-            hold.unlock();
-            std::memset(taken.slots, 0, static_cast<size_t>(taken.capacity) * sizeof(void*));
+            slots = taken.slots;
             *granted = taken.capacity;
-            return taken.slots;
         }
     }
-    *granted = n;
-    return new (std::nothrow) void*[static_cast<size_t>(n)]();  // zero-filled
+    if (!slots) slots = new (std::nothrow) void*[static_cast<size_t>(n)];
+    if (slots && copied < *granted)
+        std::memset(slots + copied, 0, static_cast<size_t>(*granted - copied) * sizeof(void*));
+    return slots;
 }
 
 void FreeSlots(void** slots, int64_t capacity) {
@@ -158,7 +160,7 @@ int SPtrArray::SetSize(int n) {
     int64_t capacity = static_cast<int64_t>(m_capacity) + step;
     if (n >= capacity) capacity = n;
     int64_t granted = 0;
-    void** slots = AllocateSlots(capacity, capacity + capacity / 4, &granted);
+    void** slots = AllocateSlots(capacity, capacity + capacity / 4, &granted, m_capacity);
     if (!slots) return -1;
     std::memcpy(slots, m_slots, static_cast<size_t>(m_capacity) * sizeof(void*));
     FreeSlots(m_slots, m_capacity);
@@ -264,7 +266,7 @@ void SPtrArray::FreeExtra() {
         return;
     }
     int64_t granted = 0;
-    void** slots = AllocateSlots(m_count, m_count, &granted);  // exactly
+    void** slots = AllocateSlots(m_count, m_count, &granted, m_count);  // exactly
     if (!slots) return;  // keeping the larger buffer is harmless
     std::memcpy(slots, m_slots, static_cast<size_t>(m_count) * sizeof(void*));
     FreeSlots(m_slots, m_capacity);

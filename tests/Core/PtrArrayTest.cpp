@@ -169,6 +169,22 @@ TEST(PtrArray, ALargeBufferGivenBackServesTheNextLargeListCleared) {
     EXPECT_EQ(b.GetAt(kLarge - 2), nullptr);
     EXPECT_EQ(b.GetAt(kLarge - 1), Item(1));
 
+    // A list that grows into a kept buffer sees null past the slots it brought along.
+    {
+        SPtrArray filled;
+        ASSERT_EQ(0, filled.SetSize(kLarge));
+        for (int i = 0; i < kLarge; ++i) filled.Add(Item(2));
+    }
+    constexpr int kBelow = 419000;  // too small to take that buffer, but one step of growth is not
+    SPtrArray growing;
+    ASSERT_EQ(0, growing.SetSize(kBelow));
+    ASSERT_EQ(growing.GetCapacity(), kBelow);
+    for (int i = 0; i <= kBelow; ++i) growing.Add(Item(3));
+    ASSERT_EQ(growing.GetCapacity(), kLarge) << "the kept buffer";
+    void** slots = growing.GetRawData();
+    EXPECT_EQ(slots[kBelow], Item(3));
+    EXPECT_TRUE(std::all_of(slots + kBelow + 1, slots + kLarge, [](void* p) { return p == nullptr; }));
+
     // One of half the size does not hold on to twice what it needs.
     SPtrArray whole;
     ASSERT_EQ(0, whole.SetSize(kLarge));
