@@ -5,11 +5,11 @@
 #include <cstring>
 
 #include "Core/File64.h"
+#include "Core/ReadAhead.h"
 #include "Core/Txt.h"
 
 namespace {
 
-constexpr size_t kBlock = 1 << 20;               // bytes read at a time
 constexpr int64_t kLargestFile = 0x7FFFFFF0;     // line counts and offsets stay within int
 constexpr char kCtrlZ = 26;
 
@@ -59,12 +59,17 @@ int CTextFileLines::Open(const char* path, CTxt& msg) {
     }
     m_file = f;
     m_openError = 0;
-    m_block.resize(kBlock + 1);
+    m_size = size;
+    // Room for a carried line ahead of a block read ahead, and one more byte for a terminator.
+    m_block.resize(kCarry + kBlock + 1);
+    if (size > static_cast<int64_t>(kBlock)) m_spare.resize(m_block.size());
     Rewind();
     return 0;
 }
 
 void CTextFileLines::Close() {
+    StopReadingAhead();
+    m_ahead.reset();
     if (m_file) std::fclose(m_file);
     m_file = nullptr;
     m_pos = m_end = 0;
@@ -72,6 +77,8 @@ void CTextFileLines::Close() {
 }
 
 void CTextFileLines::Rewind() {
+    StopReadingAhead();
+    m_readAhead = m_size > static_cast<int64_t>(kBlock);
     m_pos = m_end = 0;
     m_eof = m_ended = false;
     if (!m_file || KlxFseek64(m_file, 0, SEEK_SET) != 0) m_eof = true;
@@ -88,16 +95,47 @@ int CTextFileLines::CountLines() {
 
 bool CTextFileLines::Refill() {
     if (m_eof || !m_file) return false;
+    const size_t carry = m_end - m_pos;
+    if (m_ahead && m_ahead->Busy()) {
+        if (carry <= kCarry) {  // the bytes not handed out yet go ahead of the block read ahead
+            const size_t got = m_ahead->Wait();
+            if (got == 0) {
+                m_eof = true;
+                return false;
+            }
+            std::memcpy(m_spare.data() + kCarry - carry, m_block.data() + m_pos, carry);
+            m_block.swap(m_spare);
+            m_pos = kCarry - carry;
+            m_end = kCarry + got;
+            ReadAhead();
+            return true;
+        }
+        StopReadingAhead();  // a line longer than the room for it: read on here
+    }
     if (m_pos > 0) {  // the bytes not handed out yet move to the front
-        std::memmove(m_block.data(), m_block.data() + m_pos, m_end - m_pos);
-        m_end -= m_pos;
+        std::memmove(m_block.data(), m_block.data() + m_pos, carry);
+        m_end = carry;
         m_pos = 0;
     }
     if (m_end >= kBlock) return false;
     const size_t got = std::fread(m_block.data() + m_end, 1, kBlock - m_end, m_file);
     if (got == 0) m_eof = true;
     m_end += got;
+    if (got > 0) ReadAhead();
     return got > 0;
+}
+
+void CTextFileLines::ReadAhead() {
+    if (!m_readAhead) return;
+    if (!m_ahead) m_ahead = std::make_unique<CReadAhead>();
+    if (!m_ahead->Start(m_file, m_spare.data() + kCarry, kBlock)) m_readAhead = false;
+}
+
+void CTextFileLines::StopReadingAhead() {
+    m_readAhead = false;
+    if (!m_ahead || !m_ahead->Busy()) return;
+    const size_t got = m_ahead->Wait();
+    if (got > 0) KlxFseek64(m_file, -static_cast<int64_t>(got), SEEK_CUR);
 }
 
 const char* CTextFileLines::Next(int* length) {
@@ -142,6 +180,15 @@ const char* CTextFileLines::Next(int* length) {
         if (length) *length = static_cast<int>(lineLength);
         return start;
     }
+}
+
+bool CTextFileLines::Peek(const char** begin, const char** end) {
+    if (m_ended) return false;
+    if (m_pos >= m_end && !Refill()) return false;
+    m_block[m_end] = 0;  // the block has room for it; the next Refill writes over it
+    *begin = m_block.data() + m_pos;
+    *end = m_block.data() + m_end;
+    return true;
 }
 
 // A line that cannot be handed out in place (a CR inside it, or longer than the block or than

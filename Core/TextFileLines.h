@@ -2,17 +2,25 @@
 // The lines of a text file read a block at a time, by the rules of the line files and of the
 // buffered line reader (Core/LineReader.h): LF or a zero byte ends a line, CR is dropped, Ctrl-Z
 // ends a line and, as the first byte of a line, ends the data; of a line longer than its maximum
-// (kMaxLine unless the reader is given another) the rest is dropped. Memory stays at one block however large the file: a line is
-// handed out in place inside the block whenever it can be, else from a line buffer of its own.
+// (kMaxLine unless the reader is given another) the rest is dropped. Memory stays at a block
+// (two for a file larger than one) however large the file: a line is handed out in place inside
+// the block whenever it can be, else from a line buffer of its own. A file larger than a block is
+// read a block ahead on a thread of its own (Core/ReadAhead.h), so that reading and the caller's
+// work on the lines overlap; the lines are the same either way.
 // Not shared between threads; any number may be open at once.
+#include <cstdint>
 #include <cstdio>
+#include <memory>
 #include <vector>
 
+class CReadAhead;
 class CTxt;
 
 class CTextFileLines {
 public:
     static constexpr int kMaxLine = 99999;  // characters kept of a line
+    static constexpr size_t kBlock = 1 << 20;  // bytes read at a time
+    static constexpr size_t kCarry = 1 << 16;  // bytes of an unfinished line carried to the block read ahead
 
     explicit CTextFileLines(int maxLine = kMaxLine);
     ~CTextFileLines();
@@ -31,10 +39,19 @@ public:
     // The next line, zero-terminated, valid until the next call; null after the last line.
     // length (when given) receives its number of characters.
     const char* Next(int* length = nullptr);
+    // The bytes not handed out yet, in place and as the file holds them (line ends included):
+    // [*begin, *end), with a zero byte at *end that is not the file's. Reads on when none are
+    // left; false at the end of the data. Nothing is handed out until Skip, so a reader can take
+    // the lines it knows how to read from here and leave any other line to Next.
+    bool Peek(const char** begin, const char** end);
+    // Hands out the first n bytes of the last Peek (n ends just after a line's end).
+    void Skip(size_t n) { m_pos += n; }
     void Close();
 
 private:
     bool Refill();  // more bytes behind those not handed out yet; false when none came
+    void ReadAhead();         // starts reading the next block into m_spare when reading ahead
+    void StopReadingAhead();  // the bytes read ahead go back to the file; reads are the caller's again
     const char* SlowLine(int* length);
 
     FILE* m_file = nullptr;
@@ -45,5 +62,9 @@ private:
     bool m_ended = false;       // a Ctrl-Z at the start of a line ended the data
     int m_openError = 0;
     std::vector<char> m_line;   // lines that cannot be handed out in place
+    int64_t m_size = 0;         // of the file
+    bool m_readAhead = false;   // read the file a block ahead (larger than a block, no long line met)
+    std::vector<char> m_spare;  // the block read ahead, its bytes from kCarry on
+    std::unique_ptr<CReadAhead> m_ahead;
     int m_maxLine;
 };

@@ -139,26 +139,27 @@ void BM_FindBarNo(benchmark::State& state) {
     }
 }
 
-// Wall-clock and processor time of one call, in ms: the processor time of the calling thread
-// counts only its own work, so it varies less on a machine that others share.
+// Wall-clock and processor time of one call, in ms: the processor time of the process counts
+// only its own work (that of the thread reading a text file ahead included), so it varies less
+// on a machine that others share.
 struct Times {
     double wall = 0, cpu = 0;
 };
 
-double ThreadCpuMs() {
+double ProcessCpuMs() {
     timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
     return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
 }
 
 template <class Work>
 Times Measure(Work work) {
-    const double cpu0 = ThreadCpuMs();
+    const double cpu0 = ProcessCpuMs();
     const auto t0 = std::chrono::steady_clock::now();
     work();
     Times t;
     t.wall = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
-    t.cpu = ThreadCpuMs() - cpu0;
+    t.cpu = ProcessCpuMs() - cpu0;
     return t;
 }
 

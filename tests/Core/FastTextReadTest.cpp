@@ -158,6 +158,20 @@ std::vector<std::string> BlockReaderLines(const std::string& path, int* counted)
     return lines;
 }
 
+// The block reader gives the lines of the buffered line reader, also when it counted them first.
+void ExpectTheBufferedReadersLines(ScratchFolder& dir, const std::string& text) {
+    const std::string path = dir.Write("lines.txt", text);
+    int counted = -2;
+    const std::vector<std::string> got = BlockReaderLines(path, &counted);
+    const std::vector<std::string> expected = BufferedReaderLines(path);
+    EXPECT_EQ(counted, static_cast<int>(expected.size()));
+    ASSERT_EQ(got.size(), expected.size());
+    for (size_t i = 0; i < got.size(); ++i) {
+        EXPECT_EQ(got[i], expected[i]) << "line " << i;
+        if (got[i] != expected[i]) break;
+    }
+}
+
 }  // namespace
 
 TEST(TextFileLines, CutsLinesAsTheBufferedLineReader) {
@@ -181,13 +195,39 @@ TEST(TextFileLines, CutsLinesAsTheBufferedLineReader) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const std::string path = dir.Write("lines.txt", c.text);
-        int counted = -2;
-        const std::vector<std::string> got = BlockReaderLines(path, &counted);
-        const std::vector<std::string> expected = BufferedReaderLines(path);
-        EXPECT_EQ(counted, static_cast<int>(expected.size()));
-        ASSERT_EQ(got.size(), expected.size());
-        for (size_t i = 0; i < got.size(); ++i) EXPECT_EQ(got[i], expected[i]) << "line " << i;
+        ExpectTheBufferedReadersLines(dir, c.text);
+    }
+}
+
+// Files larger than a block are read a block ahead on another thread; a line longer than the room
+// kept for carrying it over makes the reader read on by itself. The lines stay those of the
+// buffered line reader, also when counted first.
+TEST(TextFileLinesThreads, ReadingAheadGivesTheLinesOfTheBufferedLineReader) {
+    ScratchFolder dir;
+    auto lines = [](int n, const char* end) {
+        std::string text;
+        for (int i = 0; i < n; ++i)
+            text += std::to_string(i * 7919) + std::string(static_cast<size_t>(i % 37), 'q') + end;
+        return text;
+    };
+    const size_t block = CTextFileLines::kBlock;
+    std::string longAcross = lines(20000, "\r\n");
+    longAcross.resize(block - CTextFileLines::kCarry - 2000);  // the block ends deep in the long line
+    longAcross += "\n" + std::string(CTextFileLines::kCarry + 5000, 'L') + "\r\n" + lines(60000, "\n");
+    struct Case {
+        const char* name;
+        std::string text;
+    } cases[] = {
+        {"short lines over three blocks", lines(90000, "\r\n") + "last"},
+        {"a line longer than the carried room across a block's end", longAcross},
+        {"a line longer than a block among others",
+         lines(30000, "\n") + std::string(block + 10, 'B') + "\n" + lines(40000, "\r\n")},
+        {"a Ctrl-Z in the second block ends the data", lines(50000, "\n") + "\x1a" + lines(100, "\n")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_GT(c.text.size(), block);
+        ExpectTheBufferedReadersLines(dir, c.text);
     }
 }
 
