@@ -52,11 +52,10 @@ inline bool ReadPlainDecimal(const char* text, double& value) {
     return true;
 }
 
-// A plain decimal that fills a field: [-]digits[.digits] with at most 15 digits in all, ending
-// at separator or at the end of the text. Its value, an exact integer over an exact power of ten,
-// is the one strtod reads. Returns where the field ends (at separator or at the terminating zero),
-// or null (value untouched) for any other field, which the caller reads the general way.
-inline const char* ReadDecimalField(const char* text, char separator, double& value) {
+// A plain decimal at the start of text, [-]digits[.digits] with at most 15 digits in all: its
+// value (an exact integer over an exact power of ten, the one strtod reads) and where its digits
+// end, whatever byte is there; null (value untouched) when text does not start with one.
+inline const char* ReadDecimalDigits(const char* text, double& value) {
     using namespace decimal_text_detail;
     const char* p = text;
     const bool negative = *p == '-';
@@ -68,9 +67,20 @@ inline const char* ReadDecimalField(const char* text, char separator, double& va
     int decimals = 0;
     if (*p == '.')
         for (++p; (d = static_cast<unsigned>(*p - '0')) < 10; ++p, ++decimals) mantissa = mantissa * 10 + d;
-    if (digits + decimals == 0 || digits + decimals > 15 || (*p != separator && *p != 0)) return nullptr;
+    if (digits + decimals == 0 || digits + decimals > 15) return nullptr;
     const double v = static_cast<double>(mantissa) / kExactPowers[decimals];
     value = negative ? -v : v;
+    return p;
+}
+
+// A plain decimal that fills a field: ReadDecimalDigits ending at separator or at the end of the
+// text. Returns where the field ends (at separator or at the terminating zero), or null (value
+// untouched) for any other field, which the caller reads the general way.
+inline const char* ReadDecimalField(const char* text, char separator, double& value) {
+    double v;
+    const char* p = ReadDecimalDigits(text, v);
+    if (!p || (*p != separator && *p != 0)) return nullptr;
+    value = v;
     return p;
 }
 

@@ -50,4 +50,5 @@ private:
     CTxt m_firstSkipped;  // "line %d: why"
     CTxt m_stopped;       // "line %d: why"
     CTxt m_fileNote;
+    bool m_numberedInOrder = false;  // the reader listed the bars in the order of their numbers
 };

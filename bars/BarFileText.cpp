@@ -1,13 +1,16 @@
 // Text bar files (csv, lbd, txt): comma-separated lines whose layout the first line tells. Every
 // line, the first included, is parsed; a line without a valid date and time gives no bar (the
 // header is dropped that way). Fields are counted from 1 as strfld counts them; a missing field
-// reads as 0. Each line is parsed within its own zero-terminated copy, so nothing reads past it.
+// reads as 0. A line is parsed where it lies in the reader's block (the usual lines, whose every
+// byte the parse checks, up to the zero byte that follows the block's bytes), or as its own
+// zero-terminated line: nothing reads past either.
 #include <cerrno>
 #include <cfloat>
 #include <cstdint>
 #include <limits>
 #include <cstring>
 #include <memory>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -24,6 +27,8 @@
 #include "bars/BarVariant.h"
 
 namespace {
+
+constexpr char kCtrlZ = 26;  // ends a line, and at the start of one the data
 
 enum DateForm {
     kDateYmd,      // field 1 year/month/day, field 2 the time text
@@ -117,31 +122,54 @@ struct LineFields {
     }
 };
 
+// Where a line ends at p: just past its LF, its CR LF or a zero byte, as the line readers end
+// it; null when the byte at p ends no line or the end lies at or beyond limit.
+const char* PastLineEnd(const char* p, const char* limit) {
+    if (p >= limit) return nullptr;
+    if (*p == '\n' || *p == 0) return p + 1;
+    if (*p == '\r' && p + 1 < limit && p[1] == '\n') return p + 2;
+    return nullptr;
+}
+
 // The usual line of the platforms' exports, "MM/DD/YYYY,HHMM,open,high,low,close,volume[,volume]",
 // read in one pass: the date-time straight into its fields, each number while its field is
 // found. Only a line whose every field this reads exactly as the general way reads it is taken
 // (a valid date-time, plain decimals each ending at its comma or at the line's end); for any
-// other line it returns false and the general way reads it (and tells why it gives no bar).
-bool ReadUsualLine(const char* line, int lineLength, const TextLayout& layout, CBarMgrData& bar) {
-    if (lineLength < 16 || line[10] != ',' || line[15] != ',') return false;
-    if (!bar.dt.SetDTFixedForm(line, line + 11)) return false;
+// other line it returns null and the general way reads it (and tells why it gives no bar).
+// The line starts at line and ends before limit, which a zero byte follows: a line handed out by
+// the line reader (limit one past its terminating zero), or the first of the lines of a block as
+// read. Returns where the next line starts.
+const char* ReadUsualLine(const char* line, const char* limit, const TextLayout& layout, CBarMgrData& bar) {
+    if (limit - line <= 16 || line[10] != ',' || line[15] != ',') return nullptr;
+    if (!bar.dt.SetDTFixedForm(line, line + 11)) return nullptr;
     // Fields 3 to 8 (open, high, low, close, volume, second volume); a missing field reads as 0.
     float value[6] = {};
     const char* p = line + 16;
+    const char* next = nullptr;
     for (float& v : value) {
         double d;
-        const char* end = ReadDecimalField(p, ',', d);
-        if (!end) return false;
+        const char* end = ReadDecimalDigits(p, d);
+        if (!end) return nullptr;
         v = LineFields::ToFloat(d);
-        if (*end == 0) break;
-        p = end + 1;
+        if (*end == ',') {
+            p = end + 1;
+            continue;
+        }
+        next = PastLineEnd(end, limit);
+        if (!next) return nullptr;
+        break;
+    }
+    // Fields beyond the eighth are not read; the line ends where the line readers end it.
+    for (; !next; ++p) {
+        if (p >= limit || *p == kCtrlZ || (*p == '\r' && !PastLineEnd(p, limit))) return nullptr;
+        next = PastLineEnd(p, limit);
     }
     bar.open = value[0];
     bar.high = value[1];
     bar.low = value[2];
     bar.close = value[3];
     bar.volume = value[4] + (layout.volumeField2 == 8 ? value[5] : 0.0f);
-    return true;
+    return next;
 }
 
 std::string TrimBlanks(const std::string& s) {
@@ -308,7 +336,55 @@ int CBarFileLoader::ReadText(int byLine) {
     bool usualLines = false;  // the layout's lines may be of the usual form (ReadUsualLine)
     int lineNo = 0;
     int accepted = 0;
-    while (next()) {
+
+    // The bars of usual lines are read where the lines lie in the block and written straight into
+    // the manager's storage, kBatch at a time; any other line is handed out by next and read the
+    // general way, once the bars before it are in the list.
+    constexpr int kBatch = 256;
+    CBarMgrData* batch = nullptr;  // storage for kBatch bars, the first `used` of them written
+    int used = 0;
+    int batchLine = 0;  // the line of the batch's first bar
+    auto listBatch = [&] {
+        if (!batch) return true;
+        CBarMgrData* const first = batch;
+        const int firstIndex = m_mgr.GetSize();
+        m_mgr.GiveBackRecords(kBatch - used);
+        batch = nullptr;
+        if (!m_mgr.AppendTaken(first, used)) return false;
+        for (int index = (firstIndex + 99) / 100 * 100; index < firstIndex + used; index += 100)
+            BarProgress(m_mgr, "Loading Bar Data", index - 1, totalLines);
+        used = 0;
+        return true;
+    };
+    auto readUsualLines = [&]() -> int {  // 1 when the block's bytes were all taken
+        const char* begin;
+        const char* end;
+        if (!blocks.Peek(&begin, &end)) return 0;
+        const char* p = begin;
+        CBarMgrData bar;
+        while (const char* after = ReadUsualLine(p, end, *layout, bar)) {
+            ++lineNo;
+            if (!batch) {
+                if (!(batch = m_mgr.TakeStorage(kBatch))) return OutOfMemory(lineNo);
+                batchLine = lineNo;
+            }
+            bar.barNo = ++accepted;
+            m_mgr.CorrectPrices(bar);
+            new (batch + used++) CBarMgrData(bar);
+            if (used == kBatch && !listBatch()) return OutOfMemory(batchLine);
+            p = after;
+        }
+        blocks.Skip(static_cast<size_t>(p - begin));
+        return p == end ? 1 : 0;
+    };
+
+    for (;;) {
+        if (usualLines) {
+            const int result = readUsualLines();
+            if (result < 0) return result;
+            if (result == 1) continue;
+        }
+        if (!next()) break;
         ++lineNo;
         if (lineNo == 1 && !byLine) {
             layout = &LayoutOf(line);
@@ -316,7 +392,7 @@ int CBarFileLoader::ReadText(int byLine) {
             usualLines = layout->date == kDateText && layout->priceField == 3 && layout->volumeField == 7;
         }
         CBarMgrData bar;
-        if (!usualLines || !ReadUsualLine(line, lineLength, *layout, bar)) {
+        if (!usualLines || !ReadUsualLine(line, line + lineLength + 1, *layout, bar)) {
             if (IsBlankLine(line)) continue;
             const LineFields fields(line, static_cast<size_t>(lineLength));
             const char* why = ParseDateTime(fields, layout->date, bar.dt);
@@ -331,10 +407,14 @@ int CBarFileLoader::ReadText(int byLine) {
             bar.close = fields.Float(p + 3);
             bar.volume = fields.Float(layout->volumeField) + fields.Float(layout->volumeField2);
         }
+        if (!listBatch()) return OutOfMemory(batchLine);
+        // No bar of this load has the number yet, so AddBar appends (replace finds nothing).
         const int index = AddParsedBar(bar, ++accepted, 1, lineNo);
         if (index < 0) return index;
         if (index % 100 == 0) BarProgress(m_mgr, "Loading Bar Data", index - 1, totalLines);
     }
+    if (!listBatch()) return OutOfMemory(batchLine);
+    m_numberedInOrder = true;  // bars numbered 1, 2, ... in the order of the list
     if (byLine) file.Close();
     BarProgress(m_mgr, "Loading Bar Data", lineNo - 1, lineNo);
     return 0;

@@ -172,7 +172,7 @@ int CBarFileLoader::Finish() {
     CTxt text;
     text.Format("Sorting %d Data Bars from %s ...", count, path);
     BarProgress(m_mgr, text, count - 1, count);
-    m_mgr.SortBars();
+    if (!m_numberedInOrder) m_mgr.SortBars();
     CTxt loaded;
     loaded.Format("Loaded %d Data Bars from %s", count, path);
     BarProgress(m_mgr, loaded, count - 1, count);

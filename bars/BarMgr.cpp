@@ -151,6 +151,20 @@ int CBarMgr::AppendRecord(const CBarMgrData& bar) {
     return index;
 }
 
+bool CBarMgr::AppendTaken(CBarMgrData* first, int k) {
+    if (k <= 0) return true;
+    if (!ReserveBars(k)) return false;
+    CBarMgrData* items[256];
+    for (int done = 0; done < k;) {
+        const int n = k - done < 256 ? k - done : 256;
+        for (int i = 0; i < n; ++i) items[i] = first + done + i;
+        if (m_bars.Append(items, n) < 0) return false;
+        done += n;
+    }
+    m_lastBarTime = first[k - 1].dt;
+    return true;
+}
+
 void CBarMgr::AttachBarBlock(CBarMgrData* block, int count) {
     m_block.reset(block);
     m_blockCount = block && count > 0 ? count : 0;
@@ -194,10 +208,7 @@ int CBarMgr::AddBar(const CKLXDateTime* dt, float open, float high, float low, f
         bar.low = low;
         bar.close = close;
         bar.volume = volume;
-        if (m_barType != kBarLineBreak) {  // line-break bars keep their prices as given
-            if (bar.open < bar.low) bar.open = bar.low;
-            if (bar.close <= 0) bar.close = bar.high;
-        }
+        CorrectPrices(bar);
         index = AppendRecord(bar);
         if (index < 0) return -1;
     }

@@ -236,6 +236,16 @@ private:
     // Room for n records, not constructed yet: each is written once, as it is added.
     CBarMgrData* TakeStorage(int n);
     void GiveBackRecords(int n) { m_arenaUsed -= n; }
+    // Appends to the list the k records written one after another from first on (storage taken
+    // with TakeStorage); false when memory is exhausted.
+    bool AppendTaken(CBarMgrData* first, int k);
+    // What AddBar corrects in a new bar: an open below the low is raised to it, a close of zero or
+    // less becomes the high (line-break bars keep their prices as given).
+    void CorrectPrices(CBarMgrData& bar) const {
+        if (m_barType == kBarLineBreak) return;
+        if (bar.open < bar.low) bar.open = bar.low;
+        if (bar.close <= 0) bar.close = bar.high;
+    }
     // Makes room in the list for n more bars; false when memory is exhausted.
     bool ReserveBars(int n);
     void ReadSettings();

@@ -2,11 +2,13 @@
 // definition's bar block, and what happens to bad lines.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <iterator>
 #include <string>
 #include <vector>
 
 #include "BarTestSupport.h"
+#include "Core/TextFileLines.h"
 #include "bars/BarMgr.h"
 #include "bars/BarProgress.h"
 #include "bars/BarVariant.h"
@@ -221,7 +223,7 @@ TEST_F(BarTextFiles, BadLinesAreSkippedWithTheirLineNumbers) {
 // without their leading zero (which only the general way reads). Both give the same bars to the
 // last bit, the same count and the same message.
 TEST_F(BarTextFiles, UsualLinesGiveWhatTheGeneralReadingGives) {
-    const char* const rest[] = {
+    const std::string rest[] = {
         "1830.25,1831.5,1829,1830.75,1200",         // the usual line
         "1,2,0.5,1.5,10,5",                          // up and down volume
         "1,2,0.5,1.5,10,5,99,extra",                 // more fields than read
@@ -241,6 +243,10 @@ TEST_F(BarTextFiles, UsualLinesGiveWhatTheGeneralReadingGives) {
         "99999999999999,2,0.5,1.5,1e39",             // beyond a float
         "abc,2,0.5,1.5,10",                          // no number
         "1,2,0.5,1.5,10\r7",                         // a CR inside the line
+        "1,2,0.5,1.5,10\n",                          // a LF alone, then an empty line
+        "1,2,0.5,1.5,10\x1a" "5",                    // a Ctrl-Z ends the line
+        std::string("1,2,0.5,1.5,10\0,3", 17),       // so does a zero byte
+        "1,2,0.5,1.5,10,5,9\r9,\x1a",                // a CR and a Ctrl-Z among the fields not read
     };
     const struct {
         const char *usual, *general;
@@ -249,7 +255,7 @@ TEST_F(BarTextFiles, UsualLinesGiveWhatTheGeneralReadingGives) {
         {"02/29/2011,1000,", "2/29/2011,1000,"},  {"01/04/2010,2400,", "1/4/2010,2400,"},
         {"01/04/2010,0961,", "1/4/2010,0961,"},   {"01/01/2156,1000,", "1/1/2156,1000,"},
     };
-    auto load = [&](const char* date, const char* line, CTxt& msg, std::vector<std::string>& bars) {
+    auto load = [&](const char* date, const std::string& line, CTxt& msg, std::vector<std::string>& bars) {
         const std::string path = folder.File("ES 1 Min.csv");
         WriteBytes(path, std::string("Date,Time,Open,High,Low,Close,Vol\r\n") + date + line + "\r\n");
         const int n = mgr.LoadFile(path.c_str(), msg, 0);
@@ -263,7 +269,7 @@ TEST_F(BarTextFiles, UsualLinesGiveWhatTheGeneralReadingGives) {
     };
     int loaded = 0;
     for (const auto& d : dates) {
-        for (const char* line : rest) {
+        for (const std::string& line : rest) {
             SCOPED_TRACE(std::string(d.usual) + line);
             CTxt usualMsg, generalMsg;
             std::vector<std::string> usualBars, generalBars;
@@ -277,6 +283,56 @@ TEST_F(BarTextFiles, UsualLinesGiveWhatTheGeneralReadingGives) {
         }
     }
     EXPECT_EQ(loaded, 2 * static_cast<int>(std::size(rest))) << "the two valid date-times give a bar on every line";
+}
+
+// The usual lines are read where they lie in the reader's block. A line that the end of a block
+// cuts (in a number, around its CR or its LF) and a last line without a line end are read whole all
+// the same: each file gives, to the last bit, the bars of the same lines read the general way.
+TEST_F(BarTextFiles, UsualLinesAcrossTheReadersBlocksAreReadWhole) {
+    const struct {
+        const char* lineEnd;
+        int cut;  // bytes of the cut line in the first block; from its end when negative
+    } cases[] = {{"\r\n", 20}, {"\r\n", -1}, {"\r\n", -2}, {"\n", -1}, {"\n", 0}};
+    constexpr int kLines = 25000;  // more than a block
+    auto file = [&](const char* date, const char* lineEnd, size_t padding) {
+        std::string data = "Date,Time,Open,High,Low,Close,Vol" + std::string(padding, ' ') + lineEnd;
+        char line[96];
+        for (int k = 0; k < kLines; ++k) {
+            std::snprintf(line, sizeof line, "%s,%02d%02d,%04d.25,%04d.5,%04d,%04d.75,%05d%s", date, k / 60 % 24,
+                          k % 60, k % 9000, k % 9000 + 1, k % 9000 - 1 + (k % 9000 == 0), k % 9000, k,
+                          k + 1 < kLines ? lineEnd : "");
+            data += line;
+        }
+        return data;
+    };
+    auto load = [&](const std::string& data, std::vector<std::string>& bars) {
+        const std::string path = folder.File("ES 1 Min.csv");
+        WriteBytes(path, data);
+        CTxt msg;
+        const int n = mgr.LoadFile(path.c_str(), msg, 0);
+        EXPECT_EQ(kLines, n) << static_cast<const char*>(msg);
+        bars.clear();
+        unsigned char bytes[CBarMgrData::kRecordSize];
+        for (int i = 0; i < mgr.GetSize(); ++i) {
+            mgr.GetBar(i)->ToBytes(bytes);
+            bars.emplace_back(reinterpret_cast<const char*>(bytes), sizeof bytes);
+        }
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.lineEnd[0] == '\n' ? "LF" : "CR LF") + " cut " + std::to_string(c.cut));
+        const std::string sample = file("01/04/2010", c.lineEnd, 0);
+        const size_t header = sample.find('\n') + 1;
+        const size_t lineLength = sample.find('\n', header) + 1 - header;
+        const size_t cut = c.cut < 0 ? lineLength + c.cut : static_cast<size_t>(c.cut);
+        // The header's padding puts the first block's end `cut` bytes into a line.
+        const size_t padding = (CTextFileLines::kBlock - header - cut) % lineLength;
+        const std::string usual = file("01/04/2010", c.lineEnd, padding);
+        ASSERT_EQ('\n', usual[CTextFileLines::kBlock - cut - 1]) << "the cut line starts there";
+        std::vector<std::string> usualBars, generalBars;
+        load(usual, usualBars);
+        load(file("1/4/2010", c.lineEnd, 0), generalBars);  // read the general way
+        EXPECT_TRUE(usualBars == generalBars);
+    }
 }
 
 TEST_F(BarTextFiles, LinesBeyondTheBufferAndControlBytesStayWithinTheirLine) {
