@@ -213,7 +213,9 @@ TEST(TextFileLinesThreads, ReadingAheadGivesTheLinesOfTheBufferedLineReader) {
     const size_t block = CTextFileLines::kBlock;
     std::string longAcross = lines(20000, "\r\n");
     longAcross.resize(block - CTextFileLines::kCarry - 2000);  // the block ends deep in the long line
-    longAcross += "\n" + std::string(CTextFileLines::kCarry + 5000, 'L') + "\r\n" + lines(60000, "\n");
+    longAcross += '\n';
+    longAcross.append(CTextFileLines::kCarry + 5000, 'L');
+    longAcross += "\r\n" + lines(60000, "\n");
     struct Case {
         const char* name;
         std::string text;
