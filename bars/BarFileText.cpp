@@ -337,9 +337,9 @@ int CBarFileLoader::ReadText(int byLine) {
     int lineNo = 0;
     int accepted = 0;
 
-    // The bars of usual lines are read where the lines lie in the block and written straight into
-    // the manager's storage, kBatch at a time; any other line is handed out by next and read the
-    // general way, once the bars before it are in the list.
+    // The bars go straight into the manager's storage and join its list kBatch at a time, in the
+    // order of the lines. The list starts empty and the bars are numbered as they are accepted, so
+    // AddBar's replace mode would find no bar to replace: each bar is appended as AddBar appends it.
     constexpr int kBatch = 256;
     CBarMgrData* batch = nullptr;  // storage for kBatch bars, the first `used` of them written
     int used = 0;
@@ -356,7 +356,19 @@ int CBarFileLoader::ReadText(int byLine) {
         used = 0;
         return true;
     };
-    auto readUsualLines = [&]() -> int {  // 1 when the block's bytes were all taken
+    auto addBar = [&](CBarMgrData& bar) {  // 0, or the out-of-memory result
+        if (!batch) {
+            if (!(batch = m_mgr.TakeStorage(kBatch))) return OutOfMemory(lineNo);
+            batchLine = lineNo;
+        }
+        bar.barNo = ++accepted;
+        m_mgr.CorrectPrices(bar);
+        new (batch + used++) CBarMgrData(bar);
+        return used == kBatch && !listBatch() ? OutOfMemory(batchLine) : 0;
+    };
+    // The usual lines are read where they lie in the block; at any other line this stops, and next
+    // hands that line out. 1 when the block's bytes were all taken, else 0 or an error.
+    auto readUsualLines = [&]() -> int {
         const char* begin;
         const char* end;
         if (!blocks.Peek(&begin, &end)) return 0;
@@ -364,14 +376,7 @@ int CBarFileLoader::ReadText(int byLine) {
         CBarMgrData bar;
         while (const char* after = ReadUsualLine(p, end, *layout, bar)) {
             ++lineNo;
-            if (!batch) {
-                if (!(batch = m_mgr.TakeStorage(kBatch))) return OutOfMemory(lineNo);
-                batchLine = lineNo;
-            }
-            bar.barNo = ++accepted;
-            m_mgr.CorrectPrices(bar);
-            new (batch + used++) CBarMgrData(bar);
-            if (used == kBatch && !listBatch()) return OutOfMemory(batchLine);
+            if (const int result = addBar(bar)) return result;
             p = after;
         }
         blocks.Skip(static_cast<size_t>(p - begin));
@@ -407,11 +412,7 @@ int CBarFileLoader::ReadText(int byLine) {
             bar.close = fields.Float(p + 3);
             bar.volume = fields.Float(layout->volumeField) + fields.Float(layout->volumeField2);
         }
-        if (!listBatch()) return OutOfMemory(batchLine);
-        // No bar of this load has the number yet, so AddBar appends (replace finds nothing).
-        const int index = AddParsedBar(bar, ++accepted, 1, lineNo);
-        if (index < 0) return index;
-        if (index % 100 == 0) BarProgress(m_mgr, "Loading Bar Data", index - 1, totalLines);
+        if (const int result = addBar(bar)) return result;
     }
     if (!listBatch()) return OutOfMemory(batchLine);
     m_numberedInOrder = true;  // bars numbered 1, 2, ... in the order of the list

@@ -4,17 +4,16 @@
 // position's own key (side, list index, slot, weekday, bucket, month, date, day sequence), never by
 // asking every group of the type.
 #include <algorithm>
-#include <atomic>
 #include <cstring>
 #include <exception>
 #include <string>
 #include <string_view>
-#include <system_error>
 #include <thread>
 #include <unordered_map>
 #include <vector>
 
 #include "Core/Ini.h"
+#include "Core/ParallelParts.h"
 #include "Core/ProgressFeed.h"
 #include "positions/PosGroupKeys.h"
 #include "positions/PosArrays.h"
@@ -309,26 +308,13 @@ int CPosSet::BuildGroups(CTxt& error, int keepDateLists) {
     constexpr int kTypes = PosGroupType::kLast - PosGroupType::kFirst + 1;
     std::vector<std::vector<CPosGroup*>> built(kTypes);
     std::vector<std::exception_ptr> failed(kTypes);
-    std::atomic<int> next{0};
-    auto work = [&] {
-        for (int t; (t = next.fetch_add(1)) < kTypes;) {
-            try {
-                built[static_cast<size_t>(t)] = BuildTypeGroups(src, PosGroupType::kFirst + t);
-            } catch (...) {
-                failed[static_cast<size_t>(t)] = std::current_exception();
-            }
-        }
-    };
-    std::vector<std::thread> helpers;
-    for (int w = 1; w < GroupBuilders(n, joinRoot); ++w) {
+    RunParts(kTypes, GroupBuilders(n, joinRoot), [&](int t) {
         try {
-            helpers.emplace_back(work);
-        } catch (const std::system_error&) {
-            break;  // no more threads: the others do the work
+            built[static_cast<size_t>(t)] = BuildTypeGroups(src, PosGroupType::kFirst + t);
+        } catch (...) {
+            failed[static_cast<size_t>(t)] = std::current_exception();
         }
-    }
-    work();
-    for (std::thread& t : helpers) t.join();
+    });
 
     // The groups join the set in the order of their types and lists.
     const bool progress = n > kProgressFromPositions;

@@ -13,7 +13,6 @@
 #include <cstring>
 #include <memory>
 #include <new>
-#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -23,6 +22,7 @@
 #include "Core/ReplaceFile.h"
 #include "Core/Ini.h"
 #include "Core/KLXDateTimeBytes.h"
+#include "Core/ParallelParts.h"
 #include "positions/PosRec.h"
 #include "positions/PosRecList.h"
 #include "positions/PosSet.h"
@@ -133,24 +133,12 @@ DecodeTally DecodeAll(const FileFormDecoder& decoder, CPosRec* const* positions,
     const int wanted = std::clamp(static_cast<int>(std::thread::hardware_concurrency()), 1, kMaxParts);
     const int parts = std::clamp(n / kPositionsPerPart, 1, wanted);
     std::vector<DecodeTally> tallies(static_cast<size_t>(parts));
-    auto decodePart = [&](int part) {
+    RunParts(parts, parts, [&](int part) {
         const int from = static_cast<int>(static_cast<int64_t>(n) * part / parts);
         const int to = static_cast<int>(static_cast<int64_t>(n) * (part + 1) / parts);
         tallies[static_cast<size_t>(part)] =
             DecodeRun(decoder, positions, from, to, from + 1, fiveDecimalsBelow);
-    };
-    std::vector<std::thread> helpers;
-    int part = 1;
-    for (; part < parts; ++part) {
-        try {
-            helpers.emplace_back(decodePart, part);
-        } catch (const std::system_error&) {
-            break;
-        }
-    }
-    decodePart(0);
-    for (int rest = part; rest < parts; ++rest) decodePart(rest);
-    for (std::thread& t : helpers) t.join();
+    });
     DecodeTally all;
     for (const DecodeTally& t : tallies) all.Join(t);
     return all;

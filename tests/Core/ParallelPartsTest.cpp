@@ -1,0 +1,19 @@
+// Parts run on several threads: each exactly once, whatever the number of threads asked for.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <vector>
+
+#include "Core/ParallelParts.h"
+
+TEST(ParallelPartsThreads, EveryPartRunsOnce) {
+    const struct {
+        int parts, threads;
+    } cases[] = {{0, 4}, {1, 8}, {5, 1}, {13, 4}, {64, 8}, {3, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.parts) + " parts on " + std::to_string(c.threads) + " threads");
+        std::vector<std::atomic<int>> runs(static_cast<size_t>(c.parts));
+        RunParts(c.parts, c.threads, [&](int i) { runs[static_cast<size_t>(i)].fetch_add(1); });
+        for (int i = 0; i < c.parts; ++i) EXPECT_EQ(1, runs[static_cast<size_t>(i)].load()) << "part " << i;
+    }
+}
