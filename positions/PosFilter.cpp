@@ -148,7 +148,9 @@ int CPosSet::Filter(const char* text, CTxt& error) {
         if (filter.Passes(*p, i)) kept.push_back(new CPosRec(*p));
     }
     const CTxt path = filePath;
+    const int hidden = m_hiddenPositions + stats.GetPosCount() - static_cast<int>(kept.size());
     Reset();
+    m_hiddenPositions = hidden;
     for (CPosRec* p : kept) AddPos(p);
     SortPos();
     GetStats().Derive();

@@ -356,6 +356,9 @@ public:
     // Narrows the set to the positions that pass the filter (positions/PosFilter.h); their number,
     // or -1, -2, -4 (bad filter text, set unchanged), -5 groups.
     int Filter(const char* filter, CTxt& error);
+    // The positions of the set's file that the filter or the overlap check took out of the set: a
+    // write of the set to its file would lose them. 0 once the set was loaded or written again.
+    int HiddenPositions() const { return m_hiddenPositions; }
     // ---- end of position files, opening, grouping and filter ---------------------------------------
 
     // ---- merge, comparison, overlap check and analysis export ---------------------------------------
@@ -467,6 +470,7 @@ private:
         unsigned char fileHeader[CZVMHeader::kSize] = {};
         float startingCapital = 0, pointValue = 0;
         int priceDecimals = 4;
+        int hiddenPositions = 0;
         ParkedContent() = default;
         ParkedContent(const ParkedContent&) = delete;
         ParkedContent& operator=(const ParkedContent&) = delete;
@@ -533,4 +537,5 @@ private:
     CTxt m_chartFooter;  // [SYS] ZV_CR
     int m_peakOffset = 0;
     bool m_statsInStep = true;  // the statistics list the positions in the set's order
+    int m_hiddenPositions = 0;  // HiddenPositions
 };

@@ -401,6 +401,7 @@ int CPosSet::SaveZVM(CTxt& pathAndMessage, int keepProgress, int verbose) {
         return finish(POSSET_CANNOT_REPLACE);
     }
     pathAndMessage.Format("Saved %d Positions to %s", count, static_cast<const char*>(name));
+    m_hiddenPositions = 0;  // the file holds what the set shows
     return finish(0);
 }
 

@@ -37,6 +37,7 @@ int CPosSet::CheckOverlap(const char* path, CTxt& error, CTxt* reportPath) {
     checked.reserve(static_cast<size_t>(GetStats().GetPosCount()));
     for (int i = 0; i < GetStats().GetPosCount(); ++i) checked.push_back(*GetStats().GetPos(i));
     const CTxt setPath(filePath);
+    const int hiddenBefore = m_hiddenPositions;
     Reset();
 
     CTxtArray lines;
@@ -79,6 +80,7 @@ int CPosSet::CheckOverlap(const char* path, CTxt& error, CTxt* reportPath) {
         lines.Add("");
     }
 
+    m_hiddenPositions = hiddenBefore + static_cast<int>(checked.size()) - kept;
     SortPos();
     GetStats().Derive();
     const int grouped = BuildGroups(error, 0);

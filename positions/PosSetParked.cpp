@@ -28,6 +28,7 @@ void CPosSet::Park(ParkedContent& parked) {
     parked.startingCapital = startingCapital;
     parked.pointValue = pointValue;
     parked.priceDecimals = m_priceDecimals;
+    parked.hiddenPositions = m_hiddenPositions;
     ClearGroups();
     for (int i = 0; i < n; ++i) parked.positions.push_back(m_positions[i]);
     m_positions.RemoveAll();
@@ -54,6 +55,7 @@ void CPosSet::Unpark(ParkedContent& parked) {
     startingCapital = parked.startingCapital;
     pointValue = parked.pointValue;
     m_priceDecimals = parked.priceDecimals;
+    m_hiddenPositions = parked.hiddenPositions;
     m_stats.Reset(startingCapital);
     try {
         // With the room reserved, handing the positions back cannot fail half way.

@@ -94,6 +94,7 @@ void CPosSet::Reset() {
     description.Empty();
     defaultSymbol.Empty();
     setName.Empty();
+    m_hiddenPositions = 0;
 
     flags = IniGetBool("Vostrel", "EquStartAtZero", 1) ? kFlagEquityFromZero : 0;
     sortByExit = IniGetBool("Vostrel", "EquSortEndDate", 0);

@@ -7,6 +7,7 @@
 #include "Core/WinPrelude.h"
 #include <commctrl.h>
 #include <cstring>
+#include <deque>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -16,6 +17,8 @@
 #include "Core/FileBytes.h"
 #include "Core/Ini.h"
 #include "Core/MsgBox.h"
+#include "app/quonel/DlgFilter.h"
+#include "app/quonel/DlgPosEdit.h"
 #include "app/quonel/MainFrame.h"
 #include "app/quonel/QuonelApp.h"
 #include "app/quonel/Resource.h"
@@ -34,11 +37,16 @@ struct Box {
     unsigned style;
 };
 std::vector<Box> g_boxes;
-int g_answer = KLX_IDNO;  // the answer to every question box
+std::deque<int> g_answers;  // the answers to the next question boxes, in turn
+int g_answer = KLX_IDNO;    // the answer to every question box after them
 
 int AnswerBox(void*, const char* text, const char*, unsigned style) {
     g_boxes.push_back({text ? text : "", style});
-    return (style & KLX_MB_BUTTONS_MASK) == KLX_MB_YESNO ? g_answer : KLX_IDOK;
+    if ((style & KLX_MB_BUTTONS_MASK) != KLX_MB_YESNO) return KLX_IDOK;
+    if (g_answers.empty()) return g_answer;
+    const int answer = g_answers.front();
+    g_answers.pop_front();
+    return answer;
 }
 
 // The set's dialogs and launches as the test answers them; reports opened are recorded only.
@@ -102,6 +110,7 @@ protected:
         IniSetInt("SYS", "WaitClick", 0);
         IniSetBool("Vostrel", "Tirvalo", 0);
         g_boxes.clear();
+        g_answers.clear();
         g_answer = KLX_IDNO;
         previousBox = KlxSetMsgBox(AnswerBox);
         app = std::make_unique<CQuonelApp>();
@@ -385,6 +394,95 @@ TEST_F(MenuCommands, DeletePositionAsksThenWritesTheRestAndRefreshes) {
     HTREEITEM positions = ChildWithImage(Tree().GetRootItem(), 1);
     EXPECT_EQ(std::string(static_cast<const char*>(Tree().GetItemText(positions))), std::to_string(held - 1) + " Positions");
     EXPECT_STREQ(Set().lastViewCommand, "PosAll");
+}
+
+// A set that the filter or the overlap check narrowed holds only part of its position file: each
+// command that writes the file asks first, naming how many positions the file would lose, with No
+// as the default; No keeps the file whole.
+TEST_F(MenuCommands, WritesFromANarrowedSetAskBeforeTheFileLosesPositions) {
+    const std::string qonl = data + "\\Cmds.qonl";
+    Post(ID_FILE_SAVE);
+    ASSERT_TRUE(Exists(qonl)) << BoxTexts();
+    const std::string whole = ReadFileBytes(qonl);
+    // Another list that shares its first five trades with this one: the overlap check takes them out.
+    const std::string other = data + "\\Other.csv";
+    {
+        std::ifstream in(file, std::ios::binary);
+        std::ofstream out(other, std::ios::binary);
+        std::string line;
+        for (int i = 0; i < 6 && std::getline(in, line); ++i) out << line << "\n";
+    }
+    enum class Narrowed { ByFilter, ByOverlap };
+    struct Case {
+        Narrowed narrowed;
+        unsigned command;
+        std::vector<int> answers;  // to the command's questions before the one about the lost positions
+    };
+    const Case cases[] = {
+        {Narrowed::ByFilter, ID_CMD_EDIT_LABEL, {}},
+        {Narrowed::ByFilter, ID_CMD_DELETE_POS, {KLX_IDYES}},
+        {Narrowed::ByFilter, ID_CMD_MANAGE, {}},
+        {Narrowed::ByOverlap, ID_CMD_EDIT_LABEL, {}},
+        {Narrowed::ByOverlap, ID_CMD_DELETE_POS, {KLX_IDYES}},
+        {Narrowed::ByOverlap, ID_CMD_MANAGE, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(static_cast<int>(c.narrowed)) + "/" + std::to_string(c.command));
+        CTxt error;
+        ASSERT_EQ(Set().Open(qonl.c_str(), error, 0), held) << static_cast<const char*>(error);
+        ASSERT_GE(Tree().BuildTree(&error), 0) << static_cast<const char*>(error);
+        if (c.narrowed == Narrowed::ByFilter) {
+            uitest::DialogDriver filter("Position Filter", [](uitest::DialogDriver& d) {
+                SetWindowTextA(d.Control(kFilterWeekdaysId), "Mon");
+                d.WaitUntil([&] { return d.Text(kFilterWeekdaysId) == "Mon"; });
+                d.Click(IDOK);
+            });
+            Post(ID_CMD_FILTER);
+            ASSERT_TRUE(filter.Seen().found);
+        } else {
+            ASSERT_GE(Set().CheckOverlap(other.c_str(), error), 0) << static_cast<const char*>(error);
+            ASSERT_GE(Tree().BuildTree(&error), 0) << static_cast<const char*>(error);
+        }
+        const int shown = Set().GetPosCount();
+        ASSERT_GT(shown, 0);
+        ASSERT_LT(shown, held);
+        g_boxes.clear();
+        g_answers.assign(c.answers.begin(), c.answers.end());
+        g_answers.push_back(KLX_IDNO);  // keep the file
+        if (c.command == ID_CMD_MANAGE) {
+            g_answers.push_back(KLX_IDYES);  // "Are you sure you want to close?"
+            g_answers.push_back(KLX_IDNO);   // "Save Changes?"
+            uitest::DialogDriver editor(CDlgPosEdit::kTitle, [](uitest::DialogDriver& d) {
+                d.Click(PosEditCtl::kCommit);
+                d.Click(PosEditCtl::kClose);
+            });
+            Post(ID_CMD_MANAGE);
+            ASSERT_TRUE(editor.Seen().found);
+            EXPECT_FALSE(editor.Seen().closedByDriver);
+        } else if (c.command == ID_CMD_EDIT_LABEL) {
+            Tree().SetCurrentItem(FirstPositionItem());
+            uitest::DialogDriver label("Change Label", [](uitest::DialogDriver& d) {
+                SetWindowTextA(d.Control(1001), "NEW");
+                d.WaitUntil([&] { return d.Text(1001) == "NEW"; });
+                d.Click(1);
+            });
+            Post(ID_CMD_EDIT_LABEL);
+            ASSERT_TRUE(label.Seen().found);
+        } else {
+            Tree().SetCurrentItem(FirstPositionItem());
+            Post(c.command);
+        }
+        const Box* asked = nullptr;
+        for (const Box& b : g_boxes)
+            if (b.text.find("took " + std::to_string(held - shown) + " positions out") != std::string::npos) asked = &b;
+        ASSERT_NE(asked, nullptr) << BoxTexts();
+        EXPECT_NE(asked->text.find("only the " + std::to_string(shown) + " positions shown"), std::string::npos)
+            << asked->text;
+        EXPECT_NE(asked->text.find("Cmds.qonl"), std::string::npos) << asked->text;
+        EXPECT_TRUE(asked->style & KLX_MB_DEFBUTTON2) << "keeping the file is the default";
+        EXPECT_TRUE(ReadFileBytes(qonl) == whole) << "the file keeps all " << held << " positions";
+        EXPECT_TRUE(g_answers.empty()) << BoxTexts();
+    }
 }
 
 TEST_F(MenuCommands, PositionCommandsDoNothingWithoutAPosition) {
