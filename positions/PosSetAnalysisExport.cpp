@@ -19,6 +19,9 @@
 
 namespace {
 
+// The first texts of the two forms: an existing file that begins so is an earlier export.
+constexpr const char* kHtmlStart = "<B>Performance Analysis in:";
+constexpr const char* kCsvStart = "PERFORMANCE ANALYSIS IN ";
 constexpr int kValueTextWidth = 20;  // CSV: value texts cut and padded to this width
 constexpr double kMinutesPerHour = 60;
 
@@ -214,21 +217,29 @@ int CPosSet::ExportAnalysis(CTxt& errorAndResult, const char* path, int html) {
                1);  // the export does not depend on it; the read documents the key
     const bool asHtml = html != 0;
 
+    // What the export writes first; the companion is written empty.
+    const char* mainStart = asHtml ? kHtmlStart : kCsvStart;
+    const auto companionOf = [](const char* main) {
+        CTxt companion;
+        CTxt(main).GetFileTxt(6, companion);
+        companion += "_Trd.htm";
+        return companion;
+    };
+    const auto kept = [&](const char* candidate, CTxt& why) {
+        return IsKeptFromOutput(*this, candidate, mainStart, why) ||
+               (asHtml && IsKeptFromOutput(*this, companionOf(candidate), nullptr, why));
+    };
     CTxt mainPath(path ? path : "");
     if (mainPath.IsEmpty()) {
         filePath.GetFileTxt(6, mainPath);
         mainPath += asHtml ? ".htm" : ".csv";
-        // The CSV of a set imported from a CSV trade list would be that very list: never overwritten.
-        CTxt ignored;
-        if (IsPosSetSource(*this, mainPath, ignored)) mainPath.AddToFn("Analysis", 1);
+        // "<name>.csv" is often the trade list the set came from: the export then takes a name of its own.
+        if (!ChooseOutputPath(mainPath, "Analysis", kept, errorAndResult)) return PosExport::kMainFile;
     }
     CTxt companionPath;
-    if (asHtml) {
-        mainPath.GetFileTxt(6, companionPath);
-        companionPath += "_Trd.htm";
-    }
-    if (IsPosSetSource(*this, mainPath, errorAndResult)) return PosExport::kMainFile;
-    if (IsPosSetSource(*this, companionPath, errorAndResult)) return PosExport::kCompanion;
+    if (asHtml) companionPath = companionOf(mainPath);
+    if (IsKeptFromOutput(*this, mainPath, mainStart, errorAndResult)) return PosExport::kMainFile;
+    if (asHtml && IsKeptFromOutput(*this, companionPath, nullptr, errorAndResult)) return PosExport::kCompanion;
 
     // The companion page is created first and stays empty; files are replaced only when complete.
     CReplaceFile companion, main;
@@ -237,11 +248,11 @@ int CPosSet::ExportAnalysis(CTxt& errorAndResult, const char* path, int html) {
     std::FILE* out = main.Stream();
 
     if (asHtml) {
-        Put(out, "<B>Performance Analysis in:<br>\r\n\r\n");
+        Put(out, "%s<br>\r\n\r\n", kHtmlStart);
         Put(out, "<a href=\"%s\">%s<br></a></B>\r\n", static_cast<const char*>(UrlPart(filePath)),
             static_cast<const char*>(Html(filePath)));
     } else {
-        Put(out, "PERFORMANCE ANALYSIS IN %s\r\n", static_cast<const char*>(filePath));
+        Put(out, "%s%s\r\n", kCsvStart, static_cast<const char*>(filePath));
     }
     CTxt typeName, progress;
     for (int type = PosGroupType::kFirst; type <= PosGroupType::kLast; ++type) {

@@ -26,6 +26,7 @@
 #include "positions/PosRec.h"
 #include "positions/PosRecList.h"
 #include "positions/PosSet.h"
+#include "positions/PosSetOutputPath.h"
 #include "positions/ZVMHeader.h"
 
 namespace {
@@ -210,6 +211,7 @@ int CPosSet::ReadZVMParked(const char* path, CTxt& error, int keepProgress, int 
                      static_cast<const char*>(SystemError()));
         return POSSET_CANNOT_OPEN;
     }
+    NotePosSourceFile(name);
     CTxt progressText;
     progressText.Format("Loading File %s", static_cast<const char*>(name));
     if (verbose == 1) TirvaloUpdate(progressText, 0, 100);

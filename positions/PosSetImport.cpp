@@ -12,6 +12,7 @@
 #include "positions/PosRec.h"
 #include "positions/PosRecList.h"
 #include "positions/PosSet.h"
+#include "positions/PosSetOutputPath.h"
 #include "positions/TradeListFormats.h"
 #include "positions/TradeListSemicolon.h"
 
@@ -49,6 +50,7 @@ int CPosSet::ImportTextParked(const char* path, CTxt& error, ParkedContent& park
     // import them.
     CTextFileLines lines;
     if (lines.Open(path, error) < 0) return POSSET_CANNOT_OPEN;
+    NotePosSourceFile(path);
     const int count = lines.CountLines();
     if (count < 0) return POSSET_CANNOT_OPEN;
     if (count == 0) {

@@ -14,15 +14,19 @@ int CPosSet::MonteCarlo(CTxt& msg, const char* path, int) {
     command.Trim();
     if (!command.IsEmpty()) return RunBT(command, msg);
 
+    static constexpr const char* kColumns = "Confidence(%),DrawDown(%),RateOfReturn(%)\r\n";
+    const auto kept = [this](const char* candidate, CTxt& why) {
+        return IsKeptFromOutput(*this, candidate, kColumns, why);
+    };
     CTxt outPath(path ? path : "");
     if (outPath.IsEmpty()) {
         filePath.GetFileTxt(6, outPath);
         outPath += ".csv";
-        // The table of a set imported from a CSV trade list would be that very list.
-        CTxt ignored;
-        if (IsPosSetSource(*this, outPath, ignored)) outPath.AddToFn("MonteCarlo", 1);
+        // "<name>.csv" is often the trade list the set came from: the table then takes a name of its own.
+        if (!ChooseOutputPath(outPath, "MonteCarlo", kept, msg)) return PosMonteCarlo::kOpenFailed;
+    } else if (kept(outPath, msg)) {
+        return PosMonteCarlo::kOpenFailed;
     }
-    if (IsPosSetSource(*this, outPath, msg)) return PosMonteCarlo::kOpenFailed;
 
     CReplaceFile file;  // the old table stays until the new one is complete
     if (file.Open(outPath) != 0) {
@@ -36,7 +40,7 @@ int CPosSet::MonteCarlo(CTxt& msg, const char* path, int) {
     SortMonteCarloRuns(results);
 
     std::FILE* out = file.Stream();
-    std::fputs("Confidence(%),DrawDown(%),RateOfReturn(%)\r\n", out);
+    std::fputs(kColumns, out);
     const double count = static_cast<double>(results.size());
     for (size_t k = 0; k < results.size(); ++k)
         std::fprintf(out, "%.0f,%.2f,%.2f\r\n", static_cast<double>(k) * 100 / count,

@@ -269,6 +269,27 @@ TEST_F(MenuCommands, ReportsAreWrittenAndOpened) {
     EXPECT_TRUE(prompts.opened.empty());
 }
 
+// File > Save writes Cmds.qonl beside the imported Cmds.csv; with Cmds.qonl opened again, the
+// outputs whose default name is "<name>.csv" (the Monte Carlo table, the analysis as CSV) and the
+// overview take names of their own: the trade list stays as the user wrote it.
+TEST_F(MenuCommands, OutputsBesideTheSourceNeverReplaceTheTradeList) {
+    const std::string list = ReadFileBytes(file);
+    Post(ID_FILE_SAVE);
+    Post(ID_FILE_NEW);
+    ASSERT_TRUE(app->OpenDocumentFile((data + "\\Cmds.qonl").c_str())) << BoxTexts();
+    ASSERT_EQ(Set().GetPosCount(), held);
+    g_boxes.clear();
+    Post(ID_CMD_MONTECARLO);
+    Post(ID_CMD_OVERVIEW);
+    CTxt analysis;
+    ASSERT_EQ(Set().ExportAnalysis(analysis, nullptr, 0), 0) << static_cast<const char*>(analysis);
+    EXPECT_TRUE(g_boxes.empty()) << BoxTexts();
+    ASSERT_EQ(prompts.opened.size(), 2u);
+    EXPECT_EQ(ReadFileBytes(prompts.opened[0]).rfind("Confidence(%),", 0), 0u) << prompts.opened[0];
+    EXPECT_EQ(ReadFileBytes(static_cast<const char*>(analysis)).rfind("PERFORMANCE ANALYSIS IN ", 0), 0u) << analysis;
+    EXPECT_TRUE(ReadFileBytes(file) == list) << "the trade list is byte-identical";
+}
+
 TEST_F(MenuCommands, MergeIntoANewFileRebuildsTheTree) {
     // Cancelled in the file dialog: the reason in a box, nothing changed.
     Post(ID_CMD_MERGE);

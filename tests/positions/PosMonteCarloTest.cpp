@@ -167,6 +167,42 @@ TEST_F(MonteCarloTable, NeverOverwritesTheFileTheSetCameFrom) {
     EXPECT_EQ(std::string(msg).rfind("Cannot open " + missing + " (", 0), 0u) << msg;
 }
 
+// A file the program did not write keeps its place also when no set of this run was read from it
+// (a trade list beside a position file opened at a later start): the table takes a name of its own.
+// An earlier table or an empty file is replaced; a path given that names such a file is refused.
+TEST_F(MonteCarloTable, ExistingFilesItDidNotWriteKeepTheirPlace) {
+    Fill({kThree[0], kThree[1], kThree[2]});
+    const std::string earlierTable = "Confidence(%),DrawDown(%),RateOfReturn(%)\r\n0,-1.00,0.40\r\n";
+    struct Case {
+        const char* setFile;
+        std::vector<std::pair<std::string, std::string>> beside;  // files there before, with their bytes
+        const char* written;
+    };
+    const Case cases[] = {
+        {"A.qonl", {{"A.csv", "user's trade list"}}, "A-MonteCarlo.csv"},
+        {"B.qonl", {{"B.csv", earlierTable}}, "B.csv"},
+        {"C.qonl", {{"C.csv", ""}}, "C.csv"},
+        {"D.qonl", {{"D.csv", "user's trade list"}, {"D-MonteCarlo.csv", "another list"}}, "D-MonteCarlo2.csv"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.setFile);
+        for (const auto& [name, bytes] : c.beside) WriteFileBytes(folder.File(name.c_str()), bytes);
+        set.filePath = set.currentFile = folder.File(c.setFile).c_str();
+        EXPECT_EQ(Run(2), folder.File(c.written));
+        EXPECT_EQ(ReadFileBytes(folder.File(c.written)).rfind("Confidence(%),", 0), 0u);
+        for (const auto& [name, bytes] : c.beside) {
+            if (name != c.written) {
+                EXPECT_EQ(ReadFileBytes(folder.File(name.c_str())), bytes) << name;
+            }
+        }
+    }
+    const std::string list = folder.File("A.csv");
+    CTxt msg;
+    EXPECT_EQ(set.MonteCarlo(msg, list.c_str(), 0), PosMonteCarlo::kOpenFailed);
+    EXPECT_EQ(std::string(msg), "Cannot write " + list + ": the file holds data this program did not write");
+    EXPECT_EQ(ReadFileBytes(list), "user's trade list");
+}
+
 // With [Vostrel] RunEntryBT set the command runs the entry backtest with the trimmed text instead.
 TEST_F(MonteCarloTable, EntryBacktestCommandRunsTheBacktest) {
     Fill({kThree[0]});
