@@ -51,6 +51,10 @@ protected:
 private:
     void Layout();
     void OnDropFiles(HDROP drop);
+    // The dropped files (after the positions shown, withShown) merged into the new position file
+    // newPath, the document left alone: SaveMerged's result, or the failing merge's, with the
+    // message in error.
+    int MergeDroppedFiles(const std::vector<std::string>& files, bool withShown, const char* newPath, CTxt& error);
     void OnViewStyle(unsigned id);
     void OnViewStyleUpdate(CCmdUI& ui);
     void OnToggleBar(unsigned id);

@@ -5,6 +5,7 @@
 #include "app/quonel/QuonelApp.h"
 #include "app/quonel/QuonelDoc.h"
 #include "app/quonel/QuonelTexts.h"
+#include "positions/PosRec.h"
 #include "ui/DlgAsk.h"
 
 namespace {
@@ -26,6 +27,24 @@ CMainFrame::DropAskFn CMainFrame::SetDropAsk(DropAskFn ask) {
     DropAskFn previous = g_dropAsk;
     g_dropAsk = ask ? ask : AskWithDialog;
     return previous;
+}
+
+int CMainFrame::MergeDroppedFiles(const std::vector<std::string>& files, bool withShown, const char* newPath,
+                                  CTxt& error) {
+    // The files are merged in a set of their own: a drop that fails part way leaves the document's
+    // set, the window and the file shown as they were (Save would otherwise write a part of the
+    // merge over the file shown).
+    const CPosSet& shown = m_doc.set;
+    CPosSet merged;
+    merged.sortByBarNumber = shown.sortByBarNumber;
+    merged.filePath = newPath;  // a merge into a set without a file would make the first file the last one opened
+    if (withShown)
+        for (int i = 0; i < shown.GetPosCount(); ++i) merged.AddPos(new CPosRec(*shown.GetPos(i)));
+    for (const std::string& file : files) {
+        const int added = merged.Merge(error, file.c_str(), m_hWnd, 0);
+        if (added < 0) return added;
+    }
+    return merged.SaveMerged(nullptr, newPath, error);
 }
 
 void CMainFrame::HandleDrop(const std::vector<std::string>& files) {
@@ -66,21 +85,13 @@ void CMainFrame::HandleDrop(const std::vector<std::string>& files) {
     if (plan.askMergeName) {
         CTxt newPath, error;
         if (set.AskMergeName(newPath, error) < 0) return;
-        if (plan.resetFirst) set.Reset();
-        for (const std::string& file : files) {
-            if (set.Merge(error, file.c_str(), m_hWnd, 0) < 0) {
-                KlxMsgBox(m_hWnd, error, kQuonelBoxTitle, KLX_MB_OK | KLX_MB_TOPMOST);
-                break;
-            }
-        }
-        int saved = set.SaveMerged(nullptr, newPath, error);
+        const int saved = MergeDroppedFiles(files, !plan.resetFirst, newPath, error);
         KlxMsgBox(m_hWnd, error, kQuonelBoxTitle,
                   KLX_MB_OK | KLX_MB_TOPMOST | (saved < 0 ? KLX_MB_ICONERROR : KLX_MB_ICONINFORMATION));
         // Focus back to the frame; the mouse is not captured (a captured mouse ends up on a window
         // that no button press releases).
         SetFocus(m_hWnd);
         if (saved < 0) return;
-        set.Reset();
         if (app) app->OpenDocumentFile(newPath);
         else m_doc.OnOpenDocument(newPath);
         return;

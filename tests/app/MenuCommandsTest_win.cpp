@@ -290,6 +290,88 @@ TEST_F(MenuCommands, OutputsBesideTheSourceNeverReplaceTheTradeList) {
     EXPECT_TRUE(ReadFileBytes(file) == list) << "the trade list is byte-identical";
 }
 
+namespace {
+int g_dropChoice = 0;
+int AnswerDrop(const char*, const CTxtArray&, const CTxtArray&) { return g_dropChoice; }
+}  // namespace
+
+// Several files dropped on the window go through a new merged file (merge: with the positions shown;
+// replace: without). A drop that fails (a file that cannot be read, a merged file that cannot be
+// written) leaves the set, the window and the file shown as they were; compare is no choice for
+// several files.
+TEST_F(MenuCommands, ADropOfSeveralFilesThatFailsChangesNothing) {
+    IniSetBool("Vostrel", "ConsolidatePositions", 0);  // every trade stays a position of its own
+    const std::string first = data + "\\First.csv", second = data + "\\Second.csv", bad = data + "\\Bad.qonl";
+    {
+        std::ifstream in(file, std::ios::binary);
+        std::ofstream a(first, std::ios::binary), b(second, std::ios::binary);
+        std::string line;
+        for (int i = 0; i < 11 && std::getline(in, line); ++i) {
+            if (i <= 5) a << line << "\n";
+            if (i == 0 || i > 5) b << line << "\n";
+        }
+        std::ofstream(bad, std::ios::binary) << "no position file";
+    }
+    // The document of a folder that is gone by the time of the drop (a network folder, a stick).
+    const std::string goneFolder = data + "\\gone", goneFile = goneFolder + "\\Shown.csv";
+    struct Case {
+        const char* name;
+        std::vector<std::string> files;
+        int choice;
+        bool folderGone;
+        bool succeeds;  // then the set holds the ten positions of the files, after those shown on a merge
+    };
+    const Case cases[] = {
+        {"merge, a file unreadable", {first, bad}, 1, false, false},
+        {"replace, a file unreadable", {first, bad}, 2, false, false},
+        {"compare", {first, second}, 3, false, false},
+        {"replace, the merged file not written", {first, second}, 2, true, false},
+        {"merge", {first, second}, 1, false, true},
+        {"replace", {first, second}, 2, false, true},
+    };
+    CMainFrame::DropAskFn previous = CMainFrame::SetDropAsk(AnswerDrop);
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string shown = c.folderGone ? goneFile : file;
+        if (c.folderGone) {
+            CreateDirectoryA(goneFolder.c_str(), nullptr);
+            CopyFileA(file.c_str(), goneFile.c_str(), FALSE);
+        }
+        Post(ID_FILE_NEW);
+        ASSERT_TRUE(app->OpenDocumentFile(shown.c_str())) << BoxTexts();
+        if (c.folderGone) {
+            ASSERT_TRUE(DeleteFileA(goneFile.c_str()));
+            ASSERT_TRUE(RemoveDirectoryA(goneFolder.c_str()));
+        }
+        const std::string title = Title(), root = static_cast<const char*>(Tree().GetItemText(Tree().GetRootItem()));
+        const CTxt filePath = Set().filePath;
+        const int before = Set().GetPosCount();
+        prompts.formValue = "Merged" + std::to_string(++n);
+        g_dropChoice = c.choice;
+        g_boxes.clear();
+        Frame().HandleDrop(c.files);
+        Pump();
+        const std::string merged = (c.folderGone ? goneFolder : data) + "\\" + prompts.formValue + ".qonl";
+        if (c.succeeds) {
+            EXPECT_EQ(Set().GetPosCount(), (c.choice == 1 ? before : 0) + 10) << BoxTexts();
+            EXPECT_TRUE(Exists(merged));
+            EXPECT_EQ(Title().rfind(prompts.formValue + ".qonl - ", 0), 0u) << Title();
+            continue;
+        }
+        EXPECT_EQ(Set().GetPosCount(), before);
+        EXPECT_STREQ(Set().filePath, filePath);
+        EXPECT_EQ(Title(), title);
+        EXPECT_EQ(std::string(static_cast<const char*>(Tree().GetItemText(Tree().GetRootItem()))), root);
+        EXPECT_FALSE(Exists(merged));
+        if (c.choice != 3) {
+            ASSERT_FALSE(g_boxes.empty());
+            EXPECT_TRUE(g_boxes.back().style & KLX_MB_ICONERROR) << BoxTexts();
+        }
+    }
+    CMainFrame::SetDropAsk(previous);
+}
+
 TEST_F(MenuCommands, MergeIntoANewFileRebuildsTheTree) {
     // Cancelled in the file dialog: the reason in a box, nothing changed.
     Post(ID_CMD_MERGE);
