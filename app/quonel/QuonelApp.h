@@ -51,6 +51,12 @@ private:
     void OnRecentFile(unsigned id);
     void OnAppExit(unsigned id);
     void PlaceCompactWindow();
+    // The title and the recent-file list follow the file the document just opened.
+    void FollowOpenedFile();
+    // Opens the file remembered from the last run ([Vostrel] CurrFile, or Stock.qonl). When it
+    // cannot be opened, the box names the file and the reason and the document stays empty; a
+    // remembered file is then forgotten, so that the next start does not stop on it again.
+    void OpenRememberedFile(const char* path, bool remembered);
 
     CHarnix m_remote;
     QuonelRunMode m_mode = QuonelRunMode::Normal;

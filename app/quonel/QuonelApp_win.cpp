@@ -1,5 +1,6 @@
 #include "app/quonel/QuonelApp.h"
 #include <commdlg.h>
+#include <cstring>
 #include <shellapi.h>
 #include "Core/FileUtil.h"
 #include "Core/Graph/KLXGraph.h"
@@ -87,8 +88,10 @@ bool CQuonelApp::InitInstance() {
     if (first.path.IsEmpty()) {
         KlxMsgBox(m_frame->GetHwnd(), first.missingMessage, kQuonelBoxTitle, KLX_MB_OK | KLX_MB_ICONERROR);
         m_doc.OnNewDocument();
+    } else if (!first.fromCommandLine) {
+        OpenRememberedFile(first.path, !currFile.IsEmpty() && std::strcmp(currFile, first.path) == 0);
     } else if (!OpenDocumentFile(first.path)) {
-        // The first document cannot be shown: the program ends, as its open's box said why.
+        // The file asked for cannot be shown: the program ends, as its open's box said why.
         return false;
     }
     if (m_dravik) LOGTRACE("Dravik", 1, "H");
@@ -127,11 +130,30 @@ int CQuonelApp::ExitInstance() {
 bool CQuonelApp::OpenDocumentFile(const char* path) {
     if (!path || !*path) return false;
     if (!m_doc.OnOpenDocument(path)) return false;
+    FollowOpenedFile();
+    return true;
+}
+
+void CQuonelApp::FollowOpenedFile() {
     // One current path: what the title, Save and the recent files name is the file just opened.
     m_recent.Add(m_doc.set.filePath);
     if (m_frame) m_frame->UpdateRecentMenu(m_recent.Files());
     UpdateTitle();
-    return true;
+}
+
+void CQuonelApp::OpenRememberedFile(const char* path, bool remembered) {
+    CTxt reason;
+    if (m_doc.OnOpenDocument(path, &reason)) {
+        FollowOpenedFile();
+        return;
+    }
+    if (remembered) IniWriteString("Vostrel", "CurrFile", nullptr);
+    CTxt message;
+    message.Format("The last file cannot be opened:\r\n%s\r\n\r\n%s\r\n\r\nThe program starts with an empty "
+                   "document.",
+                   path, static_cast<const char*>(reason));
+    KlxMsgBox(m_frame->GetHwnd(), message, kQuonelBoxTitle, KLX_MB_OK | KLX_MB_ICONERROR);
+    m_doc.OnNewDocument();
 }
 
 void CQuonelApp::PromptOpenFile() {

@@ -18,7 +18,7 @@ int CQuonelDoc::RunView(const char* command, int flag) {
     return result;
 }
 
-bool CQuonelDoc::OnOpenDocument(const char* path) {
+bool CQuonelDoc::OnOpenDocument(const char* path, CTxt* failure) {
     CTxt previousPath = set.filePath;
     set.filePath = path;
     if (compactMode) {
@@ -31,7 +31,8 @@ bool CQuonelDoc::OnOpenDocument(const char* path) {
     if (result < 0) {
         // The set still shows the previous file: so does its path, which Save writes to.
         set.filePath = previousPath;
-        KlxMsgBox(owner, error, kQuonelBoxTitle, KLX_MB_OK);
+        if (failure) *failure = static_cast<const char*>(error);
+        else KlxMsgBox(owner, error, kQuonelBoxTitle, KLX_MB_OK);
         return false;
     }
     if (views) {

@@ -30,8 +30,9 @@ public:
     int loaded = 0;                    // 1 after a successful open, 0 after a new document
 
     // Opens path into the set and shows it: the tree, the chart and the view of all positions.
-    // A failure shows the set's message and leaves the document as it was (path included).
-    bool OnOpenDocument(const char* path);
+    // A failure shows the set's message (or, with failure given, puts it there) and leaves the
+    // document as it was (path included).
+    bool OnOpenDocument(const char* path, CTxt* failure = nullptr);
     // Empties the set and the tree.
     bool OnNewDocument();
     // Writes the set as a position file. The file written is path with the extension qonl, and

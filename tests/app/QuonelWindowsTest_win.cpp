@@ -10,6 +10,7 @@
 
 #include "AppTestSupport.h"
 #include "Core/Ini.h"
+#include "Core/Txt.h"
 #include "Core/ProgramFolder.h"
 #include "app/quonel/MainFrame.h"
 #include "app/quonel/QuonelApp.h"
@@ -140,6 +141,54 @@ TEST_F(QuonelWindows, CurrFileOpensWithoutACommandLineAndAMissingFirstFileStarts
     EXPECT_NE(wintest::BoxRecorder::Texts()[0].find("Stock.qonl"), std::string::npos);
     EXPECT_STREQ(Tree().GetItemText(Tree().GetRootItem()), "<Empty>");
     EXPECT_EQ(Frame().GetRightPane()->GetChart(), nullptr);
+}
+
+// A remembered file ([Vostrel] CurrFile) that cannot be read: the box names it and the reason, the
+// program starts with an empty document and forgets the file, so the next start does not stop on
+// it. The same file named on the command line ends the start, as its open's box says.
+TEST_F(QuonelWindows, AnUnreadableRememberedFileStartsEmptyAndIsForgotten) {
+    sandbox = std::make_unique<AppIniSandbox>("Vostrel.exe");
+    const std::string damaged = sandbox->File("Damaged.qonl");
+    std::ofstream(wintest::HostPath(damaged.c_str()), std::ios::binary) << "cut short";
+    IniWriteString("Vostrel", "CurrFile", damaged.c_str());
+    auto close = [&] {
+        if (app && app->GetFrame() && app->GetFrame()->IsWindow()) app->GetFrame()->DestroyWindow();
+        Pump();
+        app.reset();
+        wintest::BoxRecorder::Texts().clear();
+    };
+    auto currFile = [] {
+        CTxt value;
+        IniReadTxt("Vostrel", "CurrFile", "<missing>", value);
+        return std::string(static_cast<const char*>(value));
+    };
+
+    app = std::make_unique<CQuonelApp>();
+    app->SetCommandLineFile(damaged.c_str());
+    EXPECT_FALSE(app->InitInstance());
+    Pump();
+    ASSERT_EQ(wintest::BoxRecorder::Texts().size(), 1u);
+    EXPECT_EQ(wintest::BoxRecorder::Texts()[0], "ReadError");
+    EXPECT_EQ(currFile(), damaged) << "a file on the command line is not forgotten";
+    close();
+
+    Start("Vostrel.exe", "");
+    ASSERT_TRUE(started);
+    ASSERT_EQ(wintest::BoxRecorder::Texts().size(), 1u);
+    const std::string& box = wintest::BoxRecorder::Texts()[0];
+    EXPECT_NE(box.find(damaged), std::string::npos) << box;
+    EXPECT_NE(box.find("ReadError"), std::string::npos) << box;
+    EXPECT_STREQ(Tree().GetItemText(Tree().GetRootItem()), "<Empty>");
+    EXPECT_STREQ(Frame().GetWindowTxt(), "Trading Vostrel");
+    EXPECT_EQ(currFile(), "<missing>");
+    close();
+
+    Start("Vostrel.exe", "");
+    ASSERT_TRUE(started);
+    ASSERT_EQ(wintest::BoxRecorder::Texts().size(), 1u);
+    EXPECT_EQ(wintest::BoxRecorder::Texts()[0].rfind("Cannot find file ", 0), 0u) << wintest::BoxRecorder::Texts()[0];
+    std::ifstream kept(wintest::HostPath(damaged.c_str()), std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), "cut short") << "the file itself stays";
 }
 
 TEST_F(QuonelWindows, TreeClicksRunViewCommandsAndAMissingPositionIsReported) {
