@@ -3,7 +3,8 @@
 // fields of one position: the user views, adds, changes and deletes positions, sets the commission
 // or scales the sizes of the selected ones, recomputes a profit, and commits the set to its
 // position file. Every change acts at once on the set in memory; the caller reloads the set when
-// the dialog ends (app/quonel/PosEditReload.h), so only committed changes survive.
+// the dialog ends (app/quonel/PosEditReload.h), so only committed changes survive. The grid is
+// virtual: row i shows the set's position i, its texts made when the row is drawn.
 #include <vector>
 
 #include "app/quonel/PosEditFields.h"
@@ -75,6 +76,11 @@ private:
     void OnSetComm(unsigned id);
     void OnSetSize(unsigned id);
     void OnGridClick(unsigned id, const NMHDR& header, LRESULT& result);
+    // The text of a grid cell the list draws (LVN_GETDISPINFO): the row's position's cell, or blank.
+    void OnGridText(unsigned id, const NMHDR& header, LRESULT& result);
+    // The position a grid row shows; null for a blank row.
+    CPosRec* PositionAt(int row) const;
+    CPosRec* FirstSelectedPosition();
     // The commit: asks first when the file written is not the one shown; true when written.
     bool Commit();
     // The positions of the selected rows; none says so in a box.
@@ -86,4 +92,7 @@ private:
     CRecordListCtrl m_grid;
     CPosEditFields m_fields;
     CTxt m_written;
+    const CPosRec* m_textRow = nullptr;  // the row whose texts m_rowTexts hold (null: none)
+    int m_textRowIndex = -1;
+    CTxt m_rowTexts[kPosEditColumns];
 };

@@ -5,6 +5,7 @@
 #include "Core/Graph/DynDlgTemplate.h"
 #include "Core/Log.h"
 #include "Core/MsgBox.h"
+#include "Core/WideText.h"
 #include "app/quonel/PositionFileWrite.h"
 #include "app/quonel/QuonelTexts.h"
 #include "positions/PosRec.h"
@@ -39,8 +40,10 @@ void BuildTemplate(CDynDlgTemplate& t) {
     t.SetHeader(DS_SETFONT | DS_MODALFRAME | DS_CENTER | WS_POPUP | WS_CAPTION | WS_SYSMENU, 0, 0, 0, 560, 300);
     t.SetTitle(CDlgPosEdit::kTitle);
     t.SetFont(8, "MS Shell Dlg");
-    t.AddItem(7, 7, 546, 168, kGrid, kChild | WS_BORDER | WS_TABSTOP | LVS_REPORT | LVS_SHOWSELALWAYS,
-              "SysListView32", "");
+    // A virtual list: it holds the number of rows and asks for the texts of the rows it draws.
+    t.AddItem(7, 7, 546, 168, kGrid,
+              kChild | WS_BORDER | WS_TABSTOP | LVS_REPORT | LVS_SHOWSELALWAYS | LVS_OWNERDATA, "SysListView32",
+              "");
     Label(t, 7, 182, 28, "Symbol:");
     t.AddItem(36, 182, 60, 12, kSymbol, kEdit, "Edit", "");
     Label(t, 104, 182, 36, "Direction:");
@@ -119,7 +122,6 @@ int CDlgPosEdit::OnInitDialog() {
             SendMessageA(m_grid.GetHwnd(), LVM_SETCOLUMNA, static_cast<WPARAM>(c), reinterpret_cast<LPARAM>(&format));
         }
     }
-    for (int row = 0; row < kPosEditEmptyRows; ++row) m_grid.AddEmptyRow();
     CComboBox direction(GetDlgItem(kDirection));
     direction.AddString("Long");
     direction.AddString("Short");
@@ -130,23 +132,13 @@ int CDlgPosEdit::OnInitDialog() {
 
 void CDlgPosEdit::FillGrid() {
     if (!m_set || !m_grid.IsWindow()) return;
-    m_grid.SendMsg(WM_SETREDRAW, FALSE);
+    // Row i shows position i; the rows after the last position (at least up to row 199) are blank
+    // and point at no position. The texts come when a row is drawn (OnGridText), so the editor opens
+    // as fast on a million positions as on ten.
     const int n = m_set->GetPosCount();
-    CTxt cells[kPosEditColumns];
-    for (int i = 0; i < n; ++i) {
-        const CPosRec* p = m_set->GetPos(i);
-        // Rows are filled in order, so the row to write is the empty row to make sure of.
-        while (m_grid.GetItemCount() <= i) m_grid.AddEmptyRow();
-        PosEditGridRow(*p, i, cells);
-        for (int c = 0; c < kPosEditColumns; ++c) m_grid.SetItemText(i, c, cells[c]);
-        m_grid.SetItemData(i, reinterpret_cast<LPARAM>(p));
-    }
-    // Rows after the last position are blank and point at no position (a deleted one included).
-    for (int row = n, rows = m_grid.GetItemCount(); row < rows; ++row) {
-        for (int c = 0; c < kPosEditColumns; ++c) m_grid.SetItemText(row, c, "");
-        m_grid.SetItemData(row, 0);
-    }
-    m_grid.SendMsg(WM_SETREDRAW, TRUE);
+    m_textRow = nullptr;
+    m_grid.SendMsg(LVM_SETITEMCOUNT, static_cast<WPARAM>(n > kPosEditEmptyRows ? n : kPosEditEmptyRows),
+                   LVSICF_NOSCROLL);
     RedrawWindow(m_grid.GetHwnd(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_UPDATENOW);
 }
 
@@ -185,6 +177,8 @@ bool CDlgPosEdit::OnNotify(const NMHDR& header, LRESULT& result) {
     static const CNotifyEntry<CDlgPosEdit> map[] = {
         {static_cast<unsigned>(NM_CLICK), kGrid, kGrid, &CDlgPosEdit::OnGridClick},
         {static_cast<unsigned>(NM_DBLCLK), kGrid, kGrid, &CDlgPosEdit::OnGridClick},
+        {static_cast<unsigned>(LVN_GETDISPINFOA), kGrid, kGrid, &CDlgPosEdit::OnGridText},
+        {static_cast<unsigned>(LVN_GETDISPINFOW), kGrid, kGrid, &CDlgPosEdit::OnGridText},
     };
     return RouteNotify(*this, map, header, result);
 }
@@ -197,23 +191,55 @@ int CDlgPosEdit::Ask(const char* question, bool noByDefault) {
 
 void CDlgPosEdit::Tell(const char* text) { KlxMsgBox(m_hWnd, text, "", KLX_MB_OK); }
 
+CPosRec* CDlgPosEdit::PositionAt(int row) const {
+    return m_set && row >= 0 && row < m_set->GetPosCount() ? m_set->GetPos(row) : nullptr;
+}
+
+CPosRec* CDlgPosEdit::FirstSelectedPosition() {
+    return m_grid.GetSelectedRows() > 0 ? PositionAt(m_grid.GetSelectedRow(0)) : nullptr;
+}
+
+void CDlgPosEdit::OnGridText(unsigned, const NMHDR& header, LRESULT& result) {
+    result = 0;
+    // The A and W forms of the notification differ only in the character type of the text.
+    LVITEMA& item = reinterpret_cast<NMLVDISPINFOA*>(const_cast<NMHDR*>(&header))->item;
+    if (!(item.mask & LVIF_TEXT) || !item.pszText || item.cchTextMax <= 0) return;
+    const CPosRec* p = PositionAt(item.iItem);
+    const char* text = "";
+    if (p && item.iSubItem >= 0 && item.iSubItem < kPosEditColumns) {
+        // A row is drawn a cell at a time: its texts are made once.
+        if (p != m_textRow || item.iItem != m_textRowIndex) {
+            PosEditGridRow(*p, item.iItem, m_rowTexts);
+            m_textRow = p;
+            m_textRowIndex = item.iItem;
+        }
+        text = m_rowTexts[item.iSubItem];
+    }
+    if (header.code == LVN_GETDISPINFOW) {
+        const std::wstring wide = WideFromAnsi(text);
+        lstrcpynW(reinterpret_cast<LPWSTR>(item.pszText), wide.c_str(), item.cchTextMax);
+    } else {
+        lstrcpynA(item.pszText, text, item.cchTextMax);
+    }
+}
+
 std::vector<CPosRec*> CDlgPosEdit::SelectedPositions() {
     std::vector<CPosRec*> positions;
     const int n = m_grid.GetSelectedRows();
     for (int i = 0; i < n; ++i)
-        if (auto* p = reinterpret_cast<CPosRec*>(m_grid.GetItemData(m_grid.GetSelectedRow(i)))) positions.push_back(p);
+        if (CPosRec* p = PositionAt(m_grid.GetSelectedRow(i))) positions.push_back(p);
     if (positions.empty()) Tell("Select the Rows - no rows have been selecetd!");
     return positions;
 }
 
 void CDlgPosEdit::OnOK() {
-    auto* p = reinterpret_cast<CPosRec*>(m_grid.GetSelectedData());
+    CPosRec* p = FirstSelectedPosition();
     if (!p && Ask("No Position selected - Add as new Position?", false) != KLX_IDYES) return;
     ReadFields(p);
 }
 
 void CDlgPosEdit::OnLoad(unsigned) {
-    if (auto* p = reinterpret_cast<const CPosRec*>(m_grid.GetSelectedData())) ShowPos(p);
+    if (const CPosRec* p = FirstSelectedPosition()) ShowPos(p);
 }
 
 void CDlgPosEdit::OnGridClick(unsigned, const NMHDR&, LRESULT& result) {
@@ -236,7 +262,8 @@ void CDlgPosEdit::OnDelete(unsigned) {
     if (Ask(question, true) != KLX_IDYES) return;
     for (int i = n - 1; i >= 0; --i) {
         const int row = m_grid.GetSelectedRow(i);
-        auto* p = reinterpret_cast<CPosRec*>(m_grid.GetItemData(row));
+        // From the last row up: the rows above keep their positions' indexes.
+        CPosRec* p = PositionAt(row);
         if (p && m_set->DeletePos(p) >= 0) m_grid.DeleteRow(row);
     }
     FillGrid();

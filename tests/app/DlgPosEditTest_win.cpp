@@ -6,6 +6,7 @@
 #include <commctrl.h>
 
 #include <atomic>
+#include <cstdio>
 #include <deque>
 #include <mutex>
 #include <string>
@@ -294,4 +295,37 @@ TEST_F(PosEditor, AnEmptySetShowsEmptyFieldsAndRows) {
     EXPECT_EQ(editor.Run(nullptr), IDOK);
     EXPECT_FALSE(driver.Seen().closedByDriver);
     EXPECT_EQ(empty.GetPosCount(), 0);
+}
+
+// The grid is virtual: one row per position (at least 200), the texts of a row made when the grid
+// draws it, so the editor opens as fast on a large set as on a small one. A row far down shows its
+// position and loads it into the fields.
+TEST_F(PosEditor, ALargeSetIsShownRowByRowAsTheGridDrawsIt) {
+    CPosSet large;
+    char symbol[16];
+    for (int i = 0; i < 1000; ++i) {
+        std::snprintf(symbol, sizeof symbol, "S%d", i);
+        large.AddPos(NewPos(symbol, 20230102, 1 + i, 10, 11, 1));
+    }
+    large.SortPos();
+    const CPosRec& last = *large.GetPos(999);
+    const std::string lastSymbol(last.symbol, static_cast<size_t>(last.SymbolLen()));
+    uitest::DialogDriver driver(CDlgPosEdit::kTitle, [&](uitest::DialogDriver& d) {
+        HWND grid = d.Control(kGrid);
+        EXPECT_TRUE(GetWindowLongW(grid, GWL_STYLE) & LVS_OWNERDATA) << "rows drawn on demand";
+        EXPECT_EQ(SendMessageA(grid, LVM_GETITEMCOUNT, 0, 0), 1000);
+        EXPECT_EQ(ListViewCell(grid, 999, 0), "1000");
+        EXPECT_EQ(ListViewCell(grid, 999, 1), lastSymbol);
+        EXPECT_EQ(ListViewCell(grid, 999, 3), std::to_string(last.volume));
+        Select(grid, {999});
+        d.Click(kLoad);
+        EXPECT_TRUE(d.WaitUntil([&] { return d.Text(kSymbol) == lastSymbol; })) << d.Text(kSymbol);
+        boxes.Then(KLX_IDYES);
+        boxes.Then(KLX_IDNO);
+        d.Click(kClose);
+    });
+    CDlgPosEdit editor(&large);
+    EXPECT_EQ(editor.Run(nullptr), IDOK);
+    ASSERT_TRUE(driver.Seen().found);
+    EXPECT_FALSE(driver.Seen().closedByDriver);
 }
