@@ -2,6 +2,7 @@
 #include "Core/FileUtil.h"
 #include "Core/MsgBox.h"
 #include "app/quonel/QuonelTexts.h"
+#include "positions/PosSetOutputPath.h"
 
 CTxt QuonelQonlPath(const char* path) {
     CTxt source = path ? path : "";
@@ -66,6 +67,15 @@ bool CQuonelDoc::OnSaveDocument(const char* path) {
     if (FileSize(target) >= 0) {
         CTxt question;
         question.Format("Overwrite existing File %s?", static_cast<const char*>(target));
+        const int hidden = set.HiddenPositions();
+        if (hidden > 0 && IsSamePosFile(target, set.SavedFileName())) {
+            // The set was narrowed: the file would keep only what is shown.
+            CTxt loss;
+            loss.Format("\r\n\r\nThe filter or the overlap check took %d positions out of the set: the file "
+                        "would keep only the %d positions shown.",
+                        hidden, set.GetPosCount());
+            question += loss;
+        }
         if (KlxMsgBox(owner, question, kQuonelBoxTitle, KLX_MB_YESNO | KLX_MB_DEFBUTTON2 | KLX_MB_ICONQUESTION) !=
             KLX_IDYES)
             return false;

@@ -67,6 +67,30 @@ TEST_F(DocTest, SaveAsksAboutTheFileItWritesAndWritesNothingOnNo) {
     EXPECT_STREQ(doc.GetSavePath(), qonl.c_str());
 }
 
+// Save over the position file of a set that the filter narrowed: the question says what the file
+// would lose; No keeps it.
+TEST_F(DocTest, SavingANarrowedSetOverItsFileSaysWhatTheFileLoses) {
+    CQuonelDoc doc;
+    std::string csv = Copy(TradeList(), sandbox.File("n.csv"));
+    ASSERT_TRUE(doc.OnOpenDocument(csv.c_str()));
+    const int all = doc.set.GetPosCount();
+    ASSERT_GT(all, 3);
+    g_answer = KLX_IDYES;
+    ASSERT_TRUE(doc.OnSaveDocument(csv.c_str()));
+    const std::string qonl = sandbox.File("n.qonl");
+    const int size = FileSize(qonl.c_str());
+    CTxt error;
+    ASSERT_EQ(doc.set.Filter("*0,2", error), 3) << static_cast<const char*>(error);
+    g_boxes.clear();
+    g_answer = KLX_IDNO;
+    EXPECT_FALSE(doc.OnSaveDocument(qonl.c_str()));
+    ASSERT_EQ(g_boxes.size(), 1u);
+    EXPECT_EQ(g_boxes[0].rfind("Overwrite existing File " + qonl + "?", 0), 0u) << g_boxes[0];
+    EXPECT_NE(g_boxes[0].find("took " + std::to_string(all - 3) + " positions out"), std::string::npos) << g_boxes[0];
+    EXPECT_NE(g_boxes[0].find("only the 3 positions shown"), std::string::npos) << g_boxes[0];
+    EXPECT_EQ(FileSize(qonl.c_str()), size) << "No keeps the file";
+}
+
 TEST_F(DocTest, AFailedOpenKeepsThePathOfTheFileStillShown) {
     CQuonelDoc doc;
     std::string csv = Copy(TradeList(), sandbox.File("shown.csv"));
