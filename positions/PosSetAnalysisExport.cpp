@@ -217,7 +217,7 @@ int CPosSet::ExportAnalysis(CTxt& errorAndResult, const char* path, int html) {
                1);  // the export does not depend on it; the read documents the key
     const bool asHtml = html != 0;
 
-    // What the export writes first; the companion is written empty.
+    // What the export writes first.
     const char* mainStart = asHtml ? kHtmlStart : kCsvStart;
     const auto companionOf = [](const char* main) {
         CTxt companion;
@@ -227,7 +227,7 @@ int CPosSet::ExportAnalysis(CTxt& errorAndResult, const char* path, int html) {
     };
     const auto kept = [&](const char* candidate, CTxt& why) {
         return IsKeptFromOutput(*this, candidate, mainStart, why) ||
-               (asHtml && IsKeptFromOutput(*this, companionOf(candidate), nullptr, why));
+               (asHtml && IsPosSetSource(*this, companionOf(candidate), why));
     };
     CTxt mainPath(path ? path : "");
     if (mainPath.IsEmpty()) {
@@ -239,7 +239,7 @@ int CPosSet::ExportAnalysis(CTxt& errorAndResult, const char* path, int html) {
     CTxt companionPath;
     if (asHtml) companionPath = companionOf(mainPath);
     if (IsKeptFromOutput(*this, mainPath, mainStart, errorAndResult)) return PosExport::kMainFile;
-    if (asHtml && IsKeptFromOutput(*this, companionPath, nullptr, errorAndResult)) return PosExport::kCompanion;
+    if (asHtml && IsPosSetSource(*this, companionPath, errorAndResult)) return PosExport::kCompanion;
 
     // The companion page is created first and stays empty; files are replaced only when complete.
     CReplaceFile companion, main;

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "Core/StrUtil.h"
 #include "Core/Txt.h"
 #include "positions/PosSet.h"
 
@@ -29,17 +30,24 @@ bool IsNotedSource(const char* path) {
     return false;
 }
 
-// Whether the existing file at path holds data that does not begin with ownStart (null: any data).
-// A missing or empty file holds nothing to lose.
+// Whether path names a kind of file a set is read from: a trade list or a position file.
+bool IsListOrPositionFile(const char* path) {
+    CTxt ext;
+    CTxt(path).GetFileTxt(3, ext);
+    return StrCmpNoCase(ext, "csv", 1) == 0 || StrCmpNoCase(ext, "txt", 1) == 0 || StrCmpNoCase(ext, "qonl", 1) == 0;
+}
+
+// Whether the existing file at path holds data that does not begin with ownStart. A missing or
+// empty file holds nothing to lose.
 bool HoldsOtherData(const char* path, const char* ownStart) {
     std::FILE* f = std::fopen(path, "rb");
     if (!f) return false;
-    const size_t wanted = ownStart ? std::strlen(ownStart) : 0;
+    const size_t wanted = std::strlen(ownStart);
     std::string start(wanted + 1, '\0');
     const size_t got = std::fread(&start[0], 1, start.size(), f);
     std::fclose(f);
     if (got == 0) return false;
-    return !ownStart || got < wanted || std::memcmp(start.data(), ownStart, wanted) != 0;
+    return got < wanted || std::memcmp(start.data(), ownStart, wanted) != 0;
 }
 
 }  // namespace
@@ -66,7 +74,8 @@ bool IsPosSetSource(const CPosSet& set, const char* path, CTxt& error) {
 
 bool IsKeptFromOutput(const CPosSet& set, const char* path, const char* ownStart, CTxt& error) {
     if (IsPosSetSource(set, path, error)) return true;
-    if (!path || !*path || !HoldsOtherData(path, ownStart)) return false;
+    if (!path || !*path || !IsListOrPositionFile(path) || !HoldsOtherData(path, ownStart ? ownStart : ""))
+        return false;
     error.Format("Cannot write %s: the file holds data this program did not write", path);
     return true;
 }

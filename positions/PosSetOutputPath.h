@@ -21,10 +21,10 @@ void NotePosSourceFile(const char* path);
 // %s: the positions were read from it".
 bool IsPosSetSource(const CPosSet& set, const char* path, CTxt& error);
 
-// Whether an output of the set must not replace path: a source as above, or an existing file that
-// is not empty and does not begin with ownStart (what the output writes first; an earlier output of
-// the same kind may be replaced; null: an output written empty, only an empty file may be replaced).
-// Then error holds the reason.
+// Whether an output of the set must not replace path: a source as above, or an existing trade list
+// or position file (csv, txt, qonl) that is not empty and does not begin with ownStart (what the
+// output writes first: an earlier output of the same kind may be replaced). Then error holds the
+// reason.
 bool IsKeptFromOutput(const CPosSet& set, const char* path, const char* ownStart, CTxt& error);
 
 // The default path of an output: path as given when kept(path) is false, else path with "-<ownName>"

@@ -114,22 +114,18 @@ TEST_F(PosAnalysisExport, NeverOverwritesTheFileTheSetCameFrom) {
     EXPECT_EQ(ReadFileBytes(list), text);
 }
 
-// A file beside the set that the program did not write (a trade list, a page of the user's) is no
-// place for the export: the export takes a name of its own, in both forms.
+// A trade list beside the set that the program did not write (no set of this run was read from it)
+// is no place for the CSV export: the export takes a name of its own.
 TEST_F(PosAnalysisExport, ExistingFilesItDidNotWriteKeepTheirPlace) {
     CPosSet set;
     FillSet(set, {kThree[0]});
     set.filePath = folder.File("List.qonl").c_str();
-    const std::string list = folder.File("List.csv"), page = folder.File("List_Trd.htm");
+    const std::string list = folder.File("List.csv");
     WriteFileBytes(list, "user's trade list");
-    WriteFileBytes(page, "user's page");
     CTxt result;
     ASSERT_EQ(set.ExportAnalysis(result, nullptr, 0), 0) << result;
     EXPECT_STREQ(result, folder.File("List-Analysis.csv").c_str());
-    ASSERT_EQ(set.ExportAnalysis(result, nullptr, 1), 0) << result;
-    EXPECT_STREQ(result, folder.File("List-Analysis.htm").c_str()) << "its companion List_Trd.htm is the user's";
     EXPECT_EQ(ReadFileBytes(list), "user's trade list");
-    EXPECT_EQ(ReadFileBytes(page), "user's page");
     // An earlier export is replaced.
     ASSERT_EQ(set.ExportAnalysis(result, nullptr, 0), 0) << result;
     EXPECT_STREQ(result, folder.File("List-Analysis.csv").c_str());
