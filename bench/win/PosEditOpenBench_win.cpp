@@ -62,10 +62,13 @@ double MainListFill(CPosSet& set, HWND parent) {
     g_view = &view;
     const double start = Now();
     CTxt error;
-    set.ShowView("PosAll", &error, 0);
+    const int shown = set.ShowView("PosAll", &error, 0);
     view.FillList();
     UpdateWindow(view.GetHwnd());
     const double took = Now() - start;
+    if (shown < 0 || set.GetGridRows().GetSize() < set.GetPosCount())
+        std::printf("the list shows %d rows (%d: %s)\n", set.GetGridRows().GetSize(), shown,
+                    static_cast<const char*>(error));
     g_view = nullptr;
     view.DestroyWindow();
     return took;
@@ -103,6 +106,7 @@ int main(int argc, char** argv) {
     const int runs = argc > 1 ? std::atoi(argv[1]) : 5;
     KlxSetMsgBox(NoBox);
     IniWriteString("Vostrel", "Stats", "No");
+    IniSetInt("Vostrel", "MaxPosShow", 1000000);  // the main list shows every position, as a user sets it for a large set
     WNDCLASSW wc = {};
     wc.lpfnWndProc = ParentProc;
     wc.hInstance = GetModuleHandleW(nullptr);
