@@ -320,6 +320,9 @@ TEST_F(PosEditor, ALargeSetIsShownRowByRowAsTheGridDrawsIt) {
         Select(grid, {999});
         d.Click(kLoad);
         EXPECT_TRUE(d.WaitUntil([&] { return d.Text(kSymbol) == lastSymbol; })) << d.Text(kSymbol);
+        SendMessageA(grid, LVM_ENSUREVISIBLE, 999, FALSE);
+        Sleep(300);  // the grid's paint
+        EXPECT_TRUE(wintest::SaveScreenshot("PosEditor-large-set"));
         boxes.Then(KLX_IDYES);
         boxes.Then(KLX_IDNO);
         d.Click(kClose);
