@@ -8,13 +8,6 @@
 #include <cstring>
 
 namespace {
-int TruncInt(double v) {
-    if (!(v == v)) return 0;
-    if (v >= 2147483647.0) return 2147483647;
-    if (v <= -2147483648.0) return -2147483647 - 1;
-    return static_cast<int>(v);
-}
-
 SIZE TextSize(HDC dc, const char* text) {
     SIZE size = {};
     GetTextExtentPoint32A(dc, text, static_cast<int>(strlen(text)), &size);
@@ -152,7 +145,7 @@ void CKLXChartWnd::DrawAxes(HDC dc) {
 void CKLXChartWnd::DrawXAxisLabels(HDC dc, int axisRow) {
     const float xMin = GetXAxisMin(), xMax = GetXAxisMax();
     const int ticks = GetXTickCount() > 0 ? GetXTickCount() : 1;
-    const int count = indexXAxis ? TruncInt(static_cast<double>(xMax) - xMin) + 1 : ticks;
+    const int count = indexXAxis ? ChartTruncInt(static_cast<double>(xMax) - xMin) + 1 : ticks;
     auto position = [&](int i) {
         return indexXAxis ? xMin + static_cast<float>(i)
                           : static_cast<float>(i) * (xMax - xMin) / static_cast<float>(ticks) + xMin;
@@ -160,7 +153,7 @@ void CKLXChartWnd::DrawXAxisLabels(HDC dc, int axisRow) {
     CKLXChartTrack* drawable = GetFirstDrawableTrack();
     // The label index of an index-axis position: the value at that X in the first drawable track.
     auto indexLabel = [&](float pos) -> const char* {
-        return GetLabel(drawable ? drawable->FindX(pos) : TruncInt(pos));
+        return GetLabel(drawable ? drawable->FindX(pos) : ChartTruncInt(pos));
     };
 
     for (int i = 0; i < count; ++i) {
@@ -187,7 +180,7 @@ void CKLXChartWnd::DrawXAxisLabels(HDC dc, int axisRow) {
             if (!label) continue;  // no label: no grid line either
             text = label;
         } else {
-            int index = ticks >= labels - 1 ? i : TruncInt(static_cast<double>(labels) * i / ticks + 0.5);
+            int index = ticks >= labels - 1 ? i : ChartTruncInt(static_cast<double>(labels) * i / ticks + 0.5);
             if (index > labels - 1) index = labels - 1;
             text = GetLabel(index);
         }
