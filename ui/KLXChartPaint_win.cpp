@@ -325,8 +325,17 @@ void CKLXChartWnd::DrawCaptions(HDC dc) {
         TextOutA(dc, x, y, yCaption, yCaption.GetLength());
     }
 
+    // The title is centred over the plot. One wider than the plot takes the chart's whole width,
+    // and one wider than that is shortened at its end with an ellipsis: its start (the position's
+    // number) stays readable instead of being cut on both sides.
     SelectObject(dc, NamedFont("Chart Header"));
     size = TextSize(dc, title);
     RECT above = {plot.left, plot.top - 2 * size.cy, plot.right, plot.top - size.cy};
-    if (title.IsFilled()) DrawTextIn(dc, title, above, DT_CENTER | DT_VCENTER);
+    if (size.cx > plot.right - plot.left) {
+        above.left = plot.left - GetMargins().left + 2;
+        above.right = plot.right + GetMargins().right - 2;
+    }
+    if (title.IsFilled())
+        DrawTextA(dc, title, -1, &above,
+                  DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX | DT_END_ELLIPSIS);
 }
