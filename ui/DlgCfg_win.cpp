@@ -64,7 +64,7 @@ int CDlgCfg::DoConfig(void* unused, const char* select) {
     try {
         int th = 0, tw = 0;
         {
-            CGdiTextMeasure measure;
+            CGdiTextMeasure measure("MS Sans Serif", -8);
             measure.Measure(m_title.IsFilled() ? static_cast<const char*>(m_title) : "Ag", tw, th);
         }
         if (th <= 0) th = 8;
