@@ -232,11 +232,22 @@ int BuildPromptTemplate(CDlgPromptParams& p, const char* caption, const char* de
     const int cancelWidth = std::max(30, dlu.Width("&Cancel") + kButtonPad);
     const int fieldLeft = 4 + labelWidth + kGap;
     const int rowHeight = dlu.Field() + kGap;
-    int noteTop = kMargin + fieldCount * rowHeight;
-    int buttonTop = noteTop + (p.m_note.IsFilled() ? std::max(p.m_noteHeight, 0) + kGap : 0) + dlu.Line() / 2;
+    // The note below the fields: as high as the caller says, else as its lines need.
+    CTxt note = p.m_note;
+    note.ConvCRLF(1);
+    int noteWidth = 0, noteLines = 0;
+    for (int i = 1; i <= strfldCount(note, '\n'); ++i) {
+        CTxt line = Field(note, '\n', i);
+        line.RemoveChar('\r');
+        noteWidth = std::max(noteWidth, dlu.Width(line));
+        ++noteLines;
+    }
+    const int noteHeight = p.m_noteHeight > 0 ? p.m_noteHeight : noteLines * dlu.Line();
+    const int noteTop = kMargin + fieldCount * rowHeight;
+    const int buttonTop = noteTop + (note.IsFilled() ? noteHeight + kGap : 0) + dlu.Line() / 2;
     if (p.m_cx <= 0)
         p.m_cx = std::max({fieldLeft + widestField + 8, dlu.Width(caption) + kTitlePad,
-                           5 + saveWidth + 5 + cancelWidth + 8});
+                           5 + saveWidth + 5 + cancelWidth + 8, note.IsFilled() ? 4 + noteWidth + 4 : 0});
     if (p.m_cy <= 0) p.m_cy = buttonTop + dlu.Button() + kMargin;
 
     out.SetHeader(kDialogStyle | KLX_DS_CENTER, kDialogExStyle, Clamp16(p.m_x), Clamp16(p.m_y),
@@ -266,10 +277,8 @@ int BuildPromptTemplate(CDlgPromptParams& p, const char* caption, const char* de
         writer.Add(4, y + (dlu.Field() - dlu.Line()) / 2, labelWidth, dlu.Line(), 0, kChild, "Static",
                    Field(def, '|', 1));
     }
-    if (p.m_note.IsFilled()) {
-        CTxt note = p.m_note;
-        note.ConvCRLF(1);
-        writer.Add(4, noteTop, p.m_cx - 8, p.m_noteHeight, 0, kChild, "Static", note);
+    if (note.IsFilled()) {
+        writer.Add(4, noteTop, p.m_cx - 8, noteHeight, 0, kChild, "Static", note);
     }
     writer.Add(5, buttonTop, saveWidth, dlu.Button(), 1, kChild, "Button", saveText);
     writer.Add(5 + saveWidth + 5, buttonTop, cancelWidth, dlu.Button(), 2, kChild, "Button", "&Cancel");

@@ -261,6 +261,21 @@ TEST(PromptLayout, NoteAndOwnSaveCaption) {
     EXPECT_EQ((Box{46, 51, 40, 14, 2}), BoxOf(t.items[4]));
 }
 
+TEST(PromptLayout, NoteWithoutHeightTakesItsLines) {
+    FixedMeasure measure;
+    CDlgPromptParams p;
+    p.m_note = "Enter the new label of the position\\nor leave it empty";  // 35 characters the widest
+    CDynDlgTemplate out;
+    ASSERT_EQ(0, BuildPromptTemplate(p, "Change Label", "Label:|5", measure, out));
+    dlgtest::Template t = Read(out);
+    ExpectFontInsideAndApart(t);
+    ASSERT_EQ(5u, t.items.size());
+    EXPECT_EQ("Enter the new label of the position\nor leave it empty", t.items[2].title);
+    EXPECT_EQ((Box{4, 23, 140, 16, 0}), BoxOf(t.items[2]));  // two lines of 8, 35 characters of 4
+    EXPECT_EQ(4 + 140 + 4, p.m_cx);
+    EXPECT_EQ(23 + 16 + 4 + 4, t.items[3].y);  // the buttons below it
+}
+
 TEST(PromptLayout, NoDefinitionsGiveButtonsOnly) {
     FixedMeasure measure;
     CDlgPromptParams p;
