@@ -48,7 +48,7 @@ struct CDlgDynParams {
 // The prompt dialog's inputs.
 struct CDlgPromptParams {
     int m_x = 0, m_y = 0, m_cx = 0, m_cy = 0;
-    int m_noteHeight = 0;        // height of the note below the fields, in dialog units
+    int m_noteHeight = 0;        // height of the note below the fields in dialog units; 0: its lines
     int m_fieldCount = 0;        // set from the definitions
     CTxt* m_result = nullptr;    // the caller's value text, written when the dialog is saved
     CTxt m_values;               // tab-separated initial values
