@@ -153,7 +153,6 @@ int CPosSet::ShowPosChart(ViewRun& run) {
     scale.pointValue = pointValue;
 
     CKLXChart& c = *chart;
-    c.xCaption = "Distance from Position Entry (Bars)";
     if (scale.mode == 0)
         c.yCaption.Format("Distance from Entry %.4f (Points $)", static_cast<double>(pos.entryPrice));
     else if (scale.mode == 1)
@@ -164,6 +163,8 @@ int CPosSet::ShowPosChart(ViewRun& run) {
     c.xLabelMode = 1;
     c.indexXAxis = 1;
     showDates = IniGetBool("ShowPos", "ShowDate", 1);
+    // The caption names what the labels under the axis show: the bars' dates or their distances.
+    c.xCaption = showDates ? "Date (Daily Bars)" : "Distance from Position Entry (Bars)";
     pos.GetTxt(text, 1, m_priceDecimals);
     c.title.Format("Pos#%05d %s", run.n, static_cast<const char*>(text));
     c.footnote.Format("%s (%s)", static_cast<const char*>(m_chartFooter), kVersionText);

@@ -57,7 +57,7 @@ public:
     // (Error %d)".
     int ShowItemControls(CDlgCfgItem* item, CTxt& err);
     void ApplyItem();
-    void OnApply() { ApplyItem(); }
+    void OnApply();
     void OnRestore();
     void OnDefault();
     void UpdateButtonTexts();

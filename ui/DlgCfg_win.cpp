@@ -64,7 +64,7 @@ int CDlgCfg::DoConfig(void* unused, const char* select) {
     try {
         int th = 0, tw = 0;
         {
-            CGdiTextMeasure measure;
+            CGdiTextMeasure measure("MS Sans Serif", -8);
             measure.Measure(m_title.IsFilled() ? static_cast<const char*>(m_title) : "Ag", tw, th);
         }
         if (th <= 0) th = 8;
@@ -375,6 +375,23 @@ void CDlgCfg::ApplyItem() {
     if (m_current->m_type != kCfgParSrc) SetValueText(m_current->m_enteredTxt);
     m_current->MarkApplied();
     KlxMsgBox(m_hWnd, msg, m_appName, KLX_MB_ICONINFORMATION);
+}
+
+void CDlgCfg::OnApply() {
+    // The field's text is taken as Enter takes it: a value its type refuses (no date, a list over
+    // its cap) is named in a box and the field is focused with its text selected for correction,
+    // instead of storing the last accepted value without a word.
+    if (m_current && m_value && m_fieldKind == 1) {
+        CTxt err;
+        if (ChgData(m_value->GetWindowTxt(), err) < 0) {
+            KlxMsgBox(m_hWnd, err, m_appName, KLX_MB_ICONERROR);
+            ::SetFocus(m_value->GetHwnd());
+            ::SendMessageW(m_value->GetHwnd(), EM_SETSEL, 0, -1);
+            return;
+        }
+        UpdateButtonTexts();
+    }
+    ApplyItem();
 }
 
 void CDlgCfg::OnRestore() {

@@ -4,17 +4,13 @@
 #include "Core/Graph/KLXGraph.h"
 #include "ui/ChartTriangleDraw.h"
 #include "ui/GraphObjects.h"
+#include <algorithm>
+#include <climits>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 
 namespace {
-int TruncInt(double v) {
-    if (!(v == v)) return 0;
-    if (v >= 2147483647.0) return 2147483647;
-    if (v <= -2147483648.0) return -2147483647 - 1;
-    return static_cast<int>(v);
-}
-
 SIZE TextSize(HDC dc, const char* text) {
     SIZE size = {};
     GetTextExtentPoint32A(dc, text, static_cast<int>(strlen(text)), &size);
@@ -24,6 +20,42 @@ SIZE TextSize(HDC dc, const char* text) {
 void DrawTextIn(HDC dc, const char* text, RECT box, UINT format) {
     DrawTextA(dc, text, -1, &box, format | DT_SINGLELINE | DT_NOPREFIX | DT_NOCLIP);
 }
+
+// The last index of a track whose X value equals x (as CKLXChartTrack::FindX finds it), for x
+// ascending from one call to the next: the track's X values ascend, so the search goes on from
+// where the previous one stopped and a whole axis costs one walk along the track.
+class CAscendingXFinder {
+public:
+    explicit CAscendingXFinder(const CKLXChartTrack* track) : m_track(track) {}
+    int Find(float x) {
+        const int n = m_track->GetCount();
+        while (m_next < n && m_track->GetX(m_next) <= x) ++m_next;
+        return m_next > 0 && m_track->GetX(m_next - 1) == x ? m_next - 1 : -1;
+    }
+
+private:
+    const CKLXChartTrack* m_track;
+    int m_next = 0;  // the first index whose X value lies above the last x asked for
+};
+
+// The width of a text in the DC's font from its characters' advance widths, which a text's
+// extent sums (0 for every character when the font gives no widths).
+class CAdvanceWidths {
+public:
+    explicit CAdvanceWidths(HDC dc) {
+        if (!GetCharWidth32A(dc, 0, 255, m_widths))
+            for (int& w : m_widths) w = 0;
+    }
+    int Width(const char* text) const {
+        int width = 0;
+        for (const unsigned char* c = reinterpret_cast<const unsigned char*>(text); *c; ++c)
+            width += m_widths[*c];
+        return width;
+    }
+
+private:
+    int m_widths[256];
+};
 
 void DrawLineObject(HDC dc, const CKLXChartLine& line) {
     if (line.from.x == 0 && line.from.y == 0 && line.to.x == 0 && line.to.y == 0) return;
@@ -152,22 +184,45 @@ void CKLXChartWnd::DrawAxes(HDC dc) {
 void CKLXChartWnd::DrawXAxisLabels(HDC dc, int axisRow) {
     const float xMin = GetXAxisMin(), xMax = GetXAxisMax();
     const int ticks = GetXTickCount() > 0 ? GetXTickCount() : 1;
-    const int count = indexXAxis ? TruncInt(static_cast<double>(xMax) - xMin) + 1 : ticks;
+    const int count =
+        indexXAxis ? std::min(ChartTruncInt(static_cast<double>(xMax) - xMin), INT_MAX - 1) + 1 : ticks;
     auto position = [&](int i) {
         return indexXAxis ? xMin + static_cast<float>(i)
                           : static_cast<float>(i) * (xMax - xMin) / static_cast<float>(ticks) + xMin;
     };
-    CKLXChartTrack* drawable = GetFirstDrawableTrack();
-    // The label index of an index-axis position: the value at that X in the first drawable track.
-    auto indexLabel = [&](float pos) -> const char* {
-        return GetLabel(drawable ? drawable->FindX(pos) : TruncInt(pos));
+    const CKLXChartTrack* drawable = GetFirstDrawableTrack();
+    // The label of an index-axis position: the label of the value at that X in the first drawable
+    // track. Each loop asks for ascending positions, so one walk along the track serves it.
+    auto indexLabel = [&](float pos, CAscendingXFinder& finder) -> const char* {
+        return GetLabel(drawable ? finder.Find(pos) : ChartTruncInt(pos));
     };
 
-    for (int i = 0; i < count; ++i) {
+    // An index axis has a position per value, often many per pixel column. Ticks closer than
+    // kTickGap pixels to the previous one and grid lines closer than kGridGap are left out (they
+    // would only merge into a solid band), and a label is measured only when its advance widths let
+    // it start right of the previous label's end: a label starting further left is not drawn
+    // anyway. So the loops go on from the first position that can draw something, and a paint
+    // costs the walk along the track and a few steps per pixel column.
+    constexpr int kTickGap = 4, kGridGap = 8;
+    const KlxChartRect& plot = GetPlotRect();
+    const double pixelsPerPosition =
+        static_cast<double>(plot.right - plot.left) / (static_cast<double>(xMax) - xMin);
+    // The first position from `from` on that may lie at pixel column x or right of it: every
+    // position before it lies left of x (two pixels and one position spare the rounding).
+    auto firstAtOrRightOf = [&](int x, int from) {
+        if (!indexXAxis || !(pixelsPerPosition > 0)) return from;
+        const double first = std::floor((static_cast<double>(x) - plot.left - 2) / pixelsPerPosition) - 1;
+        return first > from ? static_cast<int>(std::min(first, static_cast<double>(INT_MAX - 1))) : from;
+    };
+    CAscendingXFinder tickFinder(drawable);
+    int lastTick = INT_MIN / 2;
+    for (int i = 0; i < count; i = firstAtOrRightOf(lastTick + kTickGap, i + 1)) {
         const float pos = position(i);
-        if (indexXAxis && !indexLabel(pos)) continue;
+        if (indexXAxis && !indexLabel(pos, tickFinder)) continue;
         CKLXChartPoint p;
         ValueToPoint(pos, GetYAxisMin(), &p);
+        if (p.x - lastTick < kTickGap) continue;
+        lastTick = p.x;
         MoveToEx(dc, p.x, axisRow - xTickLength, nullptr);
         LineTo(dc, p.x, axisRow + xTickLength);
     }
@@ -175,34 +230,43 @@ void CKLXChartWnd::DrawXAxisLabels(HDC dc, int axisRow) {
     CKLXChartPoint top;
     ValueToPoint(GetXAxisMin(), GetYAxisMax(), &top);
     bool drawnOne = false;
-    int lastRight = 0;
+    int lastRight = 0, lastGrid = INT_MIN / 2;
     const int labels = GetLabelCount();
-    for (int i = 0; i <= count; ++i) {
+    CAscendingXFinder labelFinder(drawable);
+    const CAdvanceWidths advances(dc);
+    auto nextLabel = [&](int i) {
+        if (!drawnOne) return i + 1;
+        return firstAtOrRightOf(std::min(verticalGrid ? lastGrid + kGridGap : INT_MAX, lastRight + 3), i + 1);
+    };
+    for (int i = 0; i <= count; i = nextLabel(i)) {
         const float pos = position(i);
-        CTxt text;
+        char number[32];
+        const char* text;
         if (xLabelMode == 0) {
-            text.Format("%.0f", static_cast<double>(pos));
+            snprintf(number, sizeof number, "%.0f", static_cast<double>(pos));
+            text = number;
         } else if (indexXAxis) {
-            const char* label = indexLabel(pos);
-            if (!label) continue;  // no label: no grid line either
-            text = label;
+            text = indexLabel(pos, labelFinder);
+            if (!text) continue;  // no label: no grid line either
         } else {
-            int index = ticks >= labels - 1 ? i : TruncInt(static_cast<double>(labels) * i / ticks + 0.5);
+            int index = ticks >= labels - 1 ? i : ChartTruncInt(static_cast<double>(labels) * i / ticks + 0.5);
             if (index > labels - 1) index = labels - 1;
             text = GetLabel(index);
         }
         CKLXChartPoint p;
         ValueToPoint(pos, GetYAxisMin(), &p);
-        if (text.IsFilled()) {
+        if (text && *text &&
+            (!drawnOne || (p.x > lastRight + 2 && p.x - advances.Width(text) / 2 > lastRight + 2))) {
             const SIZE size = TextSize(dc, text);
             const int left = p.x - size.cx / 2;
             if (!drawnOne || left > lastRight + 2) {
-                TextOutA(dc, left, axisRow + xTickLength, text, text.GetLength());
+                TextOutA(dc, left, axisRow + xTickLength, text, static_cast<int>(strlen(text)));
                 drawnOne = true;
                 lastRight = left + size.cx;
             }
         }
-        if (verticalGrid) {
+        if (verticalGrid && p.x - lastGrid >= kGridGap) {
+            lastGrid = p.x;
             MoveToEx(dc, p.x, axisRow, nullptr);
             LineTo(dc, p.x, top.y);
         }
@@ -261,8 +325,17 @@ void CKLXChartWnd::DrawCaptions(HDC dc) {
         TextOutA(dc, x, y, yCaption, yCaption.GetLength());
     }
 
+    // The title is centred over the plot. One wider than the plot takes the chart's whole width,
+    // and one wider than that is shortened at its end with an ellipsis: its start (the position's
+    // number) stays readable instead of being cut on both sides.
     SelectObject(dc, NamedFont("Chart Header"));
     size = TextSize(dc, title);
     RECT above = {plot.left, plot.top - 2 * size.cy, plot.right, plot.top - size.cy};
-    if (title.IsFilled()) DrawTextIn(dc, title, above, DT_CENTER | DT_VCENTER);
+    if (size.cx > plot.right - plot.left) {
+        above.left = plot.left - GetMargins().left + 2;
+        above.right = plot.right + GetMargins().right - 2;
+    }
+    if (title.IsFilled())
+        DrawTextA(dc, title, -1, &above,
+                  DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX | DT_END_ELLIPSIS);
 }

@@ -91,7 +91,7 @@ CTxt CKLXChartWnd::ReadoutText(CKLXChartPoint readout) const {
     if (cursorText.IsFilled()) return cursorText;
     float x = 0, y = 0;
     PointToValue(&readout, &x, &y);
-    const int i = static_cast<int>(std::trunc(x - 0.5f));
+    const int i = ChartTruncInt(x - 0.5f);
     CTxt text;
     text.Format("[%.0f]", static_cast<double>(x));
     if (const char* label = GetLabel(i)) {

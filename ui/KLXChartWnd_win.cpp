@@ -112,7 +112,7 @@ void CKLXChartWnd::OnMouseMove(int x, int y, WPARAM keys) {
             CTxt text;
             if (dataInterface) dataInterface->GetTipText(hitTrack, hitIndex, vx, vy, &text);
             if (text.IsEmpty()) {
-                const int i = static_cast<int>(std::trunc(vx - 0.5f));
+                const int i = ChartTruncInt(vx - 0.5f);
                 if (const char* label = GetLabel(i))
                     text.Format("[%d]=%s,  %s (%.1f)", i, label, static_cast<const char*>(yCaption), vy);
                 else

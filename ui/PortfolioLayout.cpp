@@ -111,11 +111,13 @@ KlxPortfolioTile LayoutPortfolioTile(const KlxPortfolioFrame& frame, int i, CKLX
     const double ownMax = pos.GetMaxPercent();
     pos.tileRect = t.tile;
     pos.barLeft = barLeft, pos.barTop = barTop, pos.barRight = barRight, pos.barBottom = barBottom;
-    pos.pixelsPerPercent = ownMax > 0 ? t.half / ownMax : 0;
 
     const bool amount = frame.refMode == KLX_PORTFOLIO_GLOBAL_AMOUNT;
     const double divisor = amount ? frame.maxAmt
                                   : (frame.refMode == KLX_PORTFOLIO_LOCAL_PERCENT ? ownMax : frame.maxPct);
+    // The mouse reads prices in the scale the bar and the cursor line are drawn in.
+    pos.pixelsPerUnit = divisor > 0 ? t.half / divisor : 0;
+    pos.amountScale = amount;
     const double target = amount ? pos.GetProfitAt(pos.targetPrice) : pos.GetTargetPercent();
     const double stop = amount ? pos.GetProfitAt(pos.stopPrice) : pos.GetStopPercent();
     t.rangeLeft = t.centre - Trunc(Scaled(-stop, t.half, divisor));

@@ -74,7 +74,15 @@ double CKLXPortfolioPos::GetMaxAmount() const {
 
 double CKLXPortfolioPos::GetPriceAtX(int x) const {
     // Before a paint, or for a position without a range, the bar has no scale.
-    if (!(pixelsPerPercent > 0)) return 0;
-    const double p = (x - (barLeft + barRight) / 2) / pixelsPerPercent;
-    return entryPrice * ((volume < 0 ? -p : p) + 100) * 0.01;
+    if (!(pixelsPerUnit > 0)) return 0;
+    const double units = (x - (barLeft + barRight) / 2) / pixelsPerUnit;
+    if (amountScale) {
+        // The inverse of GetProfitAt: no price where the profit is always 0.
+        const double perPoint = multiplier * volume;
+        if (!(entryPrice > 0) || perPoint == 0 ||
+            (kind == KLX_PORTFOLIO_SHARE && (volume == 1 || volume == -1)))
+            return 0;
+        return entryPrice + units / perPoint;
+    }
+    return entryPrice * ((volume < 0 ? -units : units) + 100) * 0.01;
 }

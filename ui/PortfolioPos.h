@@ -39,7 +39,10 @@ public:
     // Set by each paint: the tile, the price bar and its scale.
     KlxRect tileRect;
     int barLeft = 0, barTop = 0, barRight = 0, barBottom = 0;
-    double pixelsPerPercent = 0;  // half the bar width / the position's own largest percent
+    // The scale the bar is drawn in: pixels per percent, or per dollar of profit when amountScale
+    // is set; 0 when the bar has no scale.
+    double pixelsPerUnit = 0;
+    bool amountScale = false;
     char kind = KLX_PORTFOLIO_SHARE;
     int decimals = 2;             // price decimals: 2, or 5 for currency pairs
 
@@ -60,7 +63,8 @@ public:
     double GetStopPercent() const { return GetPercentAt(stopPrice); }
     double GetMaxPercent() const;  // max(target percent, -stop percent)
     double GetMaxAmount() const;   // max(profit at target, -profit at stop)
-    // The price at pixel x of the position's bar (as the last paint laid it out); 0 before a paint.
+    // The price at pixel x of the position's bar in the scale the last paint drew it in; 0 before a
+    // paint and where that scale has no price (no range, or no profit in the amount scale).
     double GetPriceAtX(int x) const;
 
     // "Long", "Short", "%d Long", "25K Short" ...

@@ -4,19 +4,26 @@
 // windows; the window layer supplies the measures of the real font and runs the templates
 // (ui/DlgAsk.h, ui/DlgDyn.h, ui/DlgPrompt.h).
 //
-// Positions and sizes in the templates are dialog units computed from pixel measures, as the
-// dialogs have always been laid out (widths scaled by 21/30). Integer division truncates.
+// The templates carry their font (kRunDlgFontFace at kRunDlgFontPoints), and the texts are measured
+// in that font: widths and heights in pixels become dialog units through the font's base units, as
+// the dialog manager converts them back, so every caption and line fits its control whatever the
+// screen's resolution and the system font are. Integer division truncates; pixel measures round up.
 #include "Core/Txt.h"
 #include "Core/TxtArray.h"
 
 class CDynDlgTemplate;
 
-// Text measures of the dialogs' measuring font, in pixels.
+constexpr const char* kRunDlgFontFace = "MS Sans Serif";
+constexpr unsigned short kRunDlgFontPoints = 8;
+
+// Text measures in the dialogs' font, in pixels.
 class CDlgTextMeasure {
 public:
     virtual ~CDlgTextMeasure() = default;
     // Width and height of text as one line; null reads as an empty text.
     virtual void Measure(const char* text, int& width, int& height) = 0;
+    // The font's dialog base units in pixels: the width of 4 and the height of 8 dialog units.
+    virtual void BaseUnits(int& x, int& y) = 0;
 };
 
 // The inputs of the ask dialog that the caller fills, and the size it gets.
@@ -41,7 +48,7 @@ struct CDlgDynParams {
 // The prompt dialog's inputs.
 struct CDlgPromptParams {
     int m_x = 0, m_y = 0, m_cx = 0, m_cy = 0;
-    int m_noteHeight = 0;        // height of the note below the fields
+    int m_noteHeight = 0;        // height of the note below the fields in dialog units; 0: its lines
     int m_fieldCount = 0;        // set from the definitions
     CTxt* m_result = nullptr;    // the caller's value text, written when the dialog is saved
     CTxt m_values;               // tab-separated initial values

@@ -21,6 +21,10 @@ struct KlxChartRect {
     bool operator==(const KlxChartRect&) const = default;
 };
 
+// trunc toward zero into an int, limited to the int range (NaN gives 0): pixels and indexes from
+// float values, which may lie far beyond the int range.
+int ChartTruncInt(double v);
+
 class CKLXChart {
 public:
     CKLXChart();

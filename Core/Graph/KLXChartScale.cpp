@@ -2,20 +2,20 @@
 #include "Core/Graph/KLXChart.h"
 #include "Core/Graph/KLXGraph.h"
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 
 namespace {
 constexpr int kDefaultAxisLineHeight = 9;  // a font entry's line height until it is measured
 constexpr int kMaxYTicks = 10000;
 
-// trunc toward zero into an int, limited to the int range (NaN gives 0).
-int TruncInt(double v) {
+// trunc toward zero into 64 bits, limited to +-2^62 (NaN gives 0).
+int64_t TruncInt64(double v) {
     if (!(v == v)) return 0;
-    if (v >= 2147483647.0) return 2147483647;
-    if (v <= -2147483648.0) return -2147483647 - 1;
-    return static_cast<int>(v);
+    return static_cast<int64_t>(std::fmax(-4.6e18, std::fmin(4.6e18, v)));
 }
 
 // v limited to [lo, hi]; NaN gives lo.
@@ -24,6 +24,13 @@ float Limit(float v, float lo, float hi) {
     return v > hi ? hi : v;
 }
 }  // namespace
+
+int ChartTruncInt(double v) {
+    if (!(v == v)) return 0;
+    if (v >= 2147483647.0) return 2147483647;
+    if (v <= -2147483648.0) return -2147483647 - 1;
+    return static_cast<int>(v);
+}
 
 int CKLXChart::GetAxisLineHeight() const {
     if (m_axisLineHeight > 0) return m_axisLineHeight;
@@ -41,7 +48,7 @@ int CKLXChart::CalcScale(int xTicks) {
 int CKLXChart::CalcScaleX(int xTicks) {
     m_xAxisMin = m_xMin;
     m_xAxisMax = m_xMax;
-    int ticks = TruncInt(static_cast<double>(m_xMax) - m_xMin);
+    int ticks = ChartTruncInt(static_cast<double>(m_xMax) - m_xMin);
     if (xTicks > 0 && ticks > xTicks) ticks = xTicks;
     m_xTicks = ticks > 0 ? ticks : 1;
     return 0;
@@ -73,22 +80,32 @@ int CKLXChart::CalcScaleY() {
         if (units - std::trunc(units) > 0) step = (std::trunc(units) + 1) * yStepUnit;
     }
     if (!(step > 0) || !std::isfinite(step)) step = 1;  // a range no step can divide
+    // Far from zero a float cannot show a small step (3e9 + 1 is 3e9 again): the step grows to one
+    // the axis values can tell apart, so the axis keeps a span and its ticks.
+    long exponent10 = exponent;
+    const float magnitude = std::fmax(std::fabs(lo), std::fabs(hi));
+    const float resolution = std::nextafter(magnitude, std::numeric_limits<float>::infinity()) - magnitude;
+    while (std::isfinite(resolution) && step < 16 * resolution && std::isfinite(step * 10)) {
+        step *= 10;
+        ++exponent10;
+    }
     m_yStep = step;
-    if (exponent > 0) m_yLabelFormat = "%.0f";
-    else m_yLabelFormat.Format("%%.%ldf", 1 - exponent);
+    if (exponent10 > 0) m_yLabelFormat = "%.0f";
+    else m_yLabelFormat.Format("%%.%ldf", 1 - exponent10);
 
-    int first = TruncInt(lo / step);
+    // The axis counted in whole steps, in 64 bits: values beyond the int range count too.
+    int64_t first = TruncInt64(lo / step);
     if (lo < 0) --first;
     m_yAxisMin = static_cast<float>(first) * step;
-    const int k = TruncInt(hi / step) + 1;
-    m_yAxisMax = k > 1 ? static_cast<float>(k) * step : step;
-    const int span = TruncInt((m_yAxisMax - m_yAxisMin) / step);
-    int count = span < 8 ? span + 1 : span + 2;
-    if (m_yAxisMax == m_yMax) ++count;
-    m_yAxisMax = m_yAxisMin + static_cast<float>(count - 1) * step;
-    if (count < 2) m_yAxisMax += step;
-    const int ticks = TruncInt((m_yAxisMax - m_yAxisMin) / step);
-    m_yTicks = ticks > kMaxYTicks ? kMaxYTicks : ticks;
+    const int64_t k = TruncInt64(hi / step) + 1;
+    const int64_t top = k > 1 ? k : 1;  // the first maximum, in steps
+    const int64_t span = top - first;
+    int64_t count = span < 8 ? span + 1 : span + 2;
+    if (static_cast<float>(top) * step == m_yMax) ++count;
+    const int64_t ticks = count < 2 ? count : count - 1;
+    m_yAxisMax = static_cast<float>(first + ticks) * step;
+    m_yTicks = static_cast<int>(ticks < 0 ? 0 : ticks > kMaxYTicks ? kMaxYTicks : ticks);
+    if (m_yMin == EMPTY_VALUE && m_yMax == EMPTY_VALUE) m_yTicks = 0;  // no values: no ticks
     return 0;
 }
 
@@ -105,8 +122,8 @@ int CKLXChart::ValueToPoint(float x, float y, CKLXChartPoint* out) const {
     const float fx = xSpan > 0 ? (x - m_xAxisMin) / xSpan : 0;
     const float fy = ySpan > 0 ? (y - m_yAxisMin) / ySpan : 0;
     const int width = m_plot.right - m_plot.left, height = m_plot.bottom - m_plot.top;
-    out->x = TruncInt(TruncInt(static_cast<double>(width) * fx) + 0.5 + m_plot.left);
-    out->y = TruncInt(m_plot.bottom - (TruncInt(static_cast<double>(height) * fy) + 0.5));
+    out->x = ChartTruncInt(ChartTruncInt(static_cast<double>(width) * fx) + 0.5 + m_plot.left);
+    out->y = ChartTruncInt(m_plot.bottom - (ChartTruncInt(static_cast<double>(height) * fy) + 0.5));
     return 1;
 }
 

@@ -1,6 +1,8 @@
 // Paint time of a chart with a 1,000,000-value equity track, per frame, against a plain Polyline
 // of the same points into the same bitmap in the same run. A repaint while the mouse moves maps
-// no value again; a repaint after a resize maps them all. Run under wine:
+// no value again; a repaint after a resize maps them all. A chart of 65,536 labelled values on an
+// index X axis (one position per value, as the position charts have) repaints against the same
+// chart on a plain X axis (goal: at most 2x). Run under wine:
 //   wine ChartPaintBench.exe [frames]
 #include "Core/Graph/KLXGraph.h"
 #include "ui/KLXChartWnd.h"
@@ -13,6 +15,24 @@
 namespace {
 constexpr int kValues = 1000000;
 constexpr int kWidth = 1200, kHeight = 800;
+
+constexpr int kIndexValues = 65536;
+
+// A chart of kIndexValues labelled values at X 0, 1, 2, ... on an index or a plain X axis.
+void FillLabelledChart(CKLXChartWnd& chart, int indexAxis) {
+    chart.AddTrack("Price", RGB(0, 0, 200), 0, 1);
+    CKLXChartTrack* track = chart.GetTrack(0);
+    for (int i = 0; i < kIndexValues; ++i) {
+        char label[16];
+        snprintf(label, sizeof label, "%d", i - kIndexValues / 2);
+        chart.AddValueToTrack(track, static_cast<float>(i), static_cast<float>(std::sin(i * 0.01) * 10 + 100),
+                              label);
+    }
+    chart.xLabelMode = 1;
+    chart.indexXAxis = indexAxis;
+    chart.SetChartRect({-1, -1, kWidth, kHeight});
+    chart.CalcScale(10);
+}
 
 double MillisecondsPerFrame(int frames, const std::function<void(int)>& frame) {
     LARGE_INTEGER frequency, start, end;
@@ -57,6 +77,20 @@ int main(int argc, char** argv) {
            mouseMove / polyline);
     printf("chart paint of %d values: repaint after resize %.1f ms per frame, ratio %.2f\n", kValues, resized,
            resized / polyline);
+
+    CKLXChartWnd plainAxis, indexAxis;
+    FillLabelledChart(plainAxis, 0);
+    FillLabelledChart(indexAxis, 1);
+    const double plainAxisPaint = MillisecondsPerFrame(frames, [&](int i) {
+        plainAxis.Paint(bitmap.GetHdc(), client, POINT{100 + 7 * (i + 1), 400});
+    });
+    const double indexAxisPaint = MillisecondsPerFrame(frames, [&](int i) {
+        indexAxis.Paint(bitmap.GetHdc(), client, POINT{100 + 7 * (i + 1), 400});
+    });
+    printf("chart paint of %d labelled values: plain X axis %.1f ms per frame\n", kIndexValues,
+           plainAxisPaint);
+    printf("chart paint of %d labelled values: index X axis %.1f ms per frame, ratio %.2f (goal <= 2)\n",
+           kIndexValues, indexAxisPaint, indexAxisPaint / plainAxisPaint);
     CKLXGraph::Release(1);
     return 0;
 }

@@ -342,7 +342,7 @@ TEST_F(PosViewChartTest, SinglePositionChart) {
     EXPECT_EQ(bars->GetCount(), 94);
     EXPECT_EQ(set.priceScaleMode, 1);  // first show: percent
     EXPECT_STREQ(chart.yCaption, "Distance from Entry 150.0000 (Percent %)");
-    EXPECT_STREQ(chart.xCaption, "Distance from Position Entry (Bars)");
+    EXPECT_STREQ(chart.xCaption, "Date (Daily Bars)");  // dates under the axis (ShowDate)
     EXPECT_EQ(chart.xLabelMode, 1);
     EXPECT_EQ(chart.indexXAxis, 1);
     ASSERT_NE(bars->GetTime(50), nullptr);
@@ -370,6 +370,7 @@ TEST_F(PosViewChartTest, SinglePositionChart) {
     IniSetInt("ShowPos", "BarsBeforeEntry", 5);
     IniSetBool("ShowPos", "ShowDate", 0);
     ASSERT_EQ(set.ShowView("ShowPos/1", &error, 0), 0);
+    EXPECT_STREQ(chart.xCaption, "Distance from Position Entry (Bars)");
     EXPECT_STREQ(chart.GetLabel(0), "-10");
     EXPECT_STREQ(chart.GetLabel(5), "-5");
     EXPECT_STREQ(chart.GetLabel(10), "0");

@@ -54,6 +54,10 @@ public:
     void Type(const std::string& text);  // characters into the focused window
     std::string Text(int id) const;      // a control's text
     HWND FocusedWindow() const;
+    // What a user would see cut or covered: each control's text measured in the control's own
+    // font that does not fit it (buttons with room for their frame, edit fields for one line), two
+    // controls that overlap, and controls beyond the dialog's client area. Empty when all is well.
+    std::vector<std::string> LayoutFaults() const;
     // Polls until done() is true (every 20 ms, at most ms).
     bool WaitUntil(const std::function<bool()>& done, int ms = 3000) const;
 

@@ -1,5 +1,7 @@
 #include "DialogDriver.h"
+#include "Core/ScopedWin.h"
 #include "Core/StrUtil.h"
+#include <sstream>
 
 namespace uitest {
 
@@ -110,6 +112,70 @@ void DialogDriver::Observe() {
         m_seen.focusId = gui.hwndFocus ? GetDlgCtrlID(gui.hwndFocus) : 0;
         m_seen.mouseCaptured = gui.hwndCapture != nullptr;
     }
+}
+
+std::vector<std::string> DialogDriver::LayoutFaults() const {
+    std::vector<std::string> faults;
+    RECT client = {};
+    GetClientRect(m_dialog, &client);
+    struct Placed {
+        HWND window;
+        RECT box;  // in the dialog's client coordinates
+        std::string name;
+    };
+    std::vector<Placed> placed;
+    CScopedWindowDC screen(nullptr);
+    CScopedMemDC dc(CreateCompatibleDC(screen));
+    for (HWND control = GetWindow(m_dialog, GW_CHILD); control; control = GetWindow(control, GW_HWNDNEXT)) {
+        char cls[64] = "";
+        GetClassNameA(control, cls, sizeof cls);
+        const std::string text = WindowText(control);
+        Placed p = {
+            control, {}, std::string(cls) + " " + std::to_string(GetDlgCtrlID(control)) + " '" + text + "'"};
+        GetWindowRect(control, &p.box);
+        MapWindowPoints(nullptr, m_dialog, reinterpret_cast<POINT*>(&p.box), 2);
+        placed.push_back(p);
+        if (p.box.left < 0 || p.box.top < 0 || p.box.right > client.right || p.box.bottom > client.bottom)
+            faults.push_back(p.name + " reaches beyond the dialog");
+
+        HFONT font = reinterpret_cast<HFONT>(SendMessageW(control, WM_GETFONT, 0, 0));
+        CScopedSelect selected(dc, font ? font : static_cast<HFONT>(GetStockObject(SYSTEM_FONT)));
+        TEXTMETRICA metrics = {};
+        GetTextMetricsA(dc, &metrics);
+        RECT inside = {};
+        GetClientRect(control, &inside);
+        const int width = inside.right, height = inside.bottom;
+        const bool button = StrCmpNoCase(cls, "Button", 1) == 0, label = StrCmpNoCase(cls, "Static", 1) == 0;
+        const bool edit = StrCmpNoCase(cls, "Edit", 1) == 0, combo = StrCmpNoCase(cls, "ComboBox", 1) == 0;
+        RECT need = {0, 0, width, 0};
+        if (combo) {
+            // The selected text beside the drop-down button, within the field's edges.
+            DrawTextA(dc, text.c_str(), -1, &need, DT_CALCRECT | DT_SINGLELINE | DT_NOPREFIX);
+            need.right += GetSystemMetrics(SM_CXVSCROLL) + 4;
+        } else if (button || label) {
+            const bool lines = text.find('\n') != std::string::npos;
+            DrawTextA(dc, text.c_str(), -1, &need, DT_CALCRECT | (lines ? DT_WORDBREAK : DT_SINGLELINE));
+        } else if (edit) {
+            need.bottom = metrics.tmHeight;  // one line of text
+            need.right = 0;
+        }
+        const int room = button ? 8 : 0;  // the button's frame and focus rectangle
+        if (!text.empty() && (need.right + room > width || need.bottom + (button ? 4 : 0) > height)) {
+            std::ostringstream fault;
+            fault << p.name << " needs " << need.right + room << "x" << need.bottom << ", has " << width
+                  << "x" << height;
+            faults.push_back(fault.str());
+        } else if (edit && need.bottom > height) {
+            faults.push_back(p.name + " is lower than a line of its font");
+        }
+    }
+    for (size_t i = 0; i < placed.size(); ++i)
+        for (size_t j = i + 1; j < placed.size(); ++j) {
+            RECT common = {};
+            if (IntersectRect(&common, &placed[i].box, &placed[j].box))
+                faults.push_back(placed[i].name + " overlaps " + placed[j].name);
+        }
+    return faults;
 }
 
 HWND DialogDriver::FocusedWindow() const {

@@ -232,6 +232,45 @@ TEST_F(CfgDialog, SwitchIsChosenFromItsList) {
     EXPECT_EQ("YES", Ini("Main", "Flag"));
 }
 
+// Apply refuses what Enter refuses: a date that is none, a list over its cap. The box names the
+// value, the field is focused for correction and nothing is stored.
+TEST_F(CfgDialog, ApplyRefusesAValueAsEnterDoes) {
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << R"(<Config>
+  <SysDef><Title>Cfg Test Settings</Title><AppName>Cfg Test</AppName></SysDef>
+  <CfgDef SectionName="Main" Intro="Choose a setting." TreeWidth="30">
+    <Sec Name="Analysis">
+      <P Name="Since" Type="Date" Dflt="">First day.</P>
+      <P Name="Lens" Type="ParInt" Dflt="5">Lengths.</P>
+    </Sec>
+  </CfgDef>
+</Config>)";
+    const struct {
+        const char* name;
+        const char* typed;
+        const char* box;  // the start of the box's text
+    } cases[] = {{"Since", "garbage", "Invalid Date garbage"},
+                 {"Since", "13/45/2025", "Invalid Date 13/45/2025"},
+                 {"Lens", "1>20000", "Too many values"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        wintest::BoxRecorder::Texts().clear();
+        OpenOn(c.name);
+        bool focused = false;
+        EXPECT_EQ(0, Run([&](DialogDriver& d) {
+                      d.WaitUntil([&] { return d.Control(kCfgIdValue) != nullptr; });
+                      SetWindowTextA(d.Control(kCfgIdValue), c.typed);
+                      d.Click(kCfgIdApply);
+                      d.WaitUntil([&] { return !wintest::BoxRecorder::Texts().empty(); });
+                      focused = d.WaitUntil([&] { return d.FocusedWindow() == d.Control(kCfgIdValue); });
+                      d.Click(kCfgIdClose);
+                  }));
+        ASSERT_EQ(1u, wintest::BoxRecorder::Texts().size());
+        EXPECT_EQ(0u, wintest::BoxRecorder::Texts()[0].rfind(c.box, 0)) << wintest::BoxRecorder::Texts()[0];
+        EXPECT_TRUE(focused);
+        EXPECT_EQ("(none)", Ini("Main", c.name));
+    }
+}
+
 TEST_F(CfgDialog, UnknownLastParameterShowsTheTreeAlone) {
     OpenOn("Nope");
     bool topSelected = false, hiddenCollapsed = false;

@@ -198,6 +198,33 @@ TEST_F(ChartWindow, IndexAxisTicksAndGridOnlyWhereALabelIs) {
     }
 }
 
+// A title wider than the chart is shortened at its end: it starts at the chart's left edge and
+// nothing of it is drawn outside the chart (painted here into the middle of a wider bitmap; the
+// etched edge lies one pixel left of the client area, as always).
+TEST_F(ChartWindow, TitleWiderThanTheChartIsShortenedAtItsEnd) {
+    MakeChart();
+    chart->title =
+        "Pos#00001 PL=120.00$ 1.20%, Sym=AAPL, Vol=100 Long, Entry=01/02/2024 09:30(150.00), "
+        "Exit=01/10/2024 15:30(152.50), Dur=8.25, Bar#=7(Daily)";
+    const RECT client = {kWidth, 0, 2 * kWidth, kHeight};
+    chart->SetChartRect({client.left - 1, -1, client.right, kHeight});
+    chart->CalcScale(0);
+    CMemoryBitmap bitmap(3 * kWidth, kHeight);
+    const COLORREF outside = RGB(1, 2, 3);
+    bitmap.Fill(outside);
+    chart->Paint(bitmap.GetHdc(), client, POINT{-100, -100});
+    int drawnOutside = 0;
+    for (int y = 0; y < kHeight; ++y)
+        for (int x = 0; x < bitmap.Width(); ++x)
+            if ((x < client.left - 1 || x >= client.right) && bitmap.Pixel(x, y) != outside) ++drawnOutside;
+    EXPECT_EQ(0, drawnOutside);
+    int firstInk = client.right;
+    for (int y = 0; y < chart->GetPlotRect().top - 2; ++y)
+        for (int x = client.left; x < firstInk; ++x)
+            if (bitmap.Pixel(x, y) == kText) firstInk = x;
+    EXPECT_LE(firstInk, client.left + 12) << "the title starts at the left";
+}
+
 TEST_F(ChartWindow, SingleValueChartShowsBackgroundAndEdgeOnly) {
     const COLORREF kCream = RGB(255, 250, 200);
     CKLXGraph::Instance()->AddColor("ChartBackground", kCream);

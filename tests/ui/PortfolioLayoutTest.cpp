@@ -2,6 +2,7 @@
 // bars, the cursor offset, round scale steps and scale labels.
 #include "PortfolioTestSupport.h"
 #include "ui/PortfolioLayout.h"
+#include <cmath>
 #include <memory>
 
 using namespace portfoliotest;
@@ -67,7 +68,7 @@ TEST(PortfolioLayout, TileAndBarGeometry) {
     EXPECT_EQ(a->tileRect, t.tile);
     EXPECT_EQ(a->barLeft, 127);
     EXPECT_EQ(a->barBottom, 252);
-    EXPECT_DOUBLE_EQ(a->pixelsPerPercent, 219 / 4.0);
+    EXPECT_DOUBLE_EQ(a->pixelsPerUnit, 219 / 8.0);  // the global largest percent: the scale drawn
     EXPECT_FALSE(t.hasCurrent);
 }
 
@@ -132,7 +133,29 @@ TEST(PortfolioLayout, CursorOffsetOfTheCurrentPosition) {
     EXPECT_FALSE(LayoutPortfolioTile(Frame(1, 8, 800), 0, *p, 100).hasCursor) << "at the entry";
     EXPECT_FALSE(LayoutPortfolioTile(Frame(1, 8, 800), 0, *p, 0).hasCursor);
     // The price under a pixel reads back the price the cursor stands at.
-    EXPECT_NEAR(p->GetPriceAtX(t.centre + static_cast<int>(2 * p->pixelsPerPercent)), 102, 0.01);
+    EXPECT_NEAR(p->GetPriceAtX(t.centre + static_cast<int>(std::lround(t.cursorOffset))), 102, 0.01);
+}
+
+// The price under the mouse is the price of the scale drawn: on a position's drawn target line it
+// reads the target, in every mode, also when another position holds the largest range.
+TEST(PortfolioLayout, PriceUnderTheMouseOnTheDrawnLines) {
+    std::unique_ptr<CKLXPortfolioPos> a(
+        MakePosition("AAPL", 100, 100, 104, 98, 0));  // own largest 4 %, 400 $
+    for (int mode = 1; mode <= 3; ++mode) {
+        SCOPED_TRACE(mode);
+        const KlxPortfolioTile t = LayoutPortfolioTile(Frame(mode, 8, 800, 2), 0, *a, 0);
+        EXPECT_NEAR(a->GetPriceAtX(t.rangeRight), 104, 0.05);
+        EXPECT_NEAR(a->GetPriceAtX(t.rangeLeft), 98, 0.05);
+        EXPECT_DOUBLE_EQ(a->GetPriceAtX(t.centre), 100);
+        // The cursor line is drawn where the mouse is.
+        const double price = a->GetPriceAtX(t.centre + 60);
+        const KlxPortfolioTile cursor = LayoutPortfolioTile(Frame(mode, 8, 800, 2), 0, *a, price);
+        EXPECT_NEAR(cursor.cursorOffset, 60, 1e-6);
+    }
+    // A short gains to the left of the centre in the amount scale too.
+    std::unique_ptr<CKLXPortfolioPos> s(MakePosition("IBM", -100, 100, 96, 102, 0));
+    const KlxPortfolioTile t = LayoutPortfolioTile(Frame(KLX_PORTFOLIO_GLOBAL_AMOUNT, 8, 800, 2), 1, *s, 0);
+    EXPECT_NEAR(s->GetPriceAtX(t.rangeRight), 96, 0.05);
 }
 
 TEST(PortfolioLayout, ScalesOfTheThreeModes) {
@@ -176,7 +199,7 @@ TEST(PortfolioLayout, PositionsWithoutRangeDivideByNothing) {
         EXPECT_EQ(t.currentRight - t.centre, 223) << mode;
         EXPECT_DOUBLE_EQ(t.stopLimit, 0) << mode;
     }
-    EXPECT_EQ(p->pixelsPerPercent, 0);
+    EXPECT_EQ(p->pixelsPerUnit, 0);
     EXPECT_EQ(p->GetPriceAtX(400), 0);
     KlxPortfolioFrame empty;
     EXPECT_EQ(empty.Pitch(), 0);

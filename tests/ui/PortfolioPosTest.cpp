@@ -98,7 +98,7 @@ TEST_F(PortfolioPos, PriceAtPixelFollowsTheBarScale) {
     EXPECT_EQ(p->GetPriceAtX(250), 0) << "no scale before the first paint";
     p->barLeft = 100;
     p->barRight = 301;  // centre 200 with integer halving
-    p->pixelsPerPercent = 10;
+    p->pixelsPerUnit = 10;
     EXPECT_NEAR(p->GetPriceAtX(250), 52.5, 1e-9);
     EXPECT_NEAR(p->GetPriceAtX(150), 47.5, 1e-9);
     p->volume = -100;

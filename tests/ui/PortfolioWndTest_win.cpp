@@ -232,6 +232,29 @@ TEST_F(PortfolioWindow, MouseShowsPriceAndTooltipAndReportsClicks) {
     EXPECT_EQ(host.calls, (std::vector<std::string>{"Event 513 EURUSD", "Event 514 (none)"}));
 }
 
+// In the global scales the mouse on a drawn target line reads that target: IBM's range (500 $,
+// 5 %) is drawn against AAPL's larger one (800 $, 8 %).
+TEST_F(PortfolioWindow, MouseOnTheDrawnTargetLineReadsTheTarget) {
+    Fill();
+    Show();
+    for (int mode : {KLX_PORTFOLIO_GLOBAL_AMOUNT, KLX_PORTFOLIO_GLOBAL_PERCENT}) {
+        SCOPED_TRACE(mode);
+        portfolio->SetRefMode(mode);
+        InvalidateRect(portfolio->GetHwnd(), nullptr, FALSE);
+        UpdateWindow(portfolio->GetHwnd());
+        const CKLXPortfolioPos& ibm = *portfolio->GetPosition(1);
+        const int half = (ibm.barRight - ibm.barLeft) / 2;
+        const POINT onTarget = {Centre(ibm) + half * 5 / 8, (ibm.barTop + ibm.barBottom) / 2};
+        Send(WM_MOUSEMOVE, onTarget);
+        EXPECT_NEAR(portfolio->cursorPrice, 190, 0.2);
+        if (mode == KLX_PORTFOLIO_GLOBAL_AMOUNT) {
+            UpdateWindow(portfolio->GetHwnd());
+            PumpMessages();
+            EXPECT_TRUE(wintest::SaveScreenshot("Portfolio-GlobalAmountCursor"));
+        }
+    }
+}
+
 TEST_F(PortfolioWindow, DoubleClickRunsTheChosenCommand) {
     Fill();
     Show();

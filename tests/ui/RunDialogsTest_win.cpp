@@ -30,12 +30,15 @@ TEST_F(RunDialogs, AskReturnsTheClickedChoice) {
     CDlgAsk ask;
     CTxtArray choices;
     FillAsk(ask, choices);
-    DialogDriver driver("New File", [](DialogDriver& d) {
+    std::vector<std::string> faults;
+    DialogDriver driver("New File", [&faults](DialogDriver& d) {
+        faults = d.LayoutFaults();
         wintest::SaveScreenshot("DlgAsk");
         d.Click(1002);
     });
     EXPECT_EQ(2, ask.Ask("New File", &choices, 0));
     const DialogSeen& seen = driver.Seen();
+    EXPECT_EQ(std::vector<std::string>{}, faults);  // every text fits, nothing overlaps
     ASSERT_TRUE(seen.found);
     EXPECT_FALSE(seen.closedByDriver);
     EXPECT_EQ(2, seen.Count("Static"));
@@ -100,7 +103,9 @@ TEST_F(RunDialogs, FormFillsItsFieldsAndReturnsTheirTexts) {
     lines.Add("Note|Just a label|5|x");
     lines.Add("edit|Comment:|10|");
     lines.Add("cb|Unit:|5|none|Bars\tDays");
-    DialogDriver driver("Enter Details for new Merge", [](DialogDriver& d) {
+    std::vector<std::string> faults;
+    DialogDriver driver("Enter Details for new Merge", [&faults](DialogDriver& d) {
+        faults = d.LayoutFaults();
         wintest::SaveScreenshot("DlgDyn");
         d.Focus(1004);
         d.Type("abc");
@@ -111,6 +116,7 @@ TEST_F(RunDialogs, FormFillsItsFieldsAndReturnsTheirTexts) {
     std::vector<std::string> expected = {"NewFileName", "Daily", "abc", "Bars"};
     EXPECT_EQ(expected, Entries(form.m_lines));
     const DialogSeen& seen = driver.Seen();
+    EXPECT_EQ(std::vector<std::string>{}, faults);
     ASSERT_TRUE(seen.found);
     EXPECT_EQ(nullptr, seen.Find(1003));  // a label-only line has no field
     EXPECT_EQ(5, seen.Count("Static"));
@@ -151,7 +157,9 @@ TEST_F(RunDialogs, PromptReturnsTheFieldsJoinedByTabs) {
     prompt.m_x = 60;
     prompt.m_y = 30;
     CTxt value("OLD\t\tA|B|C");
-    DialogDriver driver("Change Label", [](DialogDriver& d) {
+    std::vector<std::string> faults;
+    DialogDriver driver("Change Label", [&faults](DialogDriver& d) {
+        faults = d.LayoutFaults();
         wintest::SaveScreenshot("DlgPrompt");
         d.Focus(1001);
         d.Type("NEW");
@@ -163,6 +171,8 @@ TEST_F(RunDialogs, PromptReturnsTheFieldsJoinedByTabs) {
     });
     EXPECT_EQ(0, prompt.Prompt("Change Label", "Label (IBM):|10\tPass:|8|pwd\tKind:|6|cb", &value));
     EXPECT_STREQ("NEW\tpw\tA", value);
+    EXPECT_EQ(std::vector<std::string>{},
+              driver.Seen().found ? faults : std::vector<std::string>{"not shown"});
     EXPECT_EQ(3, prompt.m_fieldCount);
     const DialogSeen& seen = driver.Seen();
     ASSERT_TRUE(seen.found);

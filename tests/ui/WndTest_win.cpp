@@ -8,6 +8,7 @@
 #include "ui/Dialog.h"
 #include "ui/WinApp.h"
 #include <commctrl.h>
+#include <cstring>
 #include <stdexcept>
 
 using namespace uitest;
@@ -223,4 +224,23 @@ TEST_F(WindowLayer, DialogExchangesDataAndIsOwnedByTheMainWindow) {
 TEST_F(WindowLayer, DialogWithoutTemplateFails) {
     CDialog dlg;
     EXPECT_EQ(-1, dlg.DoModal());
+}
+
+namespace {
+int CALLBACK NoteFace(const LOGFONTA* font, const TEXTMETRICA*, DWORD, LPARAM found) {
+    if (std::string(font->lfFaceName) == "Marlett") *reinterpret_cast<bool*>(found) = true;
+    return 1;
+}
+}  // namespace
+
+// The caption buttons, scroll arrows and check marks of every window are glyphs of the symbol
+// font "Marlett": without it the screenshots show letters ("0 2 r") where Windows shows buttons.
+TEST(WindowFonts, CaptionButtonSymbolFontIsInstalled) {
+    CScopedWindowDC screen(nullptr);
+    LOGFONTA wanted = {};
+    wanted.lfCharSet = DEFAULT_CHARSET;
+    strcpy(wanted.lfFaceName, "Marlett");
+    bool found = false;
+    EnumFontFamiliesExA(screen, &wanted, NoteFace, reinterpret_cast<LPARAM>(&found), 0);
+    EXPECT_TRUE(found) << "the font folder lacks marlett.ttf (scripts/deps, scripts/wine-env)";
 }

@@ -223,6 +223,31 @@ TEST(ChartScale, YAxis) {
     }
 }
 
+// Values beyond the int range: the axis holds them with a step the float values can show. An axis
+// over negative values reaches up to zero, in at most 10000 ticks.
+TEST(ChartScale, YAxisBeyondTheIntRange) {
+    const struct {
+        float lo, hi;
+        int maxTicks;
+    } cases[] = {{3e9f, 3e9f, 22}, {1e20f, 1e20f, 22}, {2.5e9f, 2.6e9f, 22}, {-3e9f, 3e9f, 22}, {-3e9f, -3e9f, 10000}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.lo << ".." << c.hi);
+        ScaledChart chart(300, 15);
+        chart.AddTrack("T", 0, 0, 1);
+        chart.AddValue("T", 0, c.lo, nullptr);
+        chart.AddValue("T", 1, c.hi, nullptr);
+        EXPECT_EQ(0, chart.CalcScale(0));
+        EXPECT_LE(chart.GetYAxisMin(), c.lo);
+        EXPECT_GE(chart.GetYAxisMax(), c.hi);
+        EXPECT_LT(chart.GetYAxisMin(), chart.GetYAxisMax());
+        EXPECT_GE(chart.GetYTickCount(), 1);
+        EXPECT_LE(chart.GetYTickCount(), c.maxTicks);
+        if (chart.GetYTickCount() < 10000) {
+            EXPECT_FLOAT_EQ(chart.GetYAxisMax(), chart.GetYAxisMin() + chart.GetYStep() * chart.GetYTickCount());
+        }
+    }
+}
+
 TEST(ChartScale, StepCountFromThePlotWidthAtMostTwenty) {
     // 2000 / 18 - 1 is far above 20: 20 steps over 0..95 give a raw step of 4.75, so 5.
     ScaledChart wide(2000, 15);
