@@ -159,6 +159,7 @@ int CPosSet::ImportTextParked(const char* path, CTxt& error, ParkedContent& park
 
     SortPos();
     GetStats().Derive();
+    SetHeaderTradePeriod();
     if (BuildGroups(error, 0) < 0) return POSSET_GROUPS_FAILED;
     LOGTRACE("LoadZVM", 0, "Done Loading %s (%s)", static_cast<const char*>(filePath),
              static_cast<const char*>(error));
