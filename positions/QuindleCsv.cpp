@@ -37,6 +37,17 @@ double MoneyField(const char* text, bool brackets) {
     return std::atof(s);
 }
 
+// Why a statement field cannot be read: "price \"abc\" is not a number", "price is empty".
+CTxt FieldProblem(const char* name, const char* field, const char* problem = "is not a number") {
+    CTxt text, out;
+    UnquoteCsvField(field, text);
+    if (text.IsEmpty())
+        out.Format("%s is empty", name);
+    else
+        out.Format("%s \"%s\" %s", name, static_cast<const char*>(text), problem);
+    return out;
+}
+
 int LoadLines(CTxtArray& lines, const char* path, CTxt& msg) {
     const int n = lines.LoadFromFileBuf(path, msg, 0);
     if (n < 0) return -1;
@@ -103,14 +114,21 @@ int CQuindleConv::ParseBrokerCsv(CTxt& msg) {
             columnsChecked = true;
         }
         ClearTrans();
-        m_quantity = ParseCsvNumber(FieldAt(fields, quantityCol));
+        UnquoteCsvField(FieldAt(fields, symbolCol), m_symbol);
+        const int line = i + 1;
+        const char* quantityText = FieldAt(fields, quantityCol);
+        if (FindColumn(fields, "\"Quantity\"") == quantityCol) continue;  // the header once more
+        if (!ReadCsvNumber(quantityText, m_quantity)) {
+            RefuseRow(line, m_symbol, FieldProblem("quantity", quantityText));
+            continue;
+        }
         if (m_quantity == 0) continue;
-        if (!IsShareQuantity(m_quantity)) {
-            LOGTRACE("QndConv", 1, "Invalid quantity in line %d of %s", i + 1, static_cast<const char*>(m_inputPath));
+        // Shares are whole numbers from here to the position: a fraction would be cut or rounded.
+        if (!IsShareQuantity(m_quantity) || m_quantity != std::trunc(m_quantity)) {
+            RefuseRow(line, m_symbol, FieldProblem("quantity", quantityText, "is not a whole number of shares"));
             continue;
         }
         m_quantity = std::fabs(m_quantity);
-        UnquoteCsvField(FieldAt(fields, symbolCol), m_symbol);
         int date = 0, time = 0;
         if (dateTimeCol >= 0) {
             UnquoteCsvField(FieldAt(fields, dateTimeCol), text);
@@ -129,11 +147,22 @@ int CQuindleConv::ParseBrokerCsv(CTxt& msg) {
             time = std::atoi(text);
         }
         if (!CKLXDateTime::IsDate(static_cast<uint32_t>(date < 0 ? 0 : date)) || time < 0 || time > 240000) {
-            LOGTRACE("QndConv", 1, "Invalid date in line %d of %s", i + 1, static_cast<const char*>(m_inputPath));
+            RefuseRow(line, m_symbol, "its date or time is not valid");
             continue;
         }
-        m_price = ParseCsvNumber(FieldAt(fields, priceCol));
-        m_commission = std::fabs(ParseCsvNumber(FieldAt(fields, commissionCol)));
+        const char* priceText = FieldAt(fields, priceCol);
+        if (!ReadCsvNumber(priceText, m_price)) {
+            RefuseRow(line, m_symbol, FieldProblem("price", priceText));
+            continue;
+        }
+        // An empty commission is none charged; any other text must be a number.
+        const char* commissionText = FieldAt(fields, commissionCol);
+        UnquoteCsvField(commissionText, text);
+        if (text.IsFilled() && !ReadCsvNumber(commissionText, m_commission)) {
+            RefuseRow(line, m_symbol, FieldProblem("commission", commissionText));
+            continue;
+        }
+        m_commission = std::fabs(m_commission);
         UnquoteCsvField(FieldAt(fields, sideCol), text);
         if (StrCmpNoCase(text, "BUY", 1) == 0) {
             m_action = "BUY ";
