@@ -220,6 +220,38 @@ TEST_F(QuindleTest, DelimitedLists) {
     }
 }
 
+// The delimited lists refuse and name their rows as the broker file does; a header is passed over.
+TEST_F(QuindleTest, DelimitedRowsThatAreNoTransaction) {
+    const struct {
+        const char* type;
+        const char* file;
+        const char* refused;
+    } cases[] = {
+        {"CSV1", "Qty,Symbol,Date,x,x,Price,Amount,Commission\r\n1.5,MSFT,20140203,x,x,36.48,3649.00,1.00\r\n",
+         "Line 2 (MSFT) of %s refused: quantity \"1.5\" is not a whole number of shares"},
+        {"CSV1", "Qty,Symbol,Date,x,x,Price,Amount,Commission\r\n100,MSFT,20140203,x,x,3|6.48,3649.00,1.00\r\n",
+         "Line 2 (MSFT) of %s refused: price \"3|6.48\" is not a number"},
+        {"CSV2", "Date,Side,Qty,Symbol,x,Price,Amount,Commission\r\n20140203,buy,10,amzn,x,abc,\"$12,345.00\",$1.00\r\n",
+         "Line 2 (AMZN) of %s refused: price \"abc\" is not a number"},
+        {"CSV3",
+         "Date,Symbol,3,4,Qty,6,Price,8,9,10,Comm,12,Fee,14,Amount\r\n20140203,IBM,,,-50,,190,,,,(1.00),,(0.25),,nan\r\n",
+         "Line 2 (IBM) of %s refused: amount \"nan\" is not a number"},
+    };
+    for (const auto& t : cases) {
+        const std::string path = folder.File("List.csv");
+        WriteFileBytes(path, t.file);
+        CQuindleConv c;
+        CTxt msg;
+        ASSERT_EQ(0, c.SetType(t.type, msg));
+        EXPECT_EQ(0, c.AddFile(path.c_str(), msg)) << msg;
+        EXPECT_TRUE(Lines(c).empty()) << t.refused;
+        ASSERT_EQ(1, c.GetRefusedRows().GetSize()) << t.refused;
+        char expected[400];
+        std::snprintf(expected, sizeof expected, t.refused, path.c_str());
+        EXPECT_STREQ(c.GetRefusedRows().GetAtTxt(0), expected);
+    }
+}
+
 TEST_F(QuindleTest, BrokerCsvImportedIntoALoadedSet) {
     // Quoted headers, an empty commission and a quoted "1,234.50" price, opened like any file.
     const std::string statement =
