@@ -3,8 +3,9 @@
 // The line is split once; each field is then read where it lies, without a copy of its own, as
 // the field reader of the text utilities (strfld) would hand it out: fields counted from 1 between
 // the commas, none beyond the count that strfldCount gives (blanks after a last comma are no
-// field), at most 9999 characters of a field (99 of one read as an integer). Numbers are read as
-// atof reads them and date-times as CKLXDateTime::SetDT reads "date time".
+// field), at most 9999 characters of a field (99 of one read as an integer). Size and prices must
+// be numbers as a whole; the other numbers are read as atof reads them, and date-times as
+// CKLXDateTime::SetDT reads "date time".
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
