@@ -232,7 +232,9 @@ int GetFolderOfFile(const char* path, char* folder) {
             const char* cur = current;
             if (full[0] == '/' || full[0] == '\\') {
                 // Rooted on the current drive (natively there is no drive: the path stays).
-                if (cur[0] && cur[1] == ':') result = std::string(1, cur[0]) + ":/" + result.substr(1);
+                // A file in the root ("/x.exe") has an empty folder: the drive's root.
+                if (cur[0] && cur[1] == ':')
+                    result = std::string(1, cur[0]) + ":/" + (result.empty() ? result : result.substr(1));
             } else {
                 result = std::string(cur) + "/" + result;
             }

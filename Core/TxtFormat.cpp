@@ -10,6 +10,38 @@
 namespace {
 // The longest formatted text; longer results are cut.
 constexpr int kMaxFormatted = 100000;
+
+// Whether c ends a conversion that the C library's printf knows.
+bool IsConversionLetter(char c) { return c && std::strchr("diouxXeEfFgGaAcspn%", c); }
+
+// The format with every conversion of an unknown letter ("%P") replaced by the letter itself, as
+// the program's texts have always been printed ("%s/%P_%s" prints a P). Flags, width, precision
+// and length modifiers of such a conversion go with it. With out null only tells whether fmt has
+// such a conversion (most formats have none and are used as they are).
+bool PrintUnknownConversionsAsLetters(const char* fmt, std::string* out) {
+    bool any = false;
+    for (const char* p = fmt; *p;) {
+        if (*p != '%') {
+            if (out) *out += *p;
+            ++p;
+            continue;
+        }
+        const char* spec = p++;
+        while (*p && std::strchr("-+ #0'123456789.*hlLqjztIw", *p)) ++p;
+        if (!*p) {  // a '%' at the end stays as it is
+            if (out) out->append(spec);
+            break;
+        }
+        if (IsConversionLetter(*p)) {
+            if (out) out->append(spec, static_cast<size_t>(p + 1 - spec));
+        } else {
+            any = true;
+            if (out) *out += *p;
+        }
+        ++p;
+    }
+    return any;
+}
 }  // namespace
 
 int CTxt::Format(const char* fmt, ...) {
@@ -24,6 +56,11 @@ int CTxt::FormatV(const char* fmt, va_list args) {
     if (!fmt) {
         MakeEmpty();
         return -1;
+    }
+    std::string known;
+    if (PrintUnknownConversionsAsLetters(fmt, nullptr)) {
+        PrintUnknownConversionsAsLetters(fmt, &known);
+        fmt = known.c_str();
     }
     // Most texts fit the small buffer; the arguments may point into this very text, so the result
     // is always built apart and assigned afterwards.

@@ -76,8 +76,9 @@ public:
     bool IsWinner() const { return profit > 0; }  // a result of exactly 0 is a loser
 
     // One line of a comma-separated trade list of the given kind; a new record the caller owns, or
-    // null when the entry or the exit is no valid date-time.
-    static CPosRec* ParseLine(const char* line, int listKind);
+    // null when the entry or the exit is no valid date-time, or its size or a price is no number
+    // (an empty price is 0). refusal (when given) then points at why, as a lasting text.
+    static CPosRec* ParseLine(const char* line, int listKind, const char** refusal = nullptr);
 
     // --- money and percent
     // Money per point of price: [FutuesBigPoints] of the root for a symbol starting with '@' (the

@@ -3,8 +3,10 @@
 // The line is split once; each field is then read where it lies, without a copy of its own, as
 // the field reader of the text utilities (strfld) would hand it out: fields counted from 1 between
 // the commas, none beyond the count that strfldCount gives (blanks after a last comma are no
-// field), at most 9999 characters of a field (99 of one read as an integer). Numbers are read as
-// atof reads them and date-times as CKLXDateTime::SetDT reads "date time".
+// field), at most 9999 characters of a field (99 of one read as an integer). Size and prices must
+// be numbers as a whole; the other numbers are read as atof reads them, and date-times as
+// CKLXDateTime::SetDT reads "date time".
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -42,6 +44,7 @@ public:
     }
 
     int Count() const { return m_count; }
+    bool Has(int n) const { return n >= 1 && n <= m_count && n <= kFieldsRead; }
 
     // Field n (from 1); empty beyond the count.
     std::string_view Get(int n, size_t limit = kFieldChars) const {
@@ -78,6 +81,7 @@ public:
     const char* Text() const { return m_text; }
     size_t Length() const { return m_length; }
     char First() const { return m_length > 0 ? m_text[0] : 0; }
+    bool IsBlank() const { return std::strspn(m_text, " ") == m_length; }
     // Blanks off both ends.
     void TrimBlanks() {
         while (m_length > 0 && m_text[m_length - 1] == ' ') m_text[--m_length] = 0;
@@ -87,6 +91,21 @@ public:
         }
     }
     double Number() const { return DecimalTextToDouble(m_text); }
+    // The number the field holds as a whole, blanks around it aside; false for an empty field and
+    // for one with anything else in it ("12abc", "nan").
+    bool WholeNumber(double& value) const {
+        const char* p = m_text;
+        while (*p == ' ') ++p;
+        const char* end = ReadDecimalDigits(p, value);
+        if (!end) {
+            char* e = nullptr;
+            value = std::strtod(p, &e);
+            end = e;
+            if (end == p || !std::isfinite(value)) return false;
+        }
+        while (*end == ' ') ++end;
+        return *end == 0;
+    }
 
 private:
     char* Big(size_t size) {
@@ -99,17 +118,6 @@ private:
     char* m_text = m_small;
     size_t m_length = 0;
 };
-
-// The number of a field as atof reads the field's text (with no characters taken out).
-double FieldNumber(std::string_view field) {
-    if (field.size() < 64) {
-        char text[64];
-        std::memcpy(text, field.data(), field.size());
-        text[field.size()] = 0;
-        return DecimalTextToDouble(text);
-    }
-    return CFieldText(field, nullptr).Number();
-}
 
 // A text field cut to at most chars characters, into a record field.
 void SetCut(std::string_view field, int chars, char* out, int size) {
@@ -141,7 +149,10 @@ bool ReadDateTime(std::string_view date, std::string_view time, bool joined, CKL
 
 }  // namespace
 
-CPosRec* CPosRec::ParseLine(const char* line, int kind) {
+CPosRec* CPosRec::ParseLine(const char* line, int kind, const char** refusal) {
+    const char* unused;
+    const char*& why = refusal ? *refusal : unused;
+    why = "the line is empty";
     if (!line) return nullptr;
     const CLineFields f(line, std::strlen(line));
     const bool platform = kind == kListPlatform;
@@ -160,17 +171,31 @@ CPosRec* CPosRec::ParseLine(const char* line, int kind) {
         SetCut(symbol, kSymbolSize, rec.symbol, kSymbolSize);
     }
 
+    why = "its entry date and time do not read as a date-time";
     if (platform) {
         if (!ReadDateTime(f.Get(9), {}, true, rec.entry)) return nullptr;
+        why = "its exit date and time do not read as a date-time";
         if (!ReadDateTime(f.Get(10), {}, true, rec.exit)) return nullptr;
     } else {
         if (!ReadDateTime(f.Get(b + 1), f.Get(b + 2), false, rec.entry)) return nullptr;
+        why = "its exit date and time do not read as a date-time";
         if (!ReadDateTime(f.Get(b + 3), f.Get(b + 4), false, rec.exit)) return nullptr;
     }
 
-    rec.volume = RoundToInt(static_cast<float>(FieldNumber(f.Get(platform ? 6 : b + 5))), 1);
-    rec.entryPrice = static_cast<float>(CFieldText(f.Get(platform ? 7 : b + 6), "$,'").Number());
-    rec.exitPrice = static_cast<float>(CFieldText(f.Get(platform ? 8 : b + 7), "$,'").Number());
+    // Size and prices are numbers as a whole: a line of other columns (a daily quote file's) is no
+    // position. An empty price is 0, as the position list writes it.
+    double size = 0, entryPrice = 0, exitPrice = 0;
+    const int sizeField = platform ? 6 : b + 5, entryField = platform ? 7 : b + 6, exitField = platform ? 8 : b + 7;
+    why = "its size is not a number";
+    if (!CFieldText(f.Get(sizeField), nullptr).WholeNumber(size)) return nullptr;
+    const CFieldText entryText(f.Get(entryField), "$,'"), exitText(f.Get(exitField), "$,'");
+    why = "its entry price is missing or not a number";
+    if (!f.Has(entryField) || (!entryText.IsBlank() && !entryText.WholeNumber(entryPrice))) return nullptr;
+    why = "its exit price is missing or not a number";
+    if (!f.Has(exitField) || (!exitText.IsBlank() && !exitText.WholeNumber(exitPrice))) return nullptr;
+    rec.volume = RoundToInt(static_cast<float>(size), 1);
+    rec.entryPrice = static_cast<float>(entryPrice);
+    rec.exitPrice = static_cast<float>(exitPrice);
 
     {
         CFieldText profit(f.Get(platform ? 13 : b + 8), "$,");

@@ -295,7 +295,11 @@ public:
 
     // ---- position files, opening, grouping and filter ----------------------------------------------
     // (PosSetFile.cpp, PosSetOpen.cpp, PosSetImport.cpp, PosGroups.cpp, PosGroupLists.cpp, PosFilter.cpp)
-    CZVMHeader fileHeader;  // header of the last position file read
+    CZVMHeader fileHeader;  // header of the last position file read, imported or saved
+
+    // The header's first and last trade (what the capital analysis covers): the first entry and the
+    // last exit of the derived statistics. Set by an import and by a save, as a read sets them.
+    void SetHeaderTradePeriod();
 
     // Reads a position file (the path's extension becomes qonl; null: the current file). The file is
     // checked completely first: on any error the set is left as it was. The number of positions; -1

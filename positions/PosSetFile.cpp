@@ -336,6 +336,11 @@ int CPosSet::ReadZVMParked(const char* path, CTxt& error, int keepProgress, int 
     return count;
 }
 
+void CPosSet::SetHeaderTradePeriod() {
+    fileHeader.firstTrade = *GetStats().GetDate(0, PosDate::kFirstEntry);
+    fileHeader.lastTrade = *GetStats().GetDate(0, PosDate::kLastExit);
+}
+
 CTxt CPosSet::SavedFileName() const {
     return filePath.IsEmpty() ? CTxt() : PositionFileName(filePath);
 }
@@ -404,6 +409,8 @@ int CPosSet::SaveZVM(CTxt& pathAndMessage, int keepProgress, int verbose) {
     }
     pathAndMessage.Format("Saved %d Positions to %s", count, static_cast<const char*>(name));
     m_hiddenPositions = 0;  // the file holds what the set shows
+    fileHeader.firstTrade = header.firstTrade;
+    fileHeader.lastTrade = header.lastTrade;
     return finish(0);
 }
 

@@ -101,6 +101,10 @@ int CPosSet::ImportTextParked(const char* path, CTxt& error, ParkedContent& park
     found.Reserve(static_cast<size_t>(count));
     int type = TradeListType::kPlain;
     std::unique_ptr<CSemicolonTradeList> semicolon;
+    // Why lines were no position: the first line's reason for a file without any, and the trades
+    // whose numbers do not read, which are named even when others are positions.
+    CTxt firstRefusal, refusal;
+    int unreadTrades = 0, firstRefusalLine = 0;
     for (int i = 0; i < count; ++i) {
         const char* line = lines.Next();
         if (!line) break;
@@ -118,10 +122,22 @@ int CPosSet::ImportTextParked(const char* path, CTxt& error, ParkedContent& park
             continue;
         }
         CPosRec* p = nullptr;
-        if (type == TradeListType::kSemicolon)
-            p = semicolon->AddRow(line);
-        else
-            p = CPosRec::ParseLine(line, type);
+        if (type == TradeListType::kSemicolon) {
+            p = semicolon->AddRow(line, i + 1, refusal);
+            if (refusal.IsFilled()) {
+                LOGTRACE("LoadZVM", 0, "%s: %s", path ? path : "", static_cast<const char*>(refusal));
+                if (unreadTrades++ == 0) firstRefusal = refusal;
+            }
+        } else {
+            const char* why = nullptr;
+            p = CPosRec::ParseLine(line, type, &why);
+            // A first line may be a header of columns this importer does not know: a later line's
+            // reason tells more.
+            if (!p && *line && (firstRefusal.IsEmpty() || firstRefusalLine == 1)) {
+                firstRefusal.Format("Line %d: %s", i + 1, why);
+                firstRefusalLine = i + 1;
+            }
+        }
         if (p) found.Add(p);  // lines that are no position are passed over
     }
     if (found.Empty()) {
@@ -130,6 +146,10 @@ int CPosSet::ImportTextParked(const char* path, CTxt& error, ParkedContent& park
             "No positions found in %s\r\n(read as: the position list, the platform trade list, the semicolon "
             "trade list of a strategy export, a plain trade list; none of its %d lines is a position)",
             path ? path : "", count);
+        if (firstRefusal.IsFilled()) {
+            error += "\r\n";
+            error += firstRefusal;
+        }
         if (converterError.IsFilled()) {
             error += "\r\n";
             error += converterError;
@@ -158,9 +178,13 @@ int CPosSet::ImportTextParked(const char* path, CTxt& error, ParkedContent& park
     found.items.clear();
     TirvaloUpdate(progressText, count - 1, count);
     LOGTRACE("LoadZVM", 0, "POS : %9d of %9d", count, count);
+    if (unreadTrades > 0)
+        error.Format("%d trade(s) of %s refused, their numbers do not read\r\n%s", unreadTrades, path ? path : "",
+                     static_cast<const char*>(firstRefusal));
 
     SortPos();
     GetStats().Derive();
+    SetHeaderTradePeriod();
     if (BuildGroups(error, 0) < 0) return POSSET_GROUPS_FAILED;
     LOGTRACE("LoadZVM", 0, "Done Loading %s (%s)", static_cast<const char*>(filePath),
              static_cast<const char*>(error));

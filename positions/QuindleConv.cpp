@@ -91,6 +91,7 @@ int CQuindleConv::SetType(const char* name, CTxt& msg) {
 int CQuindleConv::AddFile(const char* path, CTxt& msg) {
     if (m_files == 0) {
         m_lines.RemoveAll();
+        m_refused.RemoveAll();
         m_posSet.Reset();
     }
     ++m_files;
@@ -136,8 +137,23 @@ void CQuindleConv::AddTransLine(int date, int time, int symbolWidth, int64_t amo
     m_lines.Add(line);
 }
 
+void CQuindleConv::RefuseRow(int line, const char* symbol, const char* reason) {
+    CTxt text;
+    text.Format("Line %d (%s) of %s refused: %s", line, symbol && *symbol ? symbol : "no symbol",
+                static_cast<const char*>(m_inputPath), reason);
+    LOGTRACE("QndConv", 1, "%s", static_cast<const char*>(text));
+    m_refused.Add(text);
+    ++m_errors;
+}
+
 int CQuindleConv::Finish(CTxt& msg) {
     m_lineCount = m_lines.GetSize();
+    // The refused rows travel with the work file as diagnostics, which the report prints.
+    for (int i = 0; i < m_refused.GetSize(); ++i) {
+        CTxt err;
+        err.Format("ERR1|%s", m_refused.GetAtTxt(i));
+        m_lines.Add(err);
+    }
     m_workPath.MakeFn();
     CTxt saveMsg;
     const int saved = m_lines.SaveToFile(m_workPath, saveMsg, 0, 0);
@@ -155,6 +171,10 @@ int CQuindleConv::Finish(CTxt& msg) {
     stepMsg.Empty();
     WriteTail(stepMsg);
     if (saved < 0) return saved;
+    CTxt refused;
+    if (m_refused.GetSize() > 0)
+        refused.Format("\r\n%d row(s) refused, see %s\r\n%s", m_refused.GetSize(),
+                       static_cast<const char*>(m_reportPath), m_refused.GetAtTxt(0));
 
     if (m_posSet.GetPosCount() == 0) {
         // Nothing to load: the importer would otherwise look for a position file that was never written.
@@ -163,6 +183,7 @@ int CQuindleConv::Finish(CTxt& msg) {
         else
             msg.Format("No closed positions in %d transactions (%d holdings left open), see %s", m_lineCount,
                        GetOpenHoldingCount(), static_cast<const char*>(m_reportPath));
+        msg += refused;
         return kNoPositions;
     }
     m_posSet.SortPos();
@@ -182,5 +203,6 @@ int CQuindleConv::Finish(CTxt& msg) {
         msg = zvmMsg;
         return z;
     }
+    msg += refused;
     return saved;
 }

@@ -106,6 +106,7 @@ public:
     int GetOpenHoldingCount() const;
     int GetRowCount() const { return static_cast<int>(m_rows.size()); }
     int GetErrorCount() const { return m_errors; }
+    const CTxtArray& GetRefusedRows() const { return m_refused; }
     float GetFutureFactor() const { return m_futureFactor; }
 
 private:
@@ -122,6 +123,10 @@ private:
     // log line for a missing symbol or a bad date) when the row is no share trade.
     bool StartHtmlTrade(const CTxt& symbol, const CTxt& dateTime, const CTxt& quantity, uint32_t node, bool dashes);
     void ReadAccount();
+    // A statement row that cannot be a transaction (a field that is no number, a fraction of a
+    // share, a bad date): logged, counted as an error and named in the report's diagnostics.
+    // line: from 1 in the input file.
+    void RefuseRow(int line, const char* symbol, const char* reason);
     // Appends the current transaction (action, symbol cut to symbolWidth, quantity, price,
     // commission) as a work-file line with this date and time: the amount in hundredths as whole
     // units and hundredths (its sign dropped), or amountText in its place when given.
@@ -164,6 +169,7 @@ private:
     double m_savedValue = 0, m_savedCommission = 0, m_multiplier = 0;
 
     CTxtArray m_lines;
+    CTxtArray m_refused;  // what RefuseRow names, for the report and Finish's message
     CPosSet m_posSet;
 
     // Matcher state of one conversion.
@@ -195,6 +201,10 @@ int DateToYMD(int yyyymmdd, char* out);
 int FormatCents(int64_t cents, int width, char* out);
 // Blanks trimmed, double quotes and thousands commas removed, then atof.
 double ParseCsvNumber(const char* text);
+// The number a statement field holds (blanks, double quotes and thousands commas aside) into
+// value; false (value untouched) when the field is empty or is not a finite number as a whole
+// ("abc", "3|7.50", "nan", "inf").
+bool ReadCsvNumber(const char* text, double& value);
 // v x scale rounded half away from zero with the 0.51 offset, as a 64-bit integer.
 int64_t RoundToInt64Dbl(double v, int scale);
 // a x b and a + b, held within +-INT64_MAX instead of overflowing (so that they can be negated).

@@ -26,15 +26,34 @@ int FindColumn(const CTxtArray& fields, const char* name) {
     return -1;
 }
 
-// A money text of the delimited lists: ',' and '$' removed; with brackets a leading '(' makes it
-// negative.
-double MoneyField(const char* text, bool brackets) {
+// A money field of the delimited lists as a whole number into value: '$' and thousands commas
+// aside; with brackets "(...)" makes it negative. False when it does not read.
+bool ReadMoneyField(const char* text, bool brackets, double& value) {
     CTxt t;
     UnquoteCsvField(text, t);
-    t.RemoveCharList(",$");
-    const char* s = t;
-    if (brackets && *s == '(') return -std::fabs(std::atof(s + 1));
-    return std::atof(s);
+    t.RemoveChar('$');
+    const bool negative = brackets && t.GetLength() > 1 && t[0] == '(' && t[t.GetLength() - 1] == ')';
+    if (negative) t.RemoveCharList("()");
+    if (!ReadCsvNumber(t, value)) return false;
+    if (negative) value = -std::fabs(value);
+    return true;
+}
+
+bool IsEmptyField(const char* text) {
+    CTxt t;
+    UnquoteCsvField(text, t);
+    return t.IsEmpty();
+}
+
+// Why a statement field cannot be read: "price \"abc\" is not a number", "price is empty".
+CTxt FieldProblem(const char* name, const char* field, const char* problem = "is not a number") {
+    CTxt text, out;
+    UnquoteCsvField(field, text);
+    if (text.IsEmpty())
+        out.Format("%s is empty", name);
+    else
+        out.Format("%s \"%s\" %s", name, static_cast<const char*>(text), problem);
+    return out;
 }
 
 int LoadLines(CTxtArray& lines, const char* path, CTxt& msg) {
@@ -103,14 +122,21 @@ int CQuindleConv::ParseBrokerCsv(CTxt& msg) {
             columnsChecked = true;
         }
         ClearTrans();
-        m_quantity = ParseCsvNumber(FieldAt(fields, quantityCol));
+        UnquoteCsvField(FieldAt(fields, symbolCol), m_symbol);
+        const int line = i + 1;
+        const char* quantityText = FieldAt(fields, quantityCol);
+        if (FindColumn(fields, "\"Quantity\"") == quantityCol) continue;  // the header once more
+        if (!ReadCsvNumber(quantityText, m_quantity)) {
+            RefuseRow(line, m_symbol, FieldProblem("quantity", quantityText));
+            continue;
+        }
         if (m_quantity == 0) continue;
-        if (!IsShareQuantity(m_quantity)) {
-            LOGTRACE("QndConv", 1, "Invalid quantity in line %d of %s", i + 1, static_cast<const char*>(m_inputPath));
+        // Shares are whole numbers from here to the position: a fraction would be cut or rounded.
+        if (!IsShareQuantity(m_quantity) || m_quantity != std::trunc(m_quantity)) {
+            RefuseRow(line, m_symbol, FieldProblem("quantity", quantityText, "is not a whole number of shares"));
             continue;
         }
         m_quantity = std::fabs(m_quantity);
-        UnquoteCsvField(FieldAt(fields, symbolCol), m_symbol);
         int date = 0, time = 0;
         if (dateTimeCol >= 0) {
             UnquoteCsvField(FieldAt(fields, dateTimeCol), text);
@@ -129,11 +155,22 @@ int CQuindleConv::ParseBrokerCsv(CTxt& msg) {
             time = std::atoi(text);
         }
         if (!CKLXDateTime::IsDate(static_cast<uint32_t>(date < 0 ? 0 : date)) || time < 0 || time > 240000) {
-            LOGTRACE("QndConv", 1, "Invalid date in line %d of %s", i + 1, static_cast<const char*>(m_inputPath));
+            RefuseRow(line, m_symbol, "its date or time is not valid");
             continue;
         }
-        m_price = ParseCsvNumber(FieldAt(fields, priceCol));
-        m_commission = std::fabs(ParseCsvNumber(FieldAt(fields, commissionCol)));
+        const char* priceText = FieldAt(fields, priceCol);
+        if (!ReadCsvNumber(priceText, m_price)) {
+            RefuseRow(line, m_symbol, FieldProblem("price", priceText));
+            continue;
+        }
+        // An empty commission is none charged; any other text must be a number.
+        const char* commissionText = FieldAt(fields, commissionCol);
+        UnquoteCsvField(commissionText, text);
+        if (text.IsFilled() && !ReadCsvNumber(commissionText, m_commission)) {
+            RefuseRow(line, m_symbol, FieldProblem("commission", commissionText));
+            continue;
+        }
+        m_commission = std::fabs(m_commission);
         UnquoteCsvField(FieldAt(fields, sideCol), text);
         if (StrCmpNoCase(text, "BUY", 1) == 0) {
             m_action = "BUY ";
@@ -161,49 +198,85 @@ int CQuindleConv::ParseDelimited(CTxt& msg) {
             return text;
         };
         ClearTrans();
-        double amount = 0;
+        double amount = 0, fee = 0;
         int date = 0;
+        // The fields of a trade as (text, where the number goes, may be empty) by list type; every
+        // line is tried, and a header's quantity is no number.
+        const char* quantityText = "";
+        struct Number {
+            const char* name;
+            const char* text;
+            double* value;
+            bool optional;
+        } numbers[3];
+        bool brackets = false;
         if (m_type == QuindleType::kCSV1) {
-            m_quantity = std::atof(field(1));
+            quantityText = FieldAt(fields, 0);
             m_symbol = field(2);
             date = DateTxtToInt(field(3));
-            m_price = std::atof(field(6));
-            amount = std::atof(field(7));
-            m_commission = std::atof(field(8));
+            numbers[0] = {"price", FieldAt(fields, 5), &m_price, false};
+            numbers[1] = {"amount", FieldAt(fields, 6), &amount, false};
+            numbers[2] = {"commission", FieldAt(fields, 7), &m_commission, true};
+        } else if (m_type == QuindleType::kCSV2) {
+            quantityText = FieldAt(fields, 2);
+            m_symbol = field(4);
+            m_symbol.MakeUpper();
+            date = DateTxtToInt(field(1));
+            numbers[0] = {"price", FieldAt(fields, 5), &m_price, false};
+            numbers[1] = {"amount", FieldAt(fields, 6), &amount, false};
+            numbers[2] = {"commission", FieldAt(fields, 7), &m_commission, true};
+        } else {
+            quantityText = FieldAt(fields, 4);
+            m_symbol = field(2);
+            date = DateTxtToInt(field(1));
+            brackets = true;
+            numbers[0] = {"price", FieldAt(fields, 6), &m_price, false};
+            numbers[1] = {"amount", FieldAt(fields, 14), &amount, false};
+            numbers[2] = {"commission", FieldAt(fields, 10), &m_commission, true};
+        }
+        if (!ReadCsvNumber(quantityText, m_quantity)) {
+            // A header's quantity has no digit; any other text is a row that does not read.
+            if (std::strpbrk(quantityText, "0123456789")) RefuseRow(i + 1, m_symbol, FieldProblem("quantity", quantityText));
+            continue;
+        }
+        if (m_quantity == 0) continue;
+        if (!IsShareQuantity(m_quantity) || m_quantity != std::trunc(m_quantity)) {
+            RefuseRow(i + 1, m_symbol, FieldProblem("quantity", quantityText, "is not a whole number of shares"));
+            continue;
+        }
+        bool unread = false;
+        for (const Number& n : numbers) {
+            if (n.optional && IsEmptyField(n.text)) continue;
+            if (ReadMoneyField(n.text, brackets, *n.value)) continue;
+            RefuseRow(i + 1, m_symbol, FieldProblem(n.name, n.text));
+            unread = true;
+            break;
+        }
+        if (m_type == QuindleType::kCSV3 && !unread && !IsEmptyField(FieldAt(fields, 12)) &&
+            !ReadMoneyField(FieldAt(fields, 12), true, fee)) {
+            RefuseRow(i + 1, m_symbol, FieldProblem("fee", FieldAt(fields, 12)));
+            unread = true;
+        }
+        if (unread) continue;
+        if (m_type == QuindleType::kCSV1) {
             if (amount < m_price * m_quantity) {
                 m_action = "SELL";
                 m_quantity = -m_quantity;
             }
         } else if (m_type == QuindleType::kCSV2) {
-            m_quantity = std::atof(field(3));
             CTxt side(field(2));
             side.MakeUpper();
             if (side.GetLength() == 0 || side[0] != 'B') {
                 m_action = "SELL";
                 m_quantity = -m_quantity;
             }
-            m_symbol = field(4);
-            m_symbol.MakeUpper();
-            date = DateTxtToInt(field(1));
-            m_price = MoneyField(FieldAt(fields, 5), false);
-            amount = std::fabs(MoneyField(FieldAt(fields, 6), false));
-            m_commission = MoneyField(FieldAt(fields, 7), false);
+            amount = std::fabs(amount);
         } else {
-            m_quantity = std::atof(field(5));
             if (m_quantity < 0) m_action = "SELL";
-            m_symbol = field(2);
-            date = DateTxtToInt(field(1));
-            m_price = std::atof(field(7));
-            amount = MoneyField(FieldAt(fields, 14), true);
-            m_commission = MoneyField(FieldAt(fields, 10), true) + MoneyField(FieldAt(fields, 12), true);
-        }
-        if (m_quantity == 0) continue;  // header lines read as 0 too
-        if (!IsShareQuantity(m_quantity)) {
-            LOGTRACE("QndConv", 1, "Invalid quantity in line %d of %s", i + 1, static_cast<const char*>(m_inputPath));
-            continue;
+            m_commission += fee;
         }
         if (!CKLXDateTime::IsDate(static_cast<uint32_t>(date < 0 ? 0 : date))) {
-            LOGTRACE("QndConv", 1, "Invalid date in line %d of %s", i + 1, static_cast<const char*>(m_inputPath));
+            RefuseRow(i + 1, m_symbol, "its date is not valid");
             continue;
         }
         m_commission = std::fabs(m_commission);

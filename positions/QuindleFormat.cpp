@@ -65,6 +65,24 @@ double ParseCsvNumber(const char* text) {
     return std::atof(s.c_str());  // atof skips leading blanks and stops at trailing ones
 }
 
+bool ReadCsvNumber(const char* text, double& value) {
+    CTxt t;
+    UnquoteCsvField(text ? text : "", t);
+    std::string s;
+    for (const char* p = t; *p; ++p) {
+        if (*p == ',') continue;  // thousands
+        // Digits, sign, point and exponent only: "inf", "nan" and hexadecimal are no amounts.
+        if (!std::strchr("0123456789.-+eE", *p)) return false;
+        s += *p;
+    }
+    if (s.empty()) return false;
+    char* end = nullptr;
+    const double v = std::strtod(s.c_str(), &end);
+    if (end != s.c_str() + s.size() || !std::isfinite(v)) return false;
+    value = v;
+    return true;
+}
+
 int64_t RoundToInt64Dbl(double v, int scale) {
     if (scale == 0) return 0;
     const double offset = 5.1 / (10.0 * scale);  // 0.51 after the multiplication

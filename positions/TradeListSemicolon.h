@@ -30,12 +30,15 @@ public:
     // symbol: given to every position (at most 10 characters); commission: the total per trade.
     CSemicolonTradeList(const char* symbol, double commission);
 
-    // One row after the header. A new position when the row closes a trade with valid entry and exit
-    // date-times (the caller owns it), else null.
-    CPosRec* AddRow(const char* row);
+    // One row after the header, line its number in the file (from 1). A new position when the row
+    // closes a trade with valid entry and exit date-times (the caller owns it), else null; refusal
+    // then names the line and the number that does not read, when that is why ("Line 5: the entry
+    // price \"19x4\" is not a number"), and is empty otherwise.
+    CPosRec* AddRow(const char* row, int line, CTxt& refusal);
 
 private:
     CTxt m_symbol;
     double m_commission;
-    CTxtArray m_entry;  // fields of the last entry row
+    CTxtArray m_entry;   // fields of the last entry row
+    int m_entryLine = 0;  // its line
 };

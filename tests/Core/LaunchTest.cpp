@@ -116,3 +116,19 @@ TEST(Launch, FolderOfFileIsLowerCasedAndCompleted) {
     longPath += "/x.exe";
     EXPECT_LE(GetFolderOfFile(longPath.c_str(), folder), 260);
 }
+
+TEST(Launch, FolderOfAFileInTheRootIsTheRootOfTheCurrentDrive) {
+    CTxt current;
+    LaunchCurrentFolder(current);
+    const char* cur = current;
+    // Natively there is no drive: the empty folder stays.
+    std::string root = cur[0] && cur[1] == ':' ? std::string(1, static_cast<char>(std::tolower(cur[0]))) + ":/" : "";
+    for (const char* path : {"/x.exe", "\\x.exe"}) {
+        char folder[300] = "unchanged";
+        EXPECT_EQ(static_cast<int>(root.size()), GetFolderOfFile(path, folder)) << path;
+        EXPECT_EQ(root, folder) << path;
+    }
+    char folder[300];
+    GetFolderOfFile("/Tools/x.exe", folder);
+    EXPECT_EQ(root.empty() ? "/tools" : root + "tools", folder);
+}

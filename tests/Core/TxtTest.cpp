@@ -185,6 +185,25 @@ TEST(TxtFormat, FormatsIntoTheText) {
     EXPECT_STREQ(t, "[-9000000000|002.8]");
 }
 
+TEST(TxtFormat, AnUnknownConversionPrintsItsLetter) {
+    struct Case {
+        const char* format;  // formatted with the arguments "r", "Daily"
+        const char* expected;
+    };
+    static const Case kCases[] = {
+        {"a%Pb", "aPb"},
+        {"%s/%P_%s", "r/P_Daily"},
+        {"%-5.2Pz%s", "Pzr"},  // flags, width and precision go with the letter
+        {"%s%%%s", "r%Daily"},
+    };
+    for (const Case& c : kCases) {
+        const char* format = c.format;  // not a literal: the compiler would refuse the unknown letters
+        CTxt t;
+        t.Format(format, "r", "Daily");
+        EXPECT_STREQ(t, c.expected) << c.format;
+    }
+}
+
 TEST(TxtFormat, LongResultsAreCutAtOneHundredThousand) {
     std::string big(150000, 'q');
     CTxt t;

@@ -247,6 +247,34 @@ TEST_F(CapitalReport, AnswersAndFailures) {
     EXPECT_STREQ(value, "NO");
 }
 
+// The trading period comes from the positions wherever the set came from: a trade list opened
+// as File > Open does, and a set put together in memory and then saved.
+TEST_F(CapitalReport, WorksOnAnImportedListAndOnASavedSet) {
+    // 10:07-10:52 is in the slots 10:00 ... 11:00, 14:00-14:20 in 14:00 ... 14:30: 8 of the 64
+    // slots of the two days.
+    const std::string list = folder.File("Trades.txt");
+    WriteFileBytes(list,
+                   "ES,1/6/2014,10:07:00,1/6/2014,10:52:00,1,1830.25,1832.50,112.50,4.50,A\r\n"
+                   "ES,1/7/2014,14:00:00,1/7/2014,14:20:00,-1,1833,1834.25,-62.50,4.50,B\r\n");
+    const char* kInMarket = "In Mkt,12.50,%,8 from 64";
+    CPosSet imported;
+    CTxt msg;
+    ASSERT_EQ(0, imported.Open(list.c_str(), msg, 0)) << msg;
+    prompts.yesNoAnswers = {true, false};
+    EXPECT_GT(imported.CapitalAnalysis(msg), 0) << msg;
+    EXPECT_EQ(std::string(msg), folder.File("Trades-TrdHist.CSV"));
+    EXPECT_EQ(ReportLines(folder.File("Trades-TrdHist.CSV"))[2], kInMarket);
+
+    CPosSet built;
+    FillSet(built, {Pos("ES", 20140106, 100700, 20140106, 105200), Pos("ES", 20140107, 140000, 20140107, 142000)});
+    CTxt path = folder.File("Built.qonl").c_str();
+    ASSERT_EQ(0, built.SaveZVM(path, 0, 0)) << path;
+    built.currentFile = built.filePath;  // as the document does after a save
+    prompts.yesNoAnswers = {true, false};
+    EXPECT_GT(built.CapitalAnalysis(msg), 0) << msg;
+    EXPECT_EQ(ReportLines(folder.File("Built-TrdHist.CSV"))[2], kInMarket);
+}
+
 // The binary search finds what a scan from the first slot finds.
 TEST(PosMarketGrid, FindSlotAgreesWithTheLinearScan) {
     for (const bool allDay : {false, true}) {

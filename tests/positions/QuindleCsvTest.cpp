@@ -138,6 +138,39 @@ TEST_F(QuindleTest, BrokerCsvHeaderProblems) {
     EXPECT_EQ(-1, c.AddFile(folder.File("Missing.csv").c_str(), msg));
 }
 
+// A row whose fields do not read as a transaction is refused and named, never turned into a zero,
+// a rounded size or a value cut at the first odd character.
+TEST_F(QuindleTest, BrokerCsvRowsThatAreNoTransaction) {
+    const struct {
+        const char* quantity;
+        const char* price;
+        const char* commission;
+        const char* reason;
+    } cases[] = {
+        {"0.5", "100", "-1.00", "quantity \"0.5\" is not a whole number of shares"},
+        {"-1.5", "110", "-1.00", "quantity \"-1.5\" is not a whole number of shares"},
+        {"ten", "100", "-1.00", "quantity \"ten\" is not a number"},
+        {"100", "abc", "-1.00", "price \"abc\" is not a number"},
+        {"100", "", "-1.00", "price is empty"},
+        {"100", "nan", "-1.00", "price \"nan\" is not a number"},
+        {"100", "inf", "-1.00", "price \"inf\" is not a number"},
+        {"100", "3|7.50", "-1.00", "price \"3|7.50\" is not a number"},
+        {"100", "0x10", "-1.00", "price \"0x10\" is not a number"},
+        {"100", "36.48", "1.0O", "commission \"1.0O\" is not a number"},
+    };
+    for (const auto& t : cases) {
+        const std::string path = folder.File("Bad.csv");
+        WriteFileBytes(path, std::string(kBrokerHeader) + "\"U1\",\"MSFT\",\"1\",\"" + t.quantity + "\",\"" + t.price +
+                                 "\",\"" + t.commission + "\",\"BUY\",\"20140203\",\"093000\"\r\n");
+        CQuindleConv c;
+        CTxt msg;
+        c.SetType("IBCSV", msg);
+        EXPECT_EQ(0, c.AddFile(path.c_str(), msg)) << t.reason;
+        ASSERT_EQ(1, c.GetRefusedRows().GetSize()) << t.reason;
+        EXPECT_EQ(std::string(c.GetRefusedRows().GetAtTxt(0)), "Line 2 (MSFT) of " + path + " refused: " + t.reason);
+    }
+}
+
 TEST_F(QuindleTest, BrokerCsvDateTimeColumn) {
     WriteFileBytes(folder.File("Dt.csv"),
              "\"Symbol\",\"Date/Time\",\"Quantity\",\"Price\",\"Commission\",\"Buy/Sell\",\"G\",\"H\",\"I\"\r\n"
@@ -187,6 +220,38 @@ TEST_F(QuindleTest, DelimitedLists) {
     }
 }
 
+// The delimited lists refuse and name their rows as the broker file does; a header is passed over.
+TEST_F(QuindleTest, DelimitedRowsThatAreNoTransaction) {
+    const struct {
+        const char* type;
+        const char* file;
+        const char* refused;
+    } cases[] = {
+        {"CSV1", "Qty,Symbol,Date,x,x,Price,Amount,Commission\r\n1.5,MSFT,20140203,x,x,36.48,3649.00,1.00\r\n",
+         "Line 2 (MSFT) of %s refused: quantity \"1.5\" is not a whole number of shares"},
+        {"CSV1", "Qty,Symbol,Date,x,x,Price,Amount,Commission\r\n100,MSFT,20140203,x,x,3|6.48,3649.00,1.00\r\n",
+         "Line 2 (MSFT) of %s refused: price \"3|6.48\" is not a number"},
+        {"CSV2", "Date,Side,Qty,Symbol,x,Price,Amount,Commission\r\n20140203,buy,10,amzn,x,abc,\"$12,345.00\",$1.00\r\n",
+         "Line 2 (AMZN) of %s refused: price \"abc\" is not a number"},
+        {"CSV3",
+         "Date,Symbol,3,4,Qty,6,Price,8,9,10,Comm,12,Fee,14,Amount\r\n20140203,IBM,,,-50,,190,,,,(1.00),,(0.25),,nan\r\n",
+         "Line 2 (IBM) of %s refused: amount \"nan\" is not a number"},
+    };
+    for (const auto& t : cases) {
+        const std::string path = folder.File("List.csv");
+        WriteFileBytes(path, t.file);
+        CQuindleConv c;
+        CTxt msg;
+        ASSERT_EQ(0, c.SetType(t.type, msg));
+        EXPECT_EQ(0, c.AddFile(path.c_str(), msg)) << msg;
+        EXPECT_TRUE(Lines(c).empty()) << t.refused;
+        ASSERT_EQ(1, c.GetRefusedRows().GetSize()) << t.refused;
+        char expected[400];
+        std::snprintf(expected, sizeof expected, t.refused, path.c_str());
+        EXPECT_STREQ(c.GetRefusedRows().GetAtTxt(0), expected);
+    }
+}
+
 TEST_F(QuindleTest, BrokerCsvImportedIntoALoadedSet) {
     // Quoted headers, an empty commission and a quoted "1,234.50" price, opened like any file.
     const std::string statement =
@@ -222,6 +287,37 @@ TEST_F(QuindleTest, BrokerCsvImportedIntoALoadedSet) {
     EXPECT_FALSE(std::filesystem::exists(folder.File("IB_20140514_100000_Pos.CSV")));
     EXPECT_TRUE(std::filesystem::exists(folder.File("IB_20140514_100000_Rpt.txt")));
     EXPECT_EQ(std::string(set.currentFile), "IB_20140514_100000.qonl");
+}
+
+// A statement opened as File > Open does: its sound trades become positions, its fractional and
+// unreadable rows are named in the message and in the converter's report.
+TEST_F(QuindleTest, BrokerCsvWithRefusedRowsImportedIntoASet) {
+    const std::string statement = folder.File("Fractions.csv");
+    WriteFileBytes(statement, std::string(kBrokerHeader) +
+                                  "\"U1\",\"MSFT\",\"1\",\"100\",\"36.48\",\"-1.00\",\"BUY\",\"20140203\",\"093000\"\r\n"
+                                  "\"U1\",\"SPY\",\"1\",\"1.5\",\"100\",\"0\",\"BUY\",\"20140203\",\"093100\"\r\n"
+                                  "\"U1\",\"SPY\",\"1\",\"-1.5\",\"110\",\"0\",\"SELL\",\"20140204\",\"093100\"\r\n"
+                                  "\"U1\",\"MSFT\",\"1\",\"-100\",\"37.50\",\"-1.00\",\"SELL\",\"20140204\",\"101500\"\r\n"
+                                  "\"U1\",\"IBM\",\"1\",\"10\",\"nan\",\"-1.00\",\"BUY\",\"20140205\",\"101500\"\r\n");
+    CurrentFolder here(folder.Path());
+    CPosSet set;
+    CTxt error;
+    ASSERT_EQ(0, set.Open(statement.c_str(), error, 0)) << error;
+    ASSERT_EQ(set.GetPosCount(), 1);
+    EXPECT_EQ(SymbolOf(*set.GetPos(0)), "MSFT");
+    EXPECT_EQ(set.GetPos(0)->volume, 100);
+    EXPECT_FLOAT_EQ(set.GetPos(0)->profit, 100.0f);
+    const std::string message(error);
+    EXPECT_NE(message.find("3 row(s) refused, see IB_20140514_100000_Rpt.txt\r\nLine 3 (SPY) of "
+                           "IB_20140514_100000.csv refused: quantity \"1.5\" is not a whole number of shares"),
+              std::string::npos)
+        << message;
+    const std::string report = ReadFileBytes(folder.File("IB_20140514_100000_Rpt.txt"));
+    for (const char* named : {"Line 3 (SPY) of IB_20140514_100000.csv refused: quantity \"1.5\"",
+                              "Line 4 (SPY) of IB_20140514_100000.csv refused: quantity \"-1.5\"",
+                              "Line 6 (IBM) of IB_20140514_100000.csv refused: price \"nan\" is not a number",
+                              "3 Error(s) occurred"})
+        EXPECT_NE(report.find(named), std::string::npos) << named << "\n" << report;
 }
 
 TEST_F(QuindleTest, ClipboardTradesBecomeBrokerLines) {

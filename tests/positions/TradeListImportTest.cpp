@@ -445,3 +445,91 @@ TEST_F(TradeListImport, PositionListIsWrittenExactlyAndReadsBack) {
     EXPECT_EQ(std::string(error).rfind("Cannot open output " + folder.File("No/List.csv") + " (", 0), 0u)
         << error;
 }
+
+// A line is a position only when its dates, size and prices read as such: a daily quote file
+// opened as a trade list ends in the message with the reason, and leaves the set as it was.
+TEST_F(TradeListImport, LinesWhoseNumbersDoNotReadAreNoPositions) {
+    CPosSet set;
+    CTxt error;
+    ASSERT_EQ(0, set.Open(PosDataFile("PlainList.txt").c_str(), error, 0)) << error;
+    const int before = set.GetPosCount();
+    const struct {
+        const char* name;
+        const char* text;
+        const char* reason;
+    } cases[] = {
+        {"orcl-2000-yahoofinance.csv",
+         "Date,Open,High,Low,Close,Volume\r\n"
+         "2000-01-03,124.62,125.19,111.62,118.12,98122000\r\n"
+         "2000-01-04,115.50,118.62,105.00,107.69,116824800\r\n",
+         "Line 2: its entry price is missing or not a number"},
+        {"quotes.csv",
+         "Date,Open,High,Low,Close,Adj Close,Volume\r\n"
+         "2000-01-03,124.62,125.19,111.62,118.12,118.12,98122000\r\n",
+         "Line 2: its exit price is missing or not a number"},
+        {"size.txt", "GE,3/3/2014,09:30,3/3/2014,15:00,ten,25.1,25.4,30,1\r\n", "Line 1: its size is not a number"},
+        {"entry.txt", "GE,3/3/2014,09:30,3/3/2014,15:00,100,25.1x,25.4,30,1\r\n",
+         "Line 1: its entry price is missing or not a number"},
+        {"exit.txt", "GE,3/3/2014,09:30,3/3/2014,15:00,100,25.1,nan,30,1\r\n",
+         "Line 1: its exit price is missing or not a number"},
+        {"date.txt", "GE,someday,09:30,3/3/2014,15:00,100,25.1,25.4,30,1\r\n",
+         "Line 1: its entry date and time do not read as a date-time"},
+    };
+    for (const auto& c : cases) {
+        const std::string path = folder.File(c.name);
+        WriteFileBytes(path, c.text);
+        EXPECT_EQ(POSSET_IMPORT_FAILED, set.Open(path.c_str(), error, 0)) << c.name;
+        const std::string message(error);
+        EXPECT_EQ(message.rfind("No positions found in " + path, 0), 0u) << message;
+        const std::string last = std::string("\r\n") + c.reason;  // the reason ends the message
+        EXPECT_TRUE(message.size() > last.size() && message.compare(message.size() - last.size(), last.size(), last) == 0)
+            << message;
+        EXPECT_EQ(set.GetPosCount(), before) << "the set is left as it was";
+    }
+}
+
+// A semicolon list is written with the decimal mark of the platform's country; a number that does
+// not read as a whole refuses its trade with its line, never a value cut from it.
+TEST_F(TradeListImport, SemicolonListWithDecimalCommas) {
+    const char* kHeader = " Trade #; Order #; Type; Signal; Date; Time; Price; Contracts; Profit; Run-up; Drawdown; Eff;\r\n";
+    const struct {
+        const char* entryPrice;
+        const char* profit;
+        float price, pl;
+    } cases[] = {
+        {"1904,5", "$225,00", 1904.5f, 225},
+        {"1.904,25", "$1.225,50", 1904.25f, 1225.5f},
+        {"1,904.25", "$1,225.50", 1904.25f, 1225.5f},
+        {"1904", "(1.234,5)", 1904, -1234.5f},
+        {"1.904.250", "$0", 1904250, 0},
+    };
+    for (const auto& c : cases) {
+        const std::string path = folder.File("Comma.csv");
+        WriteFileBytes(path, std::string(kHeader) + "1;1;Buy;Long;01/06/2014;09:31;" + c.entryPrice + ";2;" + c.profit +
+                                 ";$300,00;($50,00);75%;\r\n;2;ExitLong;LX;01/06/2014;10:15;1906,75;2;\r\n");
+        CPosSet set;
+        CTxt error;
+        ASSERT_EQ(0, set.Open(path.c_str(), error, 0)) << c.entryPrice << ": " << error;
+        ASSERT_EQ(set.GetPosCount(), 1) << c.entryPrice;
+        EXPECT_FLOAT_EQ(set.GetPos(0)->entryPrice, c.price) << c.entryPrice;
+        EXPECT_FLOAT_EQ(set.GetPos(0)->exitPrice, 1906.75f) << c.entryPrice;
+        EXPECT_FLOAT_EQ(set.GetPos(0)->profit, c.pl) << c.entryPrice;
+        EXPECT_EQ(set.GetPos(0)->volume, 2) << c.entryPrice;
+    }
+
+    const std::string path = folder.File("Unread.csv");
+    WriteFileBytes(path, std::string(kHeader) +
+                             "1;1;Buy;Long;01/06/2014;09:31;1904,5;2;$225,00;$300,00;($50,00);75%;\r\n"
+                             ";2;ExitLong;LX;01/06/2014;10:15;1906,75;2;\r\n"
+                             "2;3;Buy;Long;01/07/2014;09:31;19x4,5;2;$225,00;$300,00;($50,00);75%;\r\n"
+                             ";4;ExitLong;LX;01/07/2014;10:15;1906,75;2;\r\n"
+                             "3;5;Sell;Short;01/08/2014;09:31;1904,5;2;$225,00;$300,00;($50,00);75%;\r\n"
+                             ";6;ExitShort;SX;01/08/2014;10:15;1906,7,5;2;\r\n");
+    CPosSet set;
+    CTxt error;
+    ASSERT_EQ(0, set.Open(path.c_str(), error, 0)) << error;
+    EXPECT_EQ(set.GetPosCount(), 1);
+    EXPECT_EQ(std::string(error), "2 trade(s) of " + path +
+                                      " refused, their numbers do not read\r\nLine 4: the entry price \"19x4,5\" is "
+                                      "not a number");
+}
