@@ -272,12 +272,21 @@ TEST_F(MenuCommands, MergeIntoANewFileRebuildsTheTree) {
     CopyFileA(file.c_str(), prompts.openFile.c_str(), FALSE);
     prompts.formValue = "Merged";
     IniSetBool("Vostrel", "ConsolidatePositions", 0);  // the copies stay positions of their own
+    Post(ID_CMD_EQUITY);
     Post(ID_CMD_MERGE);
     EXPECT_TRUE(Exists(data + "\\Merged.qonl")) << BoxTexts();
     EXPECT_EQ(Set().GetPosCount(), 2 * held);
     EXPECT_EQ(std::string(static_cast<const char*>(Tree().GetItemText(Tree().GetRootItem()))).rfind("Merged.qonl, ", 0), 0u)
         << static_cast<const char*>(Tree().GetItemText(Tree().GetRootItem()));
     EXPECT_EQ(Title().rfind("Merged.qonl - ", 0), 0u) << Title();
+    // The right pane shows the merged set at once.
+    CKLXChartWnd* chart = Frame().GetRightPane()->GetChart();
+    ASSERT_NE(chart, nullptr);
+    const std::string chartTitle = static_cast<const char*>(chart->title);
+    EXPECT_NE(chartTitle.find("(" + std::to_string(2 * held) + " Trades)"), std::string::npos) << chartTitle;
+    UpdateWindow(Frame().GetHwnd());
+    Pump();
+    EXPECT_TRUE(wintest::SaveScreenshot("Quonel-merge-redraws-the-chart"));
 }
 
 TEST_F(MenuCommands, FillDatesTakesThePeriodOfTheRightClickedBranch) {
