@@ -248,7 +248,9 @@ void CLeftViewCommands::Redraw() { RefreshOrBox(); }
 
 void CLeftViewCommands::MonteCarlo() {
     CTxt message;
-    if (m_set.MonteCarlo(message, nullptr, 1) < 0) return ErrorBox(message);
+    const int result = m_set.MonteCarlo(message, nullptr, 1);
+    if (EntryBacktestFinished(result)) return InfoBox(message);
+    if (result < 0) return ErrorBox(message);
     PosSetPrompts().OpenReport(message);
 }
 
