@@ -91,6 +91,9 @@ TEST_F(PlatformRemote, TheWatchSavesANewReportOnceAndStartsTheProgram) {
     KlxSetProgramPath((folder + "\\VostrelAutoSave.exe").c_str());
     SetGlobalAppValue("AUTOSTART", "1", "Vostrel");
     BoxRecorder boxes;
+    // The position file the program opens the report through.
+    CreateDirectoryA((folder + "\\MhtSave").c_str(), nullptr);
+    WriteFileBytes(folder + "\\MhtSave\\Report00001.qonl", "positions");
 
     CFakePlatformSession platform({"workspace Alpha", "chart MSFT|5 min", std::string("report ") + kReportTitle});
     ASSERT_TRUE(platform.Ready());
