@@ -6,6 +6,7 @@
 #include <string>
 #include "Core/FileSys.h"
 #include "Core/FileUtil.h"
+#include "Core/SystemTextInserts.h"
 
 namespace {
 
@@ -91,7 +92,7 @@ std::string OsErrorText(int code) {
                              static_cast<DWORD>(code), 0, text, sizeof text, nullptr);
     while (n > 0 && (text[n - 1] == '\r' || text[n - 1] == '\n' || text[n - 1] == ' ')) text[--n] = 0;
     if (n == 0) snprintf(text, sizeof text, "system error %d", code);
-    return text;
+    return FillSystemTextInserts(text, nullptr);
 }
 
 int OsRemoveFile(const char* path) { return DeleteFileA(path) ? 0 : static_cast<int>(GetLastError()); }

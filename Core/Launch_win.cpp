@@ -9,13 +9,23 @@
 #include <shellapi.h>
 #include <cctype>
 #include <cstring>
+#include <string>
 #include <vector>
 
 namespace {
-void ShowLaunchError(DWORD code, const char* what) {
+// The file a launch names: the whole text of a document, the program of a command line (its
+// quoted first part, or its first word).
+std::string LaunchedFile(const char* what, bool commandLine) {
+    std::string text = what ? what : "";
+    if (!commandLine) return text;
+    if (!text.empty() && text[0] == '"') return text.substr(1, text.find('"', 1) - 1);
+    return text.substr(0, text.find(' '));
+}
+
+void ShowLaunchError(DWORD code, const char* what, bool commandLine) {
     CTxt sys, text;
     SetLastError(code);
-    sys.GetSysErrMsg();
+    sys.GetSysErrMsg(LaunchedFile(what, commandLine).c_str());
     text.Format("File Launch Error (%d) in:\r\n%s\r\n%s", static_cast<int>(code), what,
                 static_cast<const char*>(sys));
     KlxMsgBox(nullptr, text, "Error", KLX_MB_OK | KLX_MB_ICONERROR);
@@ -45,7 +55,7 @@ int OpenThroughShell(const CLaunchRequest& request, int showError) {
     if (!ShellExecuteExA(&info)) {
         DWORD code = GetLastError();
         if (code == 0) code = static_cast<DWORD>(reinterpret_cast<INT_PTR>(info.hInstApp));
-        if (showError == 1) ShowLaunchError(code, request.text);
+        if (showError == 1) ShowLaunchError(code, request.text, false);
         return -static_cast<int>(code);
     }
     CScopedHandle started(info.hProcess);  // null when the shell started no process
@@ -94,7 +104,7 @@ int LaunchStart(const CLaunchRequest& request, int showError) {
     if (!request.commandLine) {
         if (GetWinVersion() > 8999) return OpenBrowser(request.text, request.wait ? 1 : 0);
         if (!LaunchFileExists(request.text)) {
-            ShowLaunchError(GetLastError(), request.text);
+            ShowLaunchError(GetLastError(), request.text, false);
             return -1;
         }
         return OpenThroughShell(request, showError);
@@ -111,7 +121,7 @@ int LaunchStart(const CLaunchRequest& request, int showError) {
     if (!CreateProcessA(nullptr, line.data(), nullptr, nullptr, FALSE, creation, nullptr, nullptr, &startup,
                         &process)) {
         DWORD code = GetLastError();
-        if (showError == 1) ShowLaunchError(code, request.text);
+        if (showError == 1) ShowLaunchError(code, request.text, true);
         return -static_cast<int>(code);
     }
     CScopedHandle thread(process.hThread), started(process.hProcess);

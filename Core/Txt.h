@@ -67,7 +67,9 @@ public:
     // Natively there is no such formatter: empty text and -1.
     int FormatMessageA(const char* source, ...);
     int FormatMessageA(unsigned stringId, ...);
-    int GetSysErrMsg();  // the system's text for the thread's last error (errno natively); the length
+    // The system's text for the thread's last error (errno natively), its inserts ("%1") filled
+    // with insert or left out (Core/SystemTextInserts.h); the length.
+    int GetSysErrMsg(const char* insert = nullptr);
     int MakeValueTxt(double v, int decimals);
     int MakeHexValue(int v, int digits);
     int GetHex(unsigned long v, int kind);

@@ -19,7 +19,7 @@ int CTxt::FormatMessageA(unsigned, ...) {
     return -1;
 }
 
-int CTxt::GetSysErrMsg() {
+int CTxt::GetSysErrMsg(const char*) {
     const char* message = std::strerror(errno);
     int n = static_cast<int>(std::strlen(message));
     ReadFromRam(message, n < 999 ? n : 999);  // the system's texts are cut at 1000 bytes with the zero

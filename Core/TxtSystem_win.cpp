@@ -1,7 +1,9 @@
 // CTxt members that ask Windows: the string table, the message formatter, system error texts.
 #include "Core/WinPrelude.h"
 #include "Core/Txt.h"
+#include "Core/SystemTextInserts.h"
 #include <new>
+#include <string>
 
 namespace {
 // The module holding this code: the program, or the library it is linked into, whose string table
@@ -75,11 +77,12 @@ int CTxt::FormatMessageA(unsigned stringId, ...) {
     return n;
 }
 
-int CTxt::GetSysErrMsg() {
+int CTxt::GetSysErrMsg(const char* insert) {
     DWORD error = GetLastError();
     char buffer[1000];
     DWORD n = ::FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, error, 0,
                                buffer, sizeof buffer, nullptr);
-    ReadFromRam(buffer, static_cast<int>(n));
+    const std::string text = FillSystemTextInserts(std::string(buffer, n), insert);
+    ReadFromRam(text.data(), static_cast<int>(text.size()));
     return m_length;
 }

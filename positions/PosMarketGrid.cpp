@@ -6,7 +6,7 @@
 #include "positions/PosRec.h"
 
 CMarketGrid::CMarketGrid(const CMarketGridSettings& settings) : m_settings(settings) {
-    if (m_settings.increment < 1) m_settings.increment = 1;
+    m_settings.increment = std::clamp(m_settings.increment, 1, kMaxMarketIncrement);
     m_step = m_settings.increment * 60;
 }
 

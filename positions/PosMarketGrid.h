@@ -15,8 +15,11 @@
 
 class CPosRec;
 
+// The longest slot: one day (a longer one would leave no slot in a day's grid).
+constexpr int kMaxMarketIncrement = 1440;
+
 struct CMarketGridSettings {
-    int increment = 15;       // slot length in minutes, at least 1
+    int increment = 15;       // slot length in minutes, 1 .. kMaxMarketIncrement
     int marketStart = 83000;  // HHMMSS of the first slot of a day
     int marketEnd = 161500;   // HHMMSS of the last slot of a day
     bool satSun = false;      // Saturdays and Sundays are trading days

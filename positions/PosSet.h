@@ -136,6 +136,7 @@ enum : int {
     kUnknownCommand = -1,   // the command word is not ITM: "Unknown Command '%s' in: %s"
     kRunFilesFailed = -2,   // the run's definition or event file could not be written
     kBadSteps = -3,         // a step count below 1, or too many permutations
+    kNoTrades = -4,         // every permutation ran, but no trade was replayed (nothing to manage)
 };
 }  // namespace PosEntryBT
 

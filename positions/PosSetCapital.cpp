@@ -96,7 +96,13 @@ int CPosSet::CapitalAnalysis(CTxt& msg) {
     }
 
     CMarketGridSettings settings;
-    settings.increment = std::max(1, IniGetInt("SYS", "MarketInc", 15));
+    const int increment = IniGetInt("SYS", "MarketInc", 15);
+    if (increment > kMaxMarketIncrement) {
+        msg.Format("Invalid MarketInc=%d in section SYS: enter a slot length of 1 to %d minutes", increment,
+                   kMaxMarketIncrement);
+        return PosCapital::kBadSetting;
+    }
+    settings.increment = std::max(1, increment);
     CTxt startText, endText;
     if (!ReadMarketTime("MarketStart", "8:30", start, startText)) {
         msg.Format("Invalid MarketStart=%s in section SYS: enter a time of day such as 8:30",

@@ -16,6 +16,7 @@
 #include "bars/BTRunCtx.h"
 #include "bars/BarMgrSet.h"
 #include "bars/BarType.h"
+#include "positions/PosDailyBars.h"
 #include "positions/PosEntryBT.h"
 #include "positions/PosRec.h"
 #include "positions/PosSet.h"
@@ -50,43 +51,59 @@ public:
         int& start = m_startBars[static_cast<size_t>(index)];
         if (start != kStartUnknown) return start;
         start = kNoStart;
-        if (!Load(*bars, symbol, index)) return start;
+        if (!Load(*bars, symbol, index, pos)) return start;
         const int found = bars->FindBar(&pos.entry, 0);
         if (found >= 0) start = found;
         return start;
     }
 
+    // The positions left out for want of daily bars, as "Position#%d SYMBOL" each (the first ten,
+    // then " and %d more"), and the reason of the first.
+    void NotRun(CTxt& out) const {
+        out = m_notRun;
+        if (m_notRunCount <= kNotRunNamed) return;
+        CTxt more;
+        more.Format(" and %d more", m_notRunCount - kNotRunNamed);
+        out += more;
+    }
+    const CTxt& FirstReason() const { return m_firstReason; }
+
 private:
-    // Brings the symbol's daily bars up to date and loads them, once per symbol and run. false when
-    // the download failed (logged for each position it leaves out).
-    bool Load(CBarMgr& bars, const CTxt& symbol, int index) {
-        if (bars.GetSize() > 0) return true;
+    // Brings the symbol's daily bars up to date and loads them, once per symbol and run; when the
+    // download cannot run, the local daily file serves the positions it covers. false when the
+    // position has no bars to run on (logged, and named once in the run's result).
+    bool Load(CBarMgr& bars, const CTxt& symbol, int index, const CPosRec& pos) {
         auto tried = m_loads.find(&bars);
         if (tried == m_loads.end()) {
-            CSymInfo info(symbol);
             CTxt msg;
-            const int result = m_bars.LoadDailyYahoo(&info, msg, 0);
-            tried = m_loads.emplace(&bars, LoadResult{result >= 0, msg}).first;
-            if (result >= 0) {
-                bars.SetDataFolderPath(m_folder);
-                bars.SetFlag(CBarMgr::kFlagNoProgress, 1);
-                CTxt loadMsg;
-                bars.LoadSymbol(symbol, kBarDaily, 1, loadMsg);
-                // Loading names the manager after its file ("AAA_Daily"): the set must go on finding
-                // it by the symbol, or every later position and permutation would get an empty one.
-                bars.SetID(symbol);
-            }
+            const int result = LoadPositionDailyBars(m_bars, 0, m_folder, symbol, bars, msg);
+            // Loading names the manager after its file ("AAA_Daily"): the set must go on finding
+            // it by the symbol, or every later position and permutation would get an empty one.
+            bars.SetID(symbol);
+            tried = m_loads.emplace(&bars, LoadResult{result, msg}).first;
         }
-        if (!tried->second.downloaded) {
-            LOGTRACE("RunBT", 1, "Cannot load Daily Data for %s (%s)- Position#%d", static_cast<const char*>(symbol),
-                     static_cast<const char*>(tried->second.msg), index + 1);
-            return false;
+        const LoadResult& load = tried->second;
+        if (load.result == PosDailyBars::kDownloaded ||
+            (load.result == PosDailyBars::kLocalOnly && DailyBarsCoverPosition(bars, pos)))
+            return true;
+        CTxt why;
+        if (load.result == PosDailyBars::kLocalOnly)
+            DescribeLocalDailyBars(bars, load.msg, why);
+        else
+            why = load.msg;
+        LOGTRACE("RunBT", 1, "Cannot load Daily Data for %s (%s)- Position#%d", static_cast<const char*>(symbol),
+                 static_cast<const char*>(why), index + 1);
+        if (++m_notRunCount <= kNotRunNamed) {
+            CTxt name;
+            name.Format("%sPosition#%d %s", m_notRun.IsEmpty() ? "" : ", ", index + 1, static_cast<const char*>(symbol));
+            m_notRun += name;
         }
-        return true;
+        if (m_firstReason.IsEmpty()) m_firstReason = why;
+        return false;
     }
 
     struct LoadResult {
-        bool downloaded;
+        int result;
         CTxt msg;
     };
 
@@ -94,6 +111,9 @@ private:
     CBarMgrSet m_bars;
     std::vector<int> m_startBars;  // per position index
     std::unordered_map<const CBarMgr*, LoadResult> m_loads;
+    static constexpr int kNotRunNamed = 10;  // positions named in the result; the rest are counted
+    CTxt m_notRun, m_firstReason;
+    int m_notRunCount = 0;
 };
 
 // The entry and the exit event of one trade, through the run context's first record. Both carry
@@ -150,6 +170,7 @@ int CPosSet::RunBT(const char* command, CTxt& msg) {
         const int permutations = cmd.Permutations();
         const int positions = GetPosCount();
         int permutation = 0;
+        int trades = 0;
         for (const double in : ins) {
             for (const double out : outs) {
                 CTxt text;
@@ -171,6 +192,7 @@ int CPosSet::RunBT(const char* command, CTxt& msg) {
                         msg.Format("Cannot write %s", static_cast<const char*>(ctx.m_eventPath));
                         return PosEntryBT::kRunFilesFailed;
                     }
+                    ++trades;
                 }
             }
         }
@@ -181,8 +203,19 @@ int CPosSet::RunBT(const char* command, CTxt& msg) {
         }
         LOGTRACE("RunBT", 1, "Processed %d Permutations for %s (%s)", permutations, command,
                  static_cast<const char*>(ctx.m_eventPath));
-        msg.Format("Processed %d Permutations for %s", permutations, command);
-        return PosEntryBT::kFinished;
+        if (trades == 0)
+            msg.Format("No trade replayed in %d Permutations for %s", permutations, command);
+        else
+            msg.Format("Processed %d Permutations for %s", permutations, command);
+        CTxt notRun;
+        run.NotRun(notRun);
+        if (notRun.IsFilled()) {
+            msg += "\r\nNot run for want of daily bars: ";
+            msg += notRun;
+            msg += "\r\n";
+            msg += run.FirstReason();
+        }
+        return trades == 0 ? PosEntryBT::kNoTrades : PosEntryBT::kFinished;
     } catch (const std::bad_alloc&) {
         TirvaloClose();
         msg.Format("Out of memory in the entry backtest (%s)", command);

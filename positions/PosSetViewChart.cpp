@@ -6,6 +6,7 @@
 #include "Core/Ini.h"
 #include "Core/Log.h"
 #include "bars/BarType.h"
+#include "positions/PosDailyBars.h"
 #include "positions/PosRec.h"
 #include "positions/PosViewBars.h"
 #include "positions/PosViewHooks.h"
@@ -114,25 +115,25 @@ int CPosSet::ShowPosChart(ViewRun& run) {
         return s;
     }();
 
-    // Daily bars: brought up to date from the quote service, then loaded. The bars of the chart
-    // shown now stay alive until its tracks are gone.
+    // Daily bars: brought up to date from the quote service, then loaded (when the download
+    // cannot run, the local bars that cover the position). The bars of the chart shown now stay
+    // alive until its tracks are gone.
     CTxt folder, msg;
     GetPosChartDataFolder(folder);
     MakeDirs(folder, 0);
     view.barSet.SetDataFolder(folder);
     view.barSet.SetStartDate(kDownloadStartDate);
     view.barSet.GetLastTradingDay();
-    CSymInfo info(symbol);
-    if (view.barSet.LoadDailyGoogle(&info, msg, 0) < 0) {
+    auto bars = std::make_unique<CBarMgr>();  // downloaded but empty: an empty price track
+    const int loaded = LoadPositionDailyBars(view.barSet, 1, folder, symbol, *bars, msg);
+    if (loaded < 0 || (loaded == PosDailyBars::kLocalOnly && !DailyBarsCoverPosition(*bars, *p))) {
+        CTxt why = msg;
+        if (loaded == PosDailyBars::kLocalOnly) DescribeLocalDailyBars(*bars, msg, why);
         text.Format("Cannot load Daily Data for %s (%s)- Position#%d", static_cast<const char*>(symbol),
-                    static_cast<const char*>(msg), run.n);
+                    static_cast<const char*>(why), run.n);
         run.Fail(text);
         return PosView::kNoDailyBars;
     }
-    auto bars = std::make_unique<CBarMgr>();
-    bars->SetDataFolderPath(folder);
-    bars->SetFlag(CBarMgr::kFlagNoProgress, 1);
-    bars->LoadSymbol(symbol, kBarDaily, 1, msg);  // no bars: an empty price track
 
     run.kind = ViewRun::kPosChart;
     pointValue = 1.0f;

@@ -107,6 +107,9 @@ int CPosSet::ExportBinary(ViewRun& run) {
     std::string masked;
     MaskPathComponent(typeName, masked);
     path.AddToFn(masked.c_str(), 1);
+    // The file is a position file whatever the set was read from (a CSV trade list too): the
+    // program started on it opens it by this extension.
+    path.MakeFileExt("qonl");
     const CPosStats& st = *run.stats;
     const int count = st.GetPosCount();
     const CPosRec* first = st.GetPos(0);

@@ -63,7 +63,6 @@ private:
     // own box already (no text).
     void ErrorBox(const char* text) const;
     void InfoBox(const char* text) const;
-    void BuildTreeOrBox();
     // The current item (or the last clicked, or the root) as a chart, or as a list with [Vostrel]
     // Stats set to stats; exportFlag 1 also writes the list to a file.
     void ShowChartItem();
@@ -168,11 +167,6 @@ void CLeftViewCommands::InfoBox(const char* text) const {
     KlxMsgBox(m_main, text, kQuonelBoxTitle, KLX_MB_OK | KLX_MB_ICONINFORMATION | KLX_MB_TOPMOST);
 }
 
-void CLeftViewCommands::BuildTreeOrBox() {
-    CTxt error;
-    if (m_view.BuildTree(&error) < 0) ErrorBox(error);
-}
-
 void CLeftViewCommands::RefreshOrBox() {
     CTxt error;
     if (m_view.Refresh(&error) < 0) ErrorBox(error);
@@ -204,7 +198,8 @@ void CLeftViewCommands::Regroup() {
 void CLeftViewCommands::Merge() {
     CTxt error;
     if (m_set.Merge(error, nullptr, m_main, 1) < 0) return ErrorBox(error);
-    BuildTreeOrBox();
+    // The right pane shows the merged set at once, not the chart of the set before.
+    RefreshOrBox();
 }
 
 void CLeftViewCommands::Overview() {
@@ -246,14 +241,16 @@ void CLeftViewCommands::ExportNewFile() {
 void CLeftViewCommands::FillDates() {
     CTxt message;
     if (m_set.FillDateGaps(FillDatesPeriodLetter(m_data), message, 1) <= 0) return ErrorBox(message);
-    BuildTreeOrBox();
+    RefreshOrBox();
 }
 
 void CLeftViewCommands::Redraw() { RefreshOrBox(); }
 
 void CLeftViewCommands::MonteCarlo() {
     CTxt message;
-    if (m_set.MonteCarlo(message, nullptr, 1) < 0) return ErrorBox(message);
+    const int result = m_set.MonteCarlo(message, nullptr, 1);
+    if (EntryBacktestFinished(result)) return InfoBox(message);
+    if (result < 0) return ErrorBox(message);
     PosSetPrompts().OpenReport(message);
 }
 

@@ -2,6 +2,7 @@
 #include <cctype>
 #include "Core/Ini.h"
 #include "Core/KLXDateTime.h"
+#include "positions/PosEntryBT.h"
 #include "positions/PosSet.h"
 
 int StepDrawdownMode(CPosSet& set) {
@@ -76,4 +77,13 @@ CTxt CaptureFilePath(const char* currentFile, const char* programFolder, const C
     path.Format("%s/ZV_%s.bmp", static_cast<const char*>(folder), static_cast<const char*>(stamp));
     path.MakeFnDOS();
     return path;
+}
+
+bool EntryBacktestFinished(int result) {
+    if (result != PosEntryBT::kFinished) return false;
+    CTxt command, refused;
+    IniReadTxt("Vostrel", "RunEntryBT", "", command);
+    command.Trim();
+    SEntryBTCommand parsed;
+    return command.IsFilled() && ParseEntryBTCommand(command, parsed, refused) == 0;
 }

@@ -1,7 +1,7 @@
 #pragma once
 // The decisions of the program's menu commands that need no window: the two chart-style cycles of
-// the toolbar, the period letter of the date filler, the label a user's answer becomes, and the
-// file a view capture is written to.
+// the toolbar, the period letter of the date filler, the label a user's answer becomes, the file a
+// view capture is written to, and how the Monte Carlo command's result is shown.
 #include "Core/Txt.h"
 
 class CPosSet;
@@ -30,3 +30,8 @@ bool EditedPositionLabel(const char* oldLabel, const char* answer, CTxt& label);
 // "<folder>/ZV_<yyyymmdd_hhmmss>.bmp" with backslashes. The folder is the one of the set's current
 // file; an empty document (no current file) captures into the program folder, never the drive's root.
 CTxt CaptureFilePath(const char* currentFile, const char* programFolder, const CKLXDateTime& now);
+
+// True when the Monte Carlo command ran the entry backtest instead ([Vostrel] RunEntryBT holds a
+// command that reads) and result says that run ended with trades (PosEntryBT::kFinished, the same
+// number as an unknown command word): its "Processed ..." text is news, not an error.
+bool EntryBacktestFinished(int result);

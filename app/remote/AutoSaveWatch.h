@@ -1,8 +1,10 @@
 #pragma once
 // The auto-save watch of the desktop program's auto-save run mode: once a second it looks for a new
 // strategy performance report of the platform, saves it through the remote, and starts the desktop
-// program on the saved file when the machine-wide value AUTOSTART of "Vostrel" is 1. It runs until
-// the file "Stop.txt" appears in the program folder, which it then deletes.
+// program on the saved file when the machine-wide value AUTOSTART of "Vostrel" is 1 and the report's
+// position file (same name, ".qonl") is there to open; without one it says so once (a box) and logs
+// it. A report without trades (no Save As box) is neither counted nor opened. It runs until the
+// file "Stop.txt" appears in the program folder, which it then deletes.
 class CHarnix;
 
 // A launcher with the contract of LaunchProgram (Core/Launch.h).

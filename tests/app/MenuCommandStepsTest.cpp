@@ -101,3 +101,24 @@ TEST(MenuCommandSteps, CaptureFileBesideTheCurrentFileOrInTheProgramFolder) {
     for (const auto& c : cases)
         EXPECT_STREQ(CaptureFilePath(c.currentFile, "D:/Prog", now), c.path) << (c.currentFile ? c.currentFile : "null");
 }
+
+TEST(MenuCommandSteps, AFinishedEntryBacktestIsNewsNotAnError) {
+    AppIniSandbox sandbox;
+    struct Case {
+        const char* command;  // [Vostrel] RunEntryBT
+        int result;
+        bool finished;
+    };
+    const Case cases[] = {
+        {"ITM/10/2/20/4", PosEntryBT::kFinished, true},
+        {" itm/10/2/20/4 ", PosEntryBT::kFinished, true},
+        {"ITMX/10/2/20/4", PosEntryBT::kUnknownCommand, false},  // the same number, an error
+        {"ITM/10/2/20/4", PosEntryBT::kNoTrades, false},
+        {"ITM/10/2/20/4", PosEntryBT::kRunFilesFailed, false},
+        {"", -1, false},  // the Monte Carlo table itself
+    };
+    for (const Case& c : cases) {
+        IniWriteString("Vostrel", "RunEntryBT", c.command);
+        EXPECT_EQ(EntryBacktestFinished(c.result), c.finished) << c.command << " " << c.result;
+    }
+}

@@ -22,8 +22,11 @@
 #include "app/quonel/MainFrame.h"
 #include "app/quonel/QuonelApp.h"
 #include "app/quonel/Resource.h"
+#include "DailyBarsSeed.h"
+#include "bars/WalkForwardFiles.h"
 #include "positions/PosRec.h"
 #include "positions/PosStats.h"
+#include "positions/PosViewHooks.h"
 #include "positions/PosSetPrompts.h"
 #include "ui/DialogDriver.h"
 #include "win/WinTestSupport.h"
@@ -384,12 +387,21 @@ TEST_F(MenuCommands, MergeIntoANewFileRebuildsTheTree) {
     CopyFileA(file.c_str(), prompts.openFile.c_str(), FALSE);
     prompts.formValue = "Merged";
     IniSetBool("Vostrel", "ConsolidatePositions", 0);  // the copies stay positions of their own
+    Post(ID_CMD_EQUITY);
     Post(ID_CMD_MERGE);
     EXPECT_TRUE(Exists(data + "\\Merged.qonl")) << BoxTexts();
     EXPECT_EQ(Set().GetPosCount(), 2 * held);
     EXPECT_EQ(std::string(static_cast<const char*>(Tree().GetItemText(Tree().GetRootItem()))).rfind("Merged.qonl, ", 0), 0u)
         << static_cast<const char*>(Tree().GetItemText(Tree().GetRootItem()));
     EXPECT_EQ(Title().rfind("Merged.qonl - ", 0), 0u) << Title();
+    // The right pane shows the merged set at once.
+    CKLXChartWnd* chart = Frame().GetRightPane()->GetChart();
+    ASSERT_NE(chart, nullptr);
+    const std::string chartTitle = static_cast<const char*>(chart->title);
+    EXPECT_NE(chartTitle.find("(" + std::to_string(2 * held) + " Trades)"), std::string::npos) << chartTitle;
+    UpdateWindow(Frame().GetHwnd());
+    Pump();
+    EXPECT_TRUE(wintest::SaveScreenshot("Quonel-merge-redraws-the-chart"));
 }
 
 TEST_F(MenuCommands, FillDatesTakesThePeriodOfTheRightClickedBranch) {
@@ -622,6 +634,48 @@ TEST_F(MenuCommands, PositionViewsOnTheDailyChartAndOnThePlatform) {
     EXPECT_FALSE(g_boxes[0].text.empty());
     EXPECT_TRUE(g_boxes[0].style & KLX_MB_ICONERROR);
     EXPECT_TRUE(g_boxes[0].style & KLX_MB_TOPMOST);
+}
+
+// No quote service is set and the local daily file ends long before today: the daily chart and the
+// entry backtest (Monte Carlo with [Vostrel] RunEntryBT) run on the local bars that cover a position.
+TEST_F(MenuCommands, LocalDailyBarsServeTheDailyChartAndTheEntryBacktest) {
+    const std::string barFolder = sandbox->File("Bars");
+    const std::string runFolder = sandbox->File("VNTRMgr");
+    SetPosChartDataFolder(barFolder.c_str());
+    WFOSetRootForTests(runFolder.c_str());
+    const CPosRec& first = *Set().GetPos(0);
+    const std::string symbol(first.symbol, static_cast<size_t>(first.SymbolLen()));
+    // Weekday bars from a month before the first position to a week after the last one.
+    CKLXDateTime from = first.entry, to = Set().GetPos(held - 1)->exit;
+    from.ShiftDate(-30, 0);
+    to.ShiftDate(7, 0);
+    std::string why;
+    ASSERT_GT(SeedWideDailyBars(barFolder, symbol, from, to, why), 0) << why;
+
+    Tree().SetCurrentItem(FirstPositionItem());
+    Post(ID_CMD_DAILY_CHART);
+    EXPECT_TRUE(g_boxes.empty()) << BoxTexts();
+    CKLXChartWnd* chart = Frame().GetRightPane()->GetChart();
+    ASSERT_NE(chart, nullptr);
+    EXPECT_EQ(std::string(static_cast<const char*>(chart->title)).rfind("Pos#00001 ", 0), 0u)
+        << static_cast<const char*>(chart->title);
+    UpdateWindow(Frame().GetHwnd());
+    Pump();
+    EXPECT_TRUE(wintest::SaveScreenshot("Quonel-daily-chart-on-local-bars"));
+
+    // The entry backtest: the positions of this symbol trade, the others are named.
+    IniWriteString("Vostrel", "RunEntryBT", "ITM/0/1/0/1");
+    Post(ID_CMD_MONTECARLO);
+    ASSERT_EQ(g_boxes.size(), 1u);
+    const std::string& box = g_boxes[0].text;
+    EXPECT_EQ(box.rfind("Processed 4 Permutations for ITM/0/1/0/1", 0), 0u) << box;
+    EXPECT_TRUE(g_boxes[0].style & KLX_MB_ICONINFORMATION) << box;
+    EXPECT_NE(box.find("Not run for want of daily bars: Position#"), std::string::npos) << box;
+    EXPECT_NE(box.find("in section BarMgr"), std::string::npos) << box;
+    EXPECT_TRUE(prompts.opened.empty());
+    IniWriteString("Vostrel", "RunEntryBT", "");
+    SetPosChartDataFolder(nullptr);
+    WFOSetRootForTests(nullptr);
 }
 
 TEST_F(MenuCommands, ClipboardImportLoadsTheBrokerTrades) {

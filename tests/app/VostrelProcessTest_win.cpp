@@ -10,6 +10,7 @@
 #include "Core/Txt.h"
 #include "Core/TxtArray.h"
 #include "app/quonel/Resource.h"
+#include "positions/PosSet.h"
 #include "win/WinTestSupport.h"
 #include "Core/FileBytes.h"
 
@@ -251,6 +252,71 @@ LRESULT WaitTreeChange(HWND tree, LRESULT from) {
     return now;
 }
 }  // namespace
+
+namespace {
+// A visible main window of any process whose title begins with prefix, and its process.
+struct TitledFrame {
+    std::string prefix;
+    HWND found = nullptr;
+};
+BOOL CALLBACK FindTitledFrame(HWND window, LPARAM param) {
+    auto* search = reinterpret_cast<TitledFrame*>(param);
+    wchar_t name[64] = {};
+    GetClassNameW(window, name, 64);
+    if (std::wstring(name) == L"KLX_Vostrel_Frame" && IsWindowVisible(window) &&
+        Title(window).rfind(search->prefix, 0) == 0) {
+        search->found = window;
+        return FALSE;
+    }
+    return TRUE;
+}
+HWND WaitForTitledFrame(const std::string& prefix, int timeoutMs) {
+    for (int waited = 0; waited <= timeoutMs; waited += 100) {
+        TitledFrame search{prefix};
+        EnumWindows(FindTitledFrame, reinterpret_cast<LPARAM>(&search));
+        if (search.found) return search.found;
+        Sleep(100);
+    }
+    return nullptr;
+}
+}  // namespace
+
+// The first "Export Position List" of an imported trade list ([Vostrel] NewZV at its default YES)
+// writes a position file and starts the program on it, which opens it with all its positions.
+TEST_F(VostrelProcess, TheFirstPositionListExportOpensAsAPositionFileInANewProgram) {
+    std::string exe = Install("Vostrel.exe");
+    std::string list = Sample();
+    Ini(dir.File("Vostrel.ini"), "SYS", "WaitClick", "0");
+    wintest::Process program("\"" + exe + "\" \"" + list + "\"");
+    ASSERT_TRUE(program.Started());
+    HWND frame = WaitForFrame(program.Id(), 30000);
+    ASSERT_NE(frame, nullptr);
+
+    PostMessageW(frame, WM_COMMAND, ID_CMD_EXPORT_POSLIST, 0);
+    HWND second = WaitForTitledFrame("TradeList-New.", 30000);
+    ASSERT_NE(second, nullptr) << "no second program";
+    DWORD secondId = 0;
+    GetWindowThreadProcessId(second, &secondId);
+    EXPECT_EQ(Title(second).rfind("TradeList-New.qonl - ", 0), 0u) << Title(second);
+    HWND box = WaitForBox(secondId, "Trading Vostrel", 1500);
+    EXPECT_EQ(box, nullptr) << BoxText(box);
+    HWND secondTree = FindWindowExW(second, nullptr, WC_TREEVIEWW, nullptr);
+    EXPECT_GT(SendMessageW(secondTree, TVM_GETCOUNT, 0, 0), 3);
+    CPosSet written;
+    CTxt error;
+    EXPECT_EQ(written.LoadZVM(dir.File("TradeList-New.qonl").c_str(), error, 0, 0), 120) << static_cast<const char*>(error);
+    EXPECT_EQ(GetFileAttributesA(dir.File("TradeList-New.csv").c_str()), INVALID_FILE_ATTRIBUTES);
+    EXPECT_TRUE(wintest::SaveScreenshot("Vostrel-export-opens-in-a-new-program"));
+
+    // The program it started ends as it came: by its own id.
+    if (HANDLE started = OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, secondId)) {
+        PostMessageW(second, WM_CLOSE, 0, 0);
+        if (WaitForSingleObject(started, 10000) != WAIT_OBJECT_0) TerminateProcess(started, 1);
+        CloseHandle(started);
+    }
+    PostMessageW(frame, WM_CLOSE, 0, 0);
+    EXPECT_TRUE(program.WaitEnd(15000));
+}
 
 TEST_F(VostrelProcess, FilterAndSetupCommandsChangeTheShownPositions) {
     std::string exe = Install("Vostrel.exe");

@@ -230,6 +230,18 @@ TEST_F(CapitalReport, AnswersAndFailures) {
     EXPECT_STREQ(msg, "Invalid MarketStart=25:00 in section SYS: enter a time of day such as 8:30");
     IniWriteString("SYS", "MarketStart", "8:30");
 
+    // A slot longer than a day is refused, before its length in seconds could overflow.
+    for (const char* increment : {"1441", "35791395", "2147483647"}) {
+        IniWriteString("SYS", "MarketInc", increment);
+        EXPECT_EQ(set.CapitalAnalysis(msg), PosCapital::kBadSetting) << increment;
+        EXPECT_EQ(std::string(msg), std::string("Invalid MarketInc=") + increment +
+                                        " in section SYS: enter a slot length of 1 to 1440 minutes");
+    }
+    IniWriteString("SYS", "MarketInc", "1440");
+    prompts.yesNoAnswers = {true, false};
+    EXPECT_GT(set.CapitalAnalysis(msg), 0) << static_cast<const char*>(msg);
+    IniWriteString("SYS", "MarketInc", "15");
+
     set.fileHeader.lastTrade.Reset();
     EXPECT_EQ(set.CapitalAnalysis(msg), PosCapital::kInvalidDate);
     EXPECT_STREQ(msg, "Invalid End Date - re-save Result)");

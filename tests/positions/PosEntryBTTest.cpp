@@ -319,9 +319,12 @@ TEST_F(EntryBTRun, FailedDownloadIsTriedOncePerSymbol) {
     LogSetLineWriter(CaptureLogLine);
     EXPECT_EQ(set.RunBT("itm/10/2/20/4", msg), PosEntryBT::kFinished);
     LogSetLineWriter(nullptr);
-    EXPECT_EQ(std::string(msg), "Processed 15 Permutations for itm/10/2/20/4");
     // One request for the symbol (its ID is found ignoring case), not one per position and permutation.
     ASSERT_EQ(g_requests.size(), 1u);
+    EXPECT_EQ(std::string(msg), "Processed 15 Permutations for itm/10/2/20/4\r\n"
+                                "Not run for want of daily bars: Position#1 NODATA, Position#3 nodata\r\n"
+                                "Load Error: " + g_requests[0] +
+                                    "\r\n*ERR:12029:A connection with the server could not be established");
     EXPECT_EQ(g_requests[0].rfind("http://quotes.test/y", 0), 0u) << g_requests[0];
     // Each position left out is logged once, as its own symbol is written.
     std::vector<std::string> skipped;
@@ -337,6 +340,48 @@ TEST_F(EntryBTRun, FailedDownloadIsTriedOncePerSymbol) {
     // and 110; of the targets only 110 (in 0 / out 0 and 10, in 5 / out 0, in 10 / out 0) and 110.25
     // (in 5 / out 5) lie in bar 32 (108 .. 112): five trades.
     EXPECT_EQ(ReadFileBytes(stem + ".vntr2").size(), 5u * 2 * 60);
+}
+
+// Two weeks after the last local bar, with no quote service set (as a fresh installation has it):
+// the download cannot run, so the local bars serve the positions they cover; the others are named
+// in the result, and a run that replays no trade is no success.
+TEST_F(EntryBTRun, WithoutADownloadTheLocalBarsServeThePositionsTheyCover) {
+    KlxSetFixedClock(ClockAt(2024, 4, 10, 18, 0, 0));
+    IniWriteString("BarMgr", "YahooQuotesURL", "");
+    Seed("AAA", kTradeBars);
+    const PosSpec covered = {"AAA", 20240103, 100000, 20240110, 100000, 100, 100, 110, 1000, 0, 1, "a"};
+    const PosSpec afterTheBars = {"AAA", 20240320, 100000, 20240405, 100000, 100, 100, 110, 1000, 0, 2, "b"};
+    const PosSpec noBars = {"NODATA", 20240321, 100000, 20240405, 100000, 100, 100, 110, 1000, 0, 3, "c"};
+    const std::string stemNow = root + "/ITMEntry/MULTI/Daily_20240410_180000";
+    const std::string howToSet = "set YahooQuotesURL in section BarMgr of the settings";
+    struct Case {
+        std::vector<PosSpec> positions;
+        int result;
+        const char* message;  // its first line
+        const char* notRun;   // its second line
+        size_t events;
+    };
+    const Case cases[] = {
+        {{covered, afterTheBars, noBars}, PosEntryBT::kFinished, "Processed 4 Permutations for ITM/-50/1/900/1",
+         "Not run for want of daily bars: Position#2 AAA, Position#3 NODATA", 2},
+        {{afterTheBars}, PosEntryBT::kNoTrades, "No trade replayed in 4 Permutations for ITM/-50/1/900/1",
+         "Not run for want of daily bars: Position#1 AAA", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.message);
+        CPosSet run;
+        FillSet(run, c.positions);
+        CTxt msg;
+        EXPECT_EQ(run.RunBT("ITM/-50/1/900/1", msg), c.result);
+        const std::string text = static_cast<const char*>(msg);
+        EXPECT_EQ(text.substr(0, text.find("\r\n")), c.message) << text;
+        EXPECT_NE(text.find(std::string("\r\n") + c.notRun + "\r\n"), std::string::npos) << text;
+        EXPECT_NE(text.find(howToSet), std::string::npos) << text;
+        EXPECT_NE(text.find("Local daily bars: 20240102 to 20240325"), std::string::npos) << text;
+        EXPECT_EQ(ReadFileBytes(stemNow + ".vntr2").size(), c.events * 60);
+        std::filesystem::remove_all(root);
+    }
+    EXPECT_TRUE(g_requests.empty());  // no service: nothing asked
 }
 
 TEST_F(EntryBTRun, RefusedCommandsCreateNothing) {

@@ -18,7 +18,7 @@
 #include "Core/FileBytes.h"
 
 // A set filled with the given positions, sorted, derived and grouped as a loader leaves it.
-inline void FillSet(CPosSet& set, std::initializer_list<PosSpec> specs) {
+inline void FillSet(CPosSet& set, const std::vector<PosSpec>& specs) {
     set.Reset();
     for (const PosSpec& s : specs) set.AddPos(new CPosRec(MakePos(s)));
     set.SortPos();

@@ -2,6 +2,7 @@
 // month-table exports byte for byte, the binary export and its one-shot switch.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -261,6 +262,24 @@ TEST_F(PosViewTest, BinaryExportIsOneShot) {
 
     ASSERT_EQ(set.ShowView("PosAll", &error, 1), 0);  // the next export writes CSV
     EXPECT_FALSE(ReadFileBytes(m_files.File("Trades_POS.csv")).empty());
+}
+
+TEST_F(PosViewTest, BinaryExportIsAPositionFileWhateverTheSetWasReadFrom) {
+    for (const char* source : {"List.csv", "List.TXT", "List.qonl"}) {
+        SCOPED_TRACE(source);
+        CPosSet set;
+        Fill(set, kFixture, 3);
+        set.currentFile = m_files.File(source).c_str();
+        IniSetBool("Vostrel", "NewZV", 1);
+        CTxt error;
+        ASSERT_EQ(set.ShowView("PosAll", &error, 1), 0) << static_cast<const char*>(error);
+        // The program started on the export opens it through the open dispatcher.
+        const std::string written = m_files.File("List-New.qonl");
+        CPosSet opened;
+        EXPECT_EQ(opened.Open(written.c_str(), error, 0), 3) << static_cast<const char*>(error);
+        std::remove(written.c_str());
+    }
+    EXPECT_TRUE(ReadFileBytes(m_files.File("List-New.csv")).empty());
 }
 
 TEST_F(PosViewTest, BinaryExportFailures) {

@@ -83,6 +83,10 @@ TEST_F(AutoSaveWatch, EachNewReportIsSavedOnceAndOpenedInTheProgram) {
         reports.Add(0x420, "TradeStation Strategy Performance Report - B", 0x100);
     });
     StopAt(60000);
+    // The position files the program opens the reports through.
+    std::filesystem::create_directories(folder + "/MhtSave");
+    std::ofstream(folder + "/MhtSave/Report00001.qonl") << "positions";
+    std::ofstream(folder + "/MhtSave/Report00002.qonl") << "positions";
     EXPECT_EQ(2, RunAutoSaveWatch(remote, RecordLaunch));
     EXPECT_TRUE(Saved(1));
     EXPECT_TRUE(Saved(2));
@@ -96,6 +100,33 @@ TEST_F(AutoSaveWatch, EachNewReportIsSavedOnceAndOpenedInTheProgram) {
     CTxt autostart;
     GetGlobalAppValue("AUTOSTART", autostart, "x", "Vostrel", 0);
     EXPECT_STREQ("1", autostart);  // created with its default
+}
+
+// A report without trades saves nothing; a saved report without its position file cannot be
+// opened by the program: said once, never started.
+TEST_F(AutoSaveWatch, OnlySavedReportsWithPositionsAreCountedAndOpened) {
+    reports.opensBox = false;
+    reports.Add(0x400, "TradeStation Strategy Performance Report - no trades", 0x100);
+    desk.At(10000, [this] {
+        desk.Remove(0x400);
+        reports.opensBox = true;
+        reports.Add(0x420, "TradeStation Strategy Performance Report - A", 0x100);
+    });
+    desk.At(30000, [this] {
+        desk.Remove(0x420);
+        reports.Add(0x440, "TradeStation Strategy Performance Report - B", 0x100);
+    });
+    StopAt(60000);
+    EXPECT_EQ(2, RunAutoSaveWatch(remote, RecordLaunch));
+    EXPECT_TRUE(Saved(1));
+    EXPECT_TRUE(Saved(2));
+    EXPECT_FALSE(Saved(3));
+    EXPECT_TRUE(g_launches.empty());
+    ASSERT_EQ(1u, g_boxes.size());
+    EXPECT_EQ("Trading Vostrel: Saved the report " + Dos(folder) + "\\MhtSave\\Report00001.mht, but Quonel opens a "
+              "report through its position file " + Dos(folder) + "\\MhtSave\\Report00001.qonl, which is not there: "
+              "Quonel is not started on it (AUTOSTART)",
+              g_boxes[0]);
 }
 
 TEST_F(AutoSaveWatch, WithoutAutostartNothingIsStarted) {

@@ -7,6 +7,8 @@
 #include "Core/ProgramFolder.h"
 #include "Core/SysValues.h"
 #include "Core/TxtArray.h"
+#include "positions/PosSet.h"
+#include <commctrl.h>
 #include <cstdio>
 #include <thread>
 #include "Core/FileBytes.h"
@@ -89,6 +91,9 @@ TEST_F(PlatformRemote, TheWatchSavesANewReportOnceAndStartsTheProgram) {
     KlxSetProgramPath((folder + "\\VostrelAutoSave.exe").c_str());
     SetGlobalAppValue("AUTOSTART", "1", "Vostrel");
     BoxRecorder boxes;
+    // The position file the program opens the report through.
+    CreateDirectoryA((folder + "\\MhtSave").c_str(), nullptr);
+    WriteFileBytes(folder + "\\MhtSave\\Report00001.qonl", "positions");
 
     CFakePlatformSession platform({"workspace Alpha", "chart MSFT|5 min", std::string("report ") + kReportTitle});
     ASSERT_TRUE(platform.Ready());
@@ -111,6 +116,91 @@ TEST_F(PlatformRemote, TheWatchSavesANewReportOnceAndStartsTheProgram) {
     EXPECT_EQ(std::vector<std::string>{"ARGC=2"}, LinesStarting(childLog, "ARGC="));
     EXPECT_EQ(std::vector<std::string>{"ARG1=" + report}, LinesStarting(childLog, "ARG1="));
     EXPECT_TRUE(BoxRecorder::Texts().empty());
+}
+
+namespace {
+// The visible main window of the desktop program whose title begins with prefix, or null.
+struct FrameSearch {
+    std::string prefix;
+    HWND found = nullptr;
+};
+BOOL CALLBACK FindVostrelFrame(HWND window, LPARAM param) {
+    auto* search = reinterpret_cast<FrameSearch*>(param);
+    char cls[64] = {}, title[512] = {};
+    GetClassNameA(window, cls, sizeof cls);
+    GetWindowTextA(window, title, sizeof title);
+    if (std::string(cls) == "KLX_Vostrel_Frame" && IsWindowVisible(window) &&
+        std::string(title).rfind(search->prefix, 0) == 0) {
+        search->found = window;
+        return FALSE;
+    }
+    return TRUE;
+}
+HWND WaitForVostrelFrame(const std::string& prefix, int timeoutMs) {
+    for (int waited = 0; waited <= timeoutMs; waited += 100) {
+        FrameSearch search{prefix};
+        EnumWindows(FindVostrelFrame, reinterpret_cast<LPARAM>(&search));
+        if (search.found) return search.found;
+        Sleep(100);
+    }
+    return nullptr;
+}
+}  // namespace
+
+// The whole chain with the desktop program itself: a report without trades is neither counted nor
+// opened; a saved report without its position file is said once and not opened; a saved report
+// with its position file beside it opens in Quonel with its positions.
+TEST_F(PlatformRemote, TheWatchOpensOnlySavedReportsWithPositionsInQuonel) {
+    TempDir dir;
+    const std::string folder = dir.File("My Tools");
+    CreateDirectoryA(folder.c_str(), nullptr);
+    ASSERT_TRUE(CopyFileA(HostPath(KLX_VOSTREL_EXE).c_str(), (folder + "\\Vostrel.exe").c_str(), FALSE));
+    WritePrivateProfileStringA("SYS", "WaitClick", "0", (folder + "\\Vostrel.ini").c_str());
+    KlxSetProgramPath((folder + "\\VostrelAutoSave.exe").c_str());
+    SetGlobalAppValue("AUTOSTART", "1", "Vostrel");
+    BoxRecorder boxes;
+    // The position file that the third report opens through (the sample list, written as one).
+    const std::string saveArea = folder + "\\MhtSave";
+    CreateDirectoryA(saveArea.c_str(), nullptr);
+    {
+        CPosSet sample;
+        CTxt msg;
+        ASSERT_EQ(0, sample.Open(HostPath(KLX_SAMPLE_TRADE_LIST).c_str(), msg, 0)) << msg;
+        sample.filePath = (saveArea + "\\Report00002.qonl").c_str();
+        ASSERT_EQ(0, sample.SaveZVM(msg, 0, 0)) << msg;
+    }
+
+    CFakePlatformSession platform({"workspace Alpha", std::string("report ") + kReportTitle + " - none|nosaveas"});
+    ASSERT_TRUE(platform.Ready());
+    CHarnix remote;
+    int saved = -1;
+    std::thread watch([&] { saved = RunAutoSaveWatch(remote); });
+    EXPECT_TRUE(platform.WaitFor("NOSAVEAS", 15000));
+    Sleep(1500);
+    platform.Command(std::string("closereport ") + kReportTitle);
+    platform.Command(std::string("report ") + kReportTitle + " - A");
+    EXPECT_TRUE(platform.WaitFor("SAVED ", 20000));
+    Sleep(1500);
+    platform.Command(std::string("closereport ") + kReportTitle);
+    platform.Command(std::string("report ") + kReportTitle + " - B");
+    HWND quonel = WaitForVostrelFrame("Report00002.", 40000);
+    WriteFileBytes(folder + "\\Stop.txt", "");
+    watch.join();
+
+    ASSERT_NE(nullptr, quonel) << "Quonel did not open the second saved report";
+    HWND tree = FindWindowExW(quonel, nullptr, WC_TREEVIEWW, nullptr);
+    EXPECT_GT(SendMessageW(tree, TVM_GETCOUNT, 0, 0), 3);
+    EXPECT_TRUE(SaveScreenshot("Quonel-opens-auto-saved-report"));
+    PostMessageW(quonel, WM_CLOSE, 0, 0);
+    EXPECT_EQ(2, saved);
+    EXPECT_EQ(2, Count(platform, "SAVED "));
+    EXPECT_TRUE(Exists(saveArea + "\\Report00001.mht"));
+    EXPECT_TRUE(Exists(saveArea + "\\Report00002.mht"));
+    EXPECT_FALSE(Exists(saveArea + "\\Report00003.mht"));
+    ASSERT_EQ(1u, BoxRecorder::Texts().size());
+    EXPECT_NE(std::string::npos, BoxRecorder::Texts()[0].find("Report00001.qonl, which is not there"))
+        << BoxRecorder::Texts()[0];
+    for (int waited = 0; waited < 10000 && IsWindow(quonel); waited += 100) Sleep(100);
 }
 
 TEST_F(PlatformRemote, AReportWhoseSaveWritesNothingIsSavedAgain) {

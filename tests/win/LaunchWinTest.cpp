@@ -119,6 +119,32 @@ TEST_F(Launch, FailuresAnswerTheSystemCodeAndShowTheBoxAsAsked) {
     EXPECT_EQ(0u, BoxRecorder::Texts()[1].find("File Launch Error (2) in:\r\n" + dir.File("missing.qonl")));
 }
 
+// A file that is no program, started as a program and opened as a document: the system's reason
+// names the file, never a bare insert ("Bad EXE format for %1.").
+TEST_F(Launch, ErrorBoxesFillTheInsertsOfTheSystemText) {
+    const std::string notProgram = dir.File("MonteCarlo.exe");
+    const std::string table = dir.File("MonteCarlo.csv");
+    WriteFileBytes(notProgram, "Confidence(%),DrawDown(%),RateOfReturn(%)\r\n");
+    WriteFileBytes(table, "Confidence(%),DrawDown(%),RateOfReturn(%)\r\n");
+    struct Case {
+        std::string command;
+        std::string file;  // named by the system's reason when it has an insert
+    };
+    const Case cases[] = {{"!\"" + notProgram + "\" a", notProgram}, {table, table}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.command);
+        BoxRecorder::Texts().clear();
+        if (LaunchProgram(c.command.c_str(), 1) > 0) continue;  // a program opened it after all
+        ASSERT_EQ(1u, BoxRecorder::Texts().size());
+        const std::string& box = BoxRecorder::Texts()[0];
+        EXPECT_EQ(std::string::npos, box.find("%1")) << box;
+        const std::string reason = box.substr(box.rfind("\r\n", box.size() - 3));
+        if (reason.find(" for ") != std::string::npos) {
+            EXPECT_NE(std::string::npos, reason.find(c.file)) << box;
+        }
+    }
+}
+
 TEST_F(Launch, DocumentNamedByDataOpensThroughTheShellAsOneFile) {
     TestAssociation association(child);
     ScopedEnv exit("KLX_FAKE_EXIT", "5");
