@@ -29,6 +29,7 @@
 namespace {
 
 constexpr char kCtrlZ = 26;  // ends a line, and at the start of one the data
+constexpr char kUtf8Mark[] = "\xEF\xBB\xBF";
 
 enum DateForm {
     kDateYmd,      // field 1 year/month/day, field 2 the time text
@@ -178,6 +179,17 @@ std::string TrimBlanks(const std::string& s) {
     return s.substr(first, s.find_last_not_of(' ') - first + 1);
 }
 
+// Digits with nothing but blanks around them.
+bool IsWholeNumber(const char* text, int length) {
+    int i = 0;
+    while (i < length && (text[i] == ' ' || text[i] == '\t')) ++i;
+    const int first = i;
+    while (i < length && text[i] >= '0' && text[i] <= '9') ++i;
+    const int digits = i - first;
+    while (i < length && (text[i] == ' ' || text[i] == '\t')) ++i;
+    return digits > 0 && i == length;
+}
+
 bool IsBlankLine(const char* line) {
     for (; *line; ++line)
         if (*line != ' ' && *line != '\t') return false;
@@ -215,6 +227,9 @@ const char* ParseDateTime(const LineFields& f, DateForm form, CKLXDateTime& dt) 
             break;
         }
         case kDateNumbers: {
+            // Only digits make a date number: a price or a date text in the second field ("101.64",
+            // "2019-01-02" of a quote file read as a bar file) is no date.
+            if (!IsWholeNumber(f.At(2), f.count >= 2 ? f.length[2] : 0)) return "no date number";
             int date = BarToInt(f.At(2));
             if (date <= 0) return "no date number";
             if (date < 100) return "date number below 100";
@@ -391,6 +406,11 @@ int CBarFileLoader::ReadText(int byLine) {
         }
         if (!next()) break;
         ++lineNo;
+        if (lineNo == 1 && std::strncmp(line, kUtf8Mark, 3) == 0) {
+            // A spreadsheet's "CSV UTF-8": the mark before the header is no part of it.
+            line += 3;
+            lineLength -= 3;
+        }
         if (lineNo == 1 && !byLine) {
             layout = &LayoutOf(line);
             NameFromWords(layout->name, name);

@@ -179,6 +179,53 @@ TEST_F(BarTextFiles, NamesTellSymbolAndBarType) {
     }
 }
 
+// A spreadsheet's "CSV UTF-8" puts a byte-order mark before the header: the layout is told after
+// it, and the file gives the bars of the same file without the mark.
+TEST_F(BarTextFiles, ByteOrderMarkBeforeTheHeaderIsSkipped) {
+    const struct {
+        const char* header;
+        const char* line;
+        float volume;
+    } cases[] = {
+        {"Date,Time,Open,High,Low,Close,Vol", "09/30/2019,0935,2501,2502.5,2500.25,2502,1200,300", 1500},
+        {"Date, Time, Open, High, Low, Last, Volume", "2019/09/30, 09:35, 2501, 2502.5, 2500.25, 2502, 1200", 1200},
+        {"\"Date\",\"Time\",\"Open\",\"High\",\"Low\",\"Close\",\"Up\",\"Down\"",
+         "09/30/2019,09:35,2501,2502.5,2500.25,2502,1200,300", 1500},
+        {"\"Symbol\",Date,Time,Open,High,Low,Close,Volume", "ES,20190930,0935,2501,2502.5,2500.25,2502,1200", 1200},
+    };
+    const std::string path = folder.File("ES_Intra0005.csv");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.header);
+        WriteBytes(path, std::string("\xEF\xBB\xBF") + c.header + "\r\n" + c.line + "\r\n");
+        CTxt msg;
+        ASSERT_EQ(1, mgr.LoadFile(path.c_str(), msg, 0)) << static_cast<const char*>(msg);
+        ExpectBar(mgr, 0, {20190930, 93500, 2501, 2502.5f, 2500.25f, 2502, c.volume}, c.header);
+        EXPECT_EQ(std::string::npos, std::string(msg).find("skipped")) << static_cast<const char*>(msg);
+    }
+}
+
+// A daily-quote download given as a bar file is read as a file without a header, whose second
+// field is the date: its prices are no date numbers, so no line is a bar. The load answers 0 bars
+// and says why, never bars of January 1900 made of prices and volumes.
+TEST_F(BarTextFiles, QuoteFileGivenAsBarFileGivesNoBars) {
+    const struct {
+        const char* fixture;
+        const char* skipped;
+    } cases[] = {
+        {"yahoo_table.csv", "\r\n3 lines skipped (first line 2: no date number)"},
+        {"yahoo_oldest_first.csv", "\r\n3 lines skipped (first line 2: no date number)"},
+        {"google_bom.csv", "\r\n4 lines skipped (first line 2: no date number)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.fixture);
+        const std::string path = folder.File("MSFT_Daily.csv");
+        WriteBytes(path, ReadBytes(Fixture((std::string("quotes/") + c.fixture).c_str())));
+        CTxt msg;
+        EXPECT_EQ(0, mgr.LoadFile(path.c_str(), msg, 0));
+        EXPECT_NE(std::string::npos, std::string(msg).find(c.skipped)) << static_cast<const char*>(msg);
+    }
+}
+
 TEST_F(BarTextFiles, TheThirtyTwoBitLibraryWantsTheFirstHeaderWithATrailingComma) {
     const std::string path = folder.File("ES_Intra0005.csv");
     const std::string lines = "2019/01/02, 09:30, 1, 2, 0.5, 1.5, 100\r\n";
