@@ -278,8 +278,9 @@ int RootPlainNode::LoadHTM(const char* text, CTxt&) {
         size_t opens = 0;
         for (const char* p = text; (p = static_cast<const char*>(std::memchr(p, '<', length - static_cast<size_t>(p - text)))); ++p)
             ++opens;
-        if (opens > UINT32_MAX - 1 || 2 * length + opens + 2 > UINT32_MAX) throw std::bad_alloc();  // beyond the ids and offsets
-        if (!m_htmlTags.Reserve(opens) || !m_htmlText.Reserve(2 * length + opens + 2)) throw std::bad_alloc();
+        const uint64_t room = uint64_t{2} * length + opens + 2;
+        if (room > UINT32_MAX) throw std::bad_alloc();  // beyond what the ids and text offsets hold
+        if (!m_htmlTags.Reserve(opens) || !m_htmlText.Reserve(static_cast<size_t>(room))) throw std::bad_alloc();
         CHtmlListReader reader(m_htmlTags.data(), m_htmlText.data());
         reader.Read(text);
         m_htmlTags.Cut(reader.TagCount());

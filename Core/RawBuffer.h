@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <type_traits>
 
+#include "Core/BigPages.h"
+
 template <class T>
 class CRawBuffer {
     static_assert(std::is_trivially_copyable<T>::value, "plain records only");
@@ -21,6 +23,7 @@ public:
         clear();
         if (n == 0) return true;
         m_data = static_cast<T*>(std::malloc(n * sizeof(T)));
+        AdviseBigPages(m_data, m_data ? n * sizeof(T) : 0);
         return m_data != nullptr;
     }
     // The first n records were written: the rest of the room is given back.
