@@ -4,6 +4,7 @@
 // reads as 0. A line is parsed where it lies in the reader's block (the usual lines, whose every
 // byte the parse checks, up to the zero byte that follows the block's bytes), or as its own
 // zero-terminated line: nothing reads past either.
+#include <atomic>
 #include <cerrno>
 #include <cfloat>
 #include <cstdint>
@@ -27,6 +28,8 @@
 #include "bars/BarVariant.h"
 
 namespace {
+
+std::atomic<bool> g_plainLines{true};
 
 constexpr char kCtrlZ = 26;  // ends a line, and at the start of one the data
 constexpr char kUtf8Mark[] = "\xEF\xBB\xBF";
@@ -132,26 +135,152 @@ const char* PastLineEnd(const char* p, const char* limit) {
     return nullptr;
 }
 
-// The usual line of the platforms' exports, "MM/DD/YYYY,HHMM,open,high,low,close,volume[,volume]",
-// read in one pass: the date-time straight into its fields, each number while its field is
-// found. Only a line whose every field this reads exactly as the general way reads it is taken
-// (a valid date-time, plain decimals each ending at its comma or at the line's end); for any
-// other line it returns null and the general way reads it (and tells why it gives no bar).
-// The line starts at line and ends before limit, which a zero byte follows: a line handed out by
-// the line reader (limit one past its terminating zero), or the first of the lines of a block as
-// read. Returns where the next line starts.
-const char* ReadUsualLine(const char* line, const char* limit, const TextLayout& layout, CBarMgrData& bar) {
-    if (limit - line <= 16 || line[10] != ',' || line[15] != ',') return nullptr;
-    if (!bar.dt.SetDTFixedForm(line, line + 11)) return nullptr;
-    // Fields 3 to 8 (open, high, low, close, volume, second volume); a missing field reads as 0.
+// Digits start .. start + length - 1 (1 to 9 of them, nothing else): their value, else -1.
+int DigitsOnly(const char* start, int length) {
+    if (length < 1 || length > 9) return -1;
+    int v = 0;
+    for (int i = 0; i < length; ++i) {
+        const unsigned d = static_cast<unsigned>(start[i] - '0');
+        if (d > 9) return -1;
+        v = v * 10 + static_cast<int>(d);
+    }
+    return v;
+}
+
+// The time texts that the general way reads straight into a number (TimeTxtToInt): HHMM or
+// HHMMSS digits, or H:MM[:SS] with one or two digits a part; HHMMSS as it reads them, else -1.
+int PlainTime(const char* t, int n) {
+    if (n == 4 || n == 6) {
+        const int v = DigitsOnly(t, n);
+        return v < 0 ? -1 : n == 4 ? v * 100 : v;
+    }
+    int parts[3] = {0, 0, 0};
+    int count = 0, digits = 0;
+    for (int i = 0; i <= n; ++i) {
+        if (i == n || t[i] == ':') {
+            if (digits < 1 || digits > 2 || count == 3) return -1;
+            ++count;
+            digits = 0;
+            continue;
+        }
+        const unsigned d = static_cast<unsigned>(t[i] - '0');
+        if (d > 9 || count == 3) return -1;
+        parts[count] = parts[count] * 10 + static_cast<int>(d);
+        ++digits;
+    }
+    if (count < 2 || parts[0] > 23 || parts[1] > 59 || parts[2] > 59) return -1;
+    return parts[0] * 10000 + parts[1] * 100 + parts[2];
+}
+
+// Digits, separator, digits, separator, digits of one to four, one to two and one to two digits
+// (year first), nothing else: YYYYMMDD of a year 1900 to 2999, month 1 to 12 and day 1 to 31
+// (the calendar is asked later), else -1.
+int PlainYearFirstDate(const char* t, int n, char separator) {
+    int parts[3] = {0, 0, 0};
+    int count = 0, digits = 0;
+    for (int i = 0; i <= n; ++i) {
+        if (i == n || t[i] == separator) {
+            if (digits < 1 || digits > (count == 0 ? 4 : 2) || count == 3) return -1;
+            ++count;
+            digits = 0;
+            continue;
+        }
+        const unsigned d = static_cast<unsigned>(t[i] - '0');
+        if (d > 9 || count == 3) return -1;
+        parts[count] = parts[count] * 10 + static_cast<int>(d);
+        ++digits;
+    }
+    if (count != 3 || parts[0] < 1900 || parts[0] > 2999 || parts[1] < 1 || parts[1] > 12 || parts[2] < 1 ||
+        parts[2] > 31)
+        return -1;
+    return parts[0] * 10000 + parts[1] * 100 + parts[2];
+}
+
+// The span of a field without the blanks around it.
+void TrimSpan(const char*& start, int& length) {
+    while (length > 0 && *start == ' ') ++start, --length;
+    while (length > 0 && start[length - 1] == ' ') --length;
+}
+
+// The date and time of a line in the plain forms each layout's general reading takes straight as
+// numbers, set exactly as that reading sets them: true, or false (dt may be changed) for any other
+// text, which the general way then reads and, when it gives no bar, tells why.
+bool ReadPlainDateTime(const TextLayout& layout, const char* const* field, const int* length, CKLXDateTime& dt) {
+    int ymd = -1, hms = -1;
+    switch (layout.date) {
+        case kDateText: {
+            // "<date> <time>": SetDT's plain forms, and the year-month-day date of ISO texts.
+            int result = 0;
+            if (dt.SetDTPlain(field[1], length[1], field[2], length[2], &result)) return result >= 0 && dt.IsValid();
+            if (length[1] != 10 || field[1][4] != '-' || field[1][7] != '-') return false;
+            ymd = PlainYearFirstDate(field[1], 10, '-');
+            hms = PlainTime(field[2], length[2]);
+            break;
+        }
+        case kDateYmd: {
+            // "YYYY/MM/DD, HH:MM": the date read as numbers and written as YYYYMMDD, which the
+            // date text then takes as it stands.
+            const char* date = field[1];
+            const char* time = field[2];
+            int dateLength = length[1], timeLength = length[2];
+            TrimSpan(date, dateLength);
+            TrimSpan(time, timeLength);
+            ymd = PlainYearFirstDate(date, dateLength, '/');
+            hms = PlainTime(time, timeLength);
+            break;
+        }
+        case kDateNumbers: {
+            // The date number (YYYYMMDD, or YYYMMDD counted from 1900) and the time number
+            // (HHMM or HHMMSS) as digits alone.
+            ymd = DigitsOnly(field[2], length[2]);
+            const int time = length[3] <= 6 ? DigitsOnly(field[3], length[3]) : -1;
+            if (ymd < 100 || time < 0) return false;
+            if (ymd < 19000101) ymd += 19000000;
+            hms = length[3] <= 4 ? time * 100 : time;
+            break;
+        }
+    }
+    if (ymd < 0 || hms < 0) return false;
+    return dt.SetDT(static_cast<uint32_t>(ymd), static_cast<uint32_t>(hms)) >= 0 && dt.IsValid();
+}
+
+// A line of plain fields, read in one pass: the date and time in the plain forms of the layout
+// (ReadPlainDateTime), then each number while its field is found. Only a line whose every field
+// this reads exactly as the general way reads it is taken (a valid date-time, plain decimals each
+// between blanks and its comma or the line's end); for any other line it returns null and the
+// general way reads it (and tells why it gives no bar). The line starts at line and ends before
+// limit, which a zero byte follows: a line handed out by the line reader (limit one past its
+// terminating zero), or the first of the lines of a block as read. Returns where the next line
+// starts.
+const char* ReadPlainLine(const char* line, const char* limit, const TextLayout& layout, CBarMgrData& bar) {
+    // The fields up to the time: 1 and 2, or 2 and 3 when field 1 is the symbol.
+    const int timeField = layout.date == kDateNumbers ? 3 : 2;
+    const char* field[4];
+    int length[4];
+    const char* p = line;
+    for (int k = 1; k <= timeField; ++k) {
+        const char* start = p;
+        while (p < limit && *p != ',' && *p != '\n' && *p != '\r' && *p != 0 && *p != kCtrlZ) ++p;
+        if (p >= limit || *p != ',') return nullptr;  // a line without prices is the general way's
+        field[k] = start;
+        length[k] = static_cast<int>(p - start);
+        ++p;
+    }
+    if (!ReadPlainDateTime(layout, field, length, bar.dt)) return nullptr;
+    // Open, high, low, close and the volume fields from the first price field on; a missing field
+    // reads as 0.
+    const int count = (layout.volumeField2 > layout.volumeField ? layout.volumeField2 : layout.volumeField) -
+                      layout.priceField + 1;
     float value[6] = {};
-    const char* p = line + 16;
     const char* next = nullptr;
-    for (float& v : value) {
+    for (int k = 0; k < count; ++k) {
+        while (*p == ' ') ++p;  // as strtod skips them
         double d;
         const char* end = ReadDecimalDigits(p, d);
         if (!end) return nullptr;
-        v = LineFields::ToFloat(d);
+        value[k] = LineFields::ToFloat(d);
+        while (*end == ' ') ++end;
+        if (end >= limit) return nullptr;
         if (*end == ',') {
             p = end + 1;
             continue;
@@ -160,7 +289,7 @@ const char* ReadUsualLine(const char* line, const char* limit, const TextLayout&
         if (!next) return nullptr;
         break;
     }
-    // Fields beyond the eighth are not read; the line ends where the line readers end it.
+    // Fields beyond those read are not looked at; the line ends where the line readers end it.
     for (; !next; ++p) {
         if (p >= limit || *p == kCtrlZ || (*p == '\r' && !PastLineEnd(p, limit))) return nullptr;
         next = PastLineEnd(p, limit);
@@ -169,7 +298,8 @@ const char* ReadUsualLine(const char* line, const char* limit, const TextLayout&
     bar.high = value[1];
     bar.low = value[2];
     bar.close = value[3];
-    bar.volume = value[4] + (layout.volumeField2 == 8 ? value[5] : 0.0f);
+    bar.volume = value[layout.volumeField - layout.priceField] +
+                 (layout.volumeField2 > 0 ? value[layout.volumeField2 - layout.priceField] : 0.0f);
     return next;
 }
 
@@ -305,6 +435,8 @@ void CBarFileLoader::NameFromWords(int rule, const char* name) {
     }
 }
 
+void CBarFileLoader::SetPlainLines(bool on) { g_plainLines = on; }
+
 int CBarFileLoader::ReadText(int byLine) {
     const char* path = m_path;
     CTxt name;
@@ -348,7 +480,7 @@ int CBarFileLoader::ReadText(int byLine) {
         return true;
     };
     const TextLayout* layout = &kLayoutNone;
-    bool usualLines = false;  // the layout's lines may be of the usual form (ReadUsualLine)
+    bool plainLines = false;  // lines are tried in their plain form first (ReadPlainLine)
     int lineNo = 0;
     int accepted = 0;
 
@@ -381,15 +513,15 @@ int CBarFileLoader::ReadText(int byLine) {
         new (batch + used++) CBarMgrData(bar);
         return used == kBatch && !listBatch() ? OutOfMemory(batchLine) : 0;
     };
-    // The usual lines are read where they lie in the block; at any other line this stops, and next
+    // The plain lines are read where they lie in the block; at any other line this stops, and next
     // hands that line out. 1 when the block's bytes were all taken, else 0 or an error.
-    auto readUsualLines = [&]() -> int {
+    auto readPlainLines = [&]() -> int {
         const char* begin;
         const char* end;
         if (!blocks.Peek(&begin, &end)) return 0;
         const char* p = begin;
         CBarMgrData bar;
-        while (const char* after = ReadUsualLine(p, end, *layout, bar)) {
+        while (const char* after = ReadPlainLine(p, end, *layout, bar)) {
             ++lineNo;
             if (const int result = addBar(bar)) return result;
             p = after;
@@ -399,8 +531,8 @@ int CBarFileLoader::ReadText(int byLine) {
     };
 
     for (;;) {
-        if (usualLines) {
-            const int result = readUsualLines();
+        if (plainLines) {
+            const int result = readPlainLines();
             if (result < 0) return result;
             if (result == 1) continue;
         }
@@ -414,10 +546,10 @@ int CBarFileLoader::ReadText(int byLine) {
         if (lineNo == 1 && !byLine) {
             layout = &LayoutOf(line);
             NameFromWords(layout->name, name);
-            usualLines = layout->date == kDateText && layout->priceField == 3 && layout->volumeField == 7;
+            plainLines = g_plainLines.load(std::memory_order_relaxed);
         }
         CBarMgrData bar;
-        if (!usualLines || !ReadUsualLine(line, line + lineLength + 1, *layout, bar)) {
+        if (!plainLines || !ReadPlainLine(line, line + lineLength + 1, *layout, bar)) {
             if (IsBlankLine(line)) continue;
             const LineFields fields(line, static_cast<size_t>(lineLength));
             const char* why = ParseDateTime(fields, layout->date, bar.dt);
