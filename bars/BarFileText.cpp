@@ -135,6 +135,15 @@ const char* PastLineEnd(const char* p, const char* limit) {
     return nullptr;
 }
 
+// Bytes that end a field: its comma, and what ends a line (LF, CR, a zero byte, Ctrl-Z).
+struct FieldStops {
+    bool stop[256] = {};
+    FieldStops() {
+        for (unsigned char c : {',', '\n', '\r', '\0', static_cast<char>(kCtrlZ)}) stop[c] = true;
+    }
+};
+const FieldStops kFieldStops;
+
 // Digits start .. start + length - 1 (1 to 9 of them, nothing else): their value, else -1.
 int DigitsOnly(const char* start, int length) {
     if (length < 1 || length > 9) return -1;
@@ -150,6 +159,17 @@ int DigitsOnly(const char* start, int length) {
 // The time texts that the general way reads straight into a number (TimeTxtToInt): HHMM or
 // HHMMSS digits, or H:MM[:SS] with one or two digits a part; HHMMSS as it reads them, else -1.
 int PlainTime(const char* t, int n) {
+    if ((n == 5 || n == 8) && t[2] == ':' && (n == 5 || t[5] == ':')) {  // HH:MM, HH:MM:SS
+        const unsigned h1 = static_cast<unsigned>(t[0] - '0'), h2 = static_cast<unsigned>(t[1] - '0');
+        const unsigned m1 = static_cast<unsigned>(t[3] - '0'), m2 = static_cast<unsigned>(t[4] - '0');
+        const unsigned s1 = n == 8 ? static_cast<unsigned>(t[6] - '0') : 0;
+        const unsigned s2 = n == 8 ? static_cast<unsigned>(t[7] - '0') : 0;
+        if (h1 > 9 || h2 > 9 || m1 > 9 || m2 > 9 || s1 > 9 || s2 > 9) return -1;
+        const int h = static_cast<int>(h1 * 10 + h2), m = static_cast<int>(m1 * 10 + m2);
+        const int sec = static_cast<int>(s1 * 10 + s2);
+        if (h > 23 || m > 59 || sec > 59) return -1;
+        return h * 10000 + m * 100 + sec;
+    }
     if (n == 4 || n == 6) {
         const int v = DigitsOnly(t, n);
         return v < 0 ? -1 : n == 4 ? v * 100 : v;
@@ -176,6 +196,16 @@ int PlainTime(const char* t, int n) {
 // (year first), nothing else: YYYYMMDD of a year 1900 to 2999, month 1 to 12 and day 1 to 31
 // (the calendar is asked later), else -1.
 int PlainYearFirstDate(const char* t, int n, char separator) {
+    if (n == 10 && t[4] == separator && t[7] == separator) {  // YYYY-MM-DD
+        unsigned d[8];
+        const int at[8] = {0, 1, 2, 3, 5, 6, 8, 9};
+        for (int i = 0; i < 8; ++i)
+            if ((d[i] = static_cast<unsigned>(t[at[i]] - '0')) > 9) return -1;
+        const int y = static_cast<int>(d[0] * 1000 + d[1] * 100 + d[2] * 10 + d[3]);
+        const int m = static_cast<int>(d[4] * 10 + d[5]), day = static_cast<int>(d[6] * 10 + d[7]);
+        if (y < 1900 || y > 2999 || m < 1 || m > 12 || day < 1 || day > 31) return -1;
+        return y * 10000 + m * 100 + day;
+    }
     int parts[3] = {0, 0, 0};
     int count = 0, digits = 0;
     for (int i = 0; i <= n; ++i) {
@@ -258,15 +288,21 @@ const char* ReadPlainLine(const char* line, const char* limit, const TextLayout&
     const char* field[4];
     int length[4];
     const char* p = line;
-    for (int k = 1; k <= timeField; ++k) {
-        const char* start = p;
-        while (p < limit && *p != ',' && *p != '\n' && *p != '\r' && *p != 0 && *p != kCtrlZ) ++p;
-        if (p >= limit || *p != ',') return nullptr;  // a line without prices is the general way's
-        field[k] = start;
-        length[k] = static_cast<int>(p - start);
-        ++p;
+    if (layout.date == kDateText && limit - line > 16 && line[10] == ',' && line[15] == ',' &&
+        bar.dt.SetDTFixedForm(line, line + 11)) {
+        p = line + 16;  // the platforms' usual "MM/DD/YYYY,HHMM,", read straight into the fields
+    } else {
+        // The scan stops at the latest at the zero byte at or before limit.
+        for (int k = 1; k <= timeField; ++k) {
+            const char* start = p;
+            while (!kFieldStops.stop[static_cast<unsigned char>(*p)]) ++p;
+            if (p >= limit || *p != ',') return nullptr;  // a line without prices is the general way's
+            field[k] = start;
+            length[k] = static_cast<int>(p - start);
+            ++p;
+        }
+        if (!ReadPlainDateTime(layout, field, length, bar.dt)) return nullptr;
     }
-    if (!ReadPlainDateTime(layout, field, length, bar.dt)) return nullptr;
     // Open, high, low, close and the volume fields from the first price field on; a missing field
     // reads as 0.
     const int count = (layout.volumeField2 > layout.volumeField ? layout.volumeField2 : layout.volumeField) -
