@@ -172,7 +172,7 @@ int PlainTime(const char* t, int n) {
     }
     if (n == 4 || n == 6) {
         const int v = DigitsOnly(t, n);
-        return v < 0 ? -1 : n == 4 ? v * 100 : v;
+        if (v >= 0) return n == 4 ? v * 100 : v;
     }
     int parts[3] = {0, 0, 0};
     int count = 0, digits = 0;
