@@ -1,5 +1,5 @@
-// The CSV files of the two quote services read into a bar manager: hand-written files in the
-// services' layouts, newest day first.
+// The CSV files of the two quote services read into a bar manager:
+// hand-written files in the services' layouts, newest or oldest day first, and rows that give no bar.
 #include <gtest/gtest.h>
 
 #include <filesystem>
