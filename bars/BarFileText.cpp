@@ -271,6 +271,19 @@ bool ReadPlainDateTime(const TextLayout& layout, const char* const* field, const
         }
     }
     if (ymd < 0 || hms < 0) return false;
+    // A day up to the 28th of a year the date-time stores, at a valid time, is what SetDT sets and
+    // IsValid accepts, without asking the calendar.
+    const int y = ymd / 10000, m = ymd / 100 % 100, d = ymd % 100;
+    const int h = hms / 10000, mi = hms / 100 % 100, sec = hms % 100;
+    if (y >= 1900 && y <= 2155 && m >= 1 && m <= 12 && d >= 1 && d <= 28 && h <= 23 && mi <= 59 && sec <= 59) {
+        dt.year = static_cast<uint8_t>(y - 1900);
+        dt.month = static_cast<uint8_t>(m);
+        dt.day = static_cast<uint8_t>(d);
+        dt.hour = static_cast<uint8_t>(h);
+        dt.minute = static_cast<uint8_t>(mi);
+        dt.second = static_cast<uint8_t>(sec);
+        return true;
+    }
     return dt.SetDT(static_cast<uint32_t>(ymd), static_cast<uint32_t>(hms)) >= 0 && dt.IsValid();
 }
 
