@@ -240,12 +240,15 @@ bool ReadPlainDateTime(const TextLayout& layout, const char* const* field, const
     switch (layout.date) {
         case kDateText: {
             // "<date> <time>": SetDT's plain forms, and the year-month-day date of ISO texts.
+            // A date of digits and dashes is none of SetDTPlain's, which need no asking then.
+            if (length[1] == 10 && field[1][4] == '-' && field[1][7] == '-') {
+                ymd = PlainYearFirstDate(field[1], 10, '-');
+                hms = PlainTime(field[2], length[2]);
+                if (ymd >= 0 && hms >= 0) break;
+            }
             int result = 0;
             if (dt.SetDTPlain(field[1], length[1], field[2], length[2], &result)) return result >= 0 && dt.IsValid();
-            if (length[1] != 10 || field[1][4] != '-' || field[1][7] != '-') return false;
-            ymd = PlainYearFirstDate(field[1], 10, '-');
-            hms = PlainTime(field[2], length[2]);
-            break;
+            return false;
         }
         case kDateYmd: {
             // "YYYY/MM/DD, HH:MM": the date read as numbers and written as YYYYMMDD, which the
