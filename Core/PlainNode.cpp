@@ -115,8 +115,8 @@ int PlainNode::GetNumDesc(int depth) const {
 PlainNode* PlainNode::FindChildByTag(const char* tag) const {
     if (!m_root) return nullptr;
     for (uint32_t id = m_id + 1; id < m_parentId; ++id) {
-        PlainNode* node = m_root->GetNode(id);
-        if (node && StrCmpNoCase(node->m_tag, tag, 1) == 0) return node;
+        const char* t = m_root->GetNodeTag(id);
+        if (t && StrCmpNoCase(t, tag, 1) == 0) return m_root->GetNode(id);
     }
     return nullptr;
 }
@@ -125,8 +125,8 @@ int PlainNode::LoadChildren(const char* tag) {
     m_childIds.clear();
     if (!m_root) return 0;
     for (uint32_t id = m_id + 1; id < m_parentId; ++id) {
-        PlainNode* node = m_root->GetNode(id);
-        if (node && StrCmpNoCase(node->m_tag, tag, 1) == 0) m_childIds.push_back(id);
+        const char* t = m_root->GetNodeTag(id);
+        if (t && StrCmpNoCase(t, tag, 1) == 0) m_childIds.push_back(id);
     }
     return GetNumChildren();
 }

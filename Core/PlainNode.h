@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "Core/PtrArray.h"
+#include "Core/RawBuffer.h"
 #include "Core/Txt.h"
 #include "Core/TxtArray.h"
 
@@ -223,7 +224,7 @@ public:
     void ReleaseAllNodes();
     // Appends a new node: id = the new count, the given parent id, this owner, the root node's nest.
     PlainNode* AddNodeToRootList(uint32_t parentId);
-    int GetNumNode() const { return m_nodes.GetSize(); }  // null slots included
+    int GetNumNode() const;  // null slots included
     PlainNode* GetNode(unsigned long id) const;           // null for 0, beyond the list, or deleted
     int GetNumChildren() const { return m_rootNode.GetNumChildren(); }
     PlainNode* GetChild(int index) const { return m_rootNode.GetChild(index); }
@@ -252,14 +253,47 @@ public:
     void ShowNodes(int open);
 
     // HTML-like text into the flat list (see the top of this file); returns the number of nodes.
-    // err is not written.
+    // The tags are kept compact, a few bytes each beside their texts: the node of a tag is made when
+    // it is first asked for (GetNode and every member that hands out nodes); the searches and the
+    // tag walks of PlainNode read the compact tags without making nodes. err is not written; -1
+    // (and an empty list) when memory is exhausted.
     int LoadHTM(const char* text, CTxt& err);
     // The whole file through LoadHTM; -1 with err ":Cannot read %s (%d)" when it cannot be read or is
     // empty.
     int LoadFile(const char* path, CTxt& err);
 
+    // The tag and the content of the node of an id, without making the node of a tag read from
+    // HTML; null when there is no such node.
+    const char* GetNodeTag(uint32_t id) const;
+    const char* GetNodeContent(uint32_t id) const;
+
 private:
+    friend class CHtmlListReader;
+
+    // A tag read by LoadHTM whose node has not been made yet. Its attributes are told by the zeros
+    // between its text and the next tag's: two for tag and content, two more per attribute.
+    struct HtmlTag {
+        uint32_t text;     // in m_htmlText: the tag, each attribute's name and value, then the content, each zero-ended
+        uint32_t offset;   // of the tag's '<' in the page
+        uint32_t partner;  // id of the partner tag, 0 none; kHtmlTagGone: the node was deleted
+    };
+    static_assert(sizeof(HtmlTag) == 12, "a compact tag takes twelve bytes");
+    static constexpr uint32_t kHtmlTagGone = 0xFFFFFFFFu;
+
+    PlainNode* NodeAt(int slot) const;       // makes the node of a compact tag; null for none
+    PlainNode* MakeHtmlNode(int slot) const;
+    const HtmlTag* CompactTag(int slot) const;  // a compact tag whose node is not made yet, else null
+    // The slots of the compact tags, made null when the first of their nodes is made; false when
+    // memory is exhausted.
+    bool MakeSlots() const;
+    void ReleaseHtmlTags();
+
     PlainNode m_rootNode;
-    CTypedPtrArray<SPtrArray, PlainNode*> m_nodes;  // owned; slot i holds id i + 1
+    // Owned; slot i holds id i + 1. A null slot (or none yet, after LoadHTM) is a deleted node, or
+    // the compact tag of the same slot whose node is not made yet (which GetNode makes, hence
+    // mutable).
+    mutable CTypedPtrArray<SPtrArray, PlainNode*> m_nodes;
     DeleteNodeFn m_deleteFn = nullptr;
+    CRawBuffer<HtmlTag> m_htmlTags;
+    CRawBuffer<char> m_htmlText;
 };

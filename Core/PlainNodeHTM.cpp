@@ -1,60 +1,123 @@
 // RootPlainNode::LoadHTM: HTML-like text into the flat list of tag nodes, closing tags cross-linked
 // with their opening tags.
+//
+// A broker's statement page holds millions of tags. They are read in one pass into compact tags
+// (RootPlainNode::HtmlTag) whose texts lie one after another in one buffer; a tag's node is made
+// only when someone asks for it, so the list costs a few bytes a tag beside the page's own text.
+#include <cstdint>
+#include <cstring>
+#include <new>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 #include "Core/AsciiChar.h"
 #include "Core/PlainNode.h"
 
-namespace {
-constexpr int kHtmlListGrowth = 1000;
-}  // namespace
-
-// One pass over the text. What a tag collects goes to scratch buffers first and into its node when
-// the next tag begins (or the text ends), so a node's texts are allocated once.
+// One pass over the text. A tag's texts are written to the text buffer in the order they are read
+// (tag, then each attribute's name and value, then the content), each ended by a zero.
 class CHtmlListReader {
 public:
-    explicit CHtmlListReader(RootPlainNode& root) : m_root(root) {}
+    CHtmlListReader(RootPlainNode::HtmlTag* tags, char* text) : m_tags(tags), m_text(text), m_out(text) {}
     void Read(const char* text);
+    size_t TagCount() const { return m_count; }
+    size_t TextSize() const { return static_cast<size_t>(m_out - m_text); }
 
 private:
     enum Mode { TEXT, TAG_NAME, IN_TAG, ATTR_NAME, ATTR_VALUE, QUOTED_VALUE };
+    using HtmlTag = RootPlainNode::HtmlTag;
 
     void StartNode(uint32_t offset);
-    void FinishNode();
+    void EndText() { *m_out++ = 0; }
+    void EndTag();    // the tag's name is complete: it ends, its key is known
+    void EndAttrs();  // the attributes are complete: the content follows
     void ClosingStep();
     void Quote();
     void NewAttribute(char first);
-    std::string& AttrName() { return m_attrs[m_currAttr].name; }
-    std::string& AttrValue() { return m_attrs[m_currAttr].value; }
-    const std::string& KeyOf(const char* tag, size_t n);
+    void StartValue() {
+        if (!m_valueStarted) {
+            EndText();  // the name
+            m_valueStarted = true;
+        }
+    }
 
-    struct ScratchAttr {
-        std::string name, value;
+    // Tags not (yet) linked to a partner, by tag lower-cased, in text order: a closing tag pairs
+    // with the last one of its name that is still unmatched. A page has few tag names: they are
+    // found through a small open-addressed table on a hash of the lower-cased name.
+    struct Unmatched {
+        uint64_t hash;
+        std::string key;
+        std::vector<uint32_t> ids;
     };
+    std::vector<uint32_t>& UnmatchedOf(const char* key, size_t n, uint64_t hash);
 
-    RootPlainNode& m_root;
+    HtmlTag* m_tags;
+    char* m_text;
+    char* m_out;  // where the next text byte goes
+    size_t m_count = 0;
     Mode m_mode = TEXT;
     // Double quotes are counted only inside a tag: a quote in the text (an inch sign, a quoted name)
     // must not turn the next tag into an attribute value.
     bool m_quote = false;
-    PlainNode* m_node = nullptr;
-    bool m_nodeListed = false;  // m_node is waiting in m_unmatched
-    std::string m_tag, m_content;
-    std::vector<ScratchAttr> m_attrs;  // the first m_numAttrs belong to m_node
-    size_t m_numAttrs = 0;
-    size_t m_currAttr = SIZE_MAX;  // none
-    // Tags not (yet) linked to a partner, by tag lower-cased, in text order: a closing tag pairs with
-    // the last one of its name that is still unmatched.
-    std::unordered_map<std::string, std::vector<PlainNode*>> m_unmatched;
-    std::string m_key;
+    bool m_nodeListed = false;  // the node waits among the unmatched
+    bool m_tagEnded = false;
+    bool m_attrsEnded = false;
+    bool m_attrOpen = false;  // an attribute's name or value is being written
+    bool m_valueStarted = false;
+    char* m_tagStart = nullptr;  // the node's tag in the text buffer
+    size_t m_tagLength = 0;
+    uint64_t m_tagHash = 0;
+    uint64_t m_closedHash = 0;  // of the name after the '/' of a closing tag
+    std::vector<Unmatched> m_unmatched;
+    std::vector<int32_t> m_slots;  // indexes into m_unmatched, -1 free; a power of two long
 };
 
-const std::string& CHtmlListReader::KeyOf(const char* tag, size_t n) {
-    m_key.assign(tag, n);
-    for (char& c : m_key) c = AsciiLower(c);
-    return m_key;
+namespace {
+constexpr uint64_t kHashBasis = 1469598103934665603ull;
+constexpr uint64_t kHashPrime = 1099511628211ull;
+
+uint64_t HashLower(const char* key, size_t n) {
+    uint64_t h = kHashBasis;
+    for (size_t i = 0; i < n; ++i) h = (h ^ static_cast<unsigned char>(AsciiLower(key[i]))) * kHashPrime;
+    return h;
+}
+
+// Bytes that end a run of content or of a tag's name: everything else is taken as it is.
+struct ByteStops {
+    bool content[256] = {};
+    bool tagName[256] = {};
+    ByteStops() {
+        for (unsigned char c : {'\0', '<', '>', '"', '='}) content[c] = tagName[c] = true;
+        tagName[static_cast<unsigned char>(' ')] = true;
+    }
+};
+const ByteStops kStops;
+}  // namespace
+
+std::vector<uint32_t>& CHtmlListReader::UnmatchedOf(const char* key, size_t n, uint64_t hash) {
+    if (m_slots.empty()) m_slots.assign(64, -1);
+    size_t mask = m_slots.size() - 1;
+    for (size_t i = hash & mask;; i = (i + 1) & mask) {
+        const int32_t at = m_slots[i];
+        if (at < 0) break;
+        Unmatched& u = m_unmatched[static_cast<size_t>(at)];
+        if (u.hash == hash && u.key.size() == n) {
+            bool same = true;
+            for (size_t k = 0; k < n && same; ++k) same = u.key[k] == AsciiLower(key[k]);
+            if (same) return u.ids;
+        }
+    }
+    Unmatched added{hash, std::string(key, n), {}};
+    for (char& c : added.key) c = AsciiLower(c);
+    m_unmatched.push_back(std::move(added));
+    if (m_unmatched.size() * 2 > m_slots.size()) m_slots.assign(m_slots.size() * 2, -1);
+    else m_slots.assign(m_slots.size(), -1);
+    mask = m_slots.size() - 1;
+    for (size_t u = 0; u < m_unmatched.size(); ++u) {
+        size_t i = m_unmatched[u].hash & mask;
+        while (m_slots[i] >= 0) i = (i + 1) & mask;
+        m_slots[i] = static_cast<int32_t>(u);
+    }
+    return m_unmatched.back().ids;
 }
 
 void CHtmlListReader::Read(const char* text) {
@@ -70,18 +133,27 @@ void CHtmlListReader::Read(const char* text) {
                     StartNode(static_cast<uint32_t>(p - text));
                 } else if (c == '>') {
                     ClosingStep();
-                } else if (c != '=' && m_node) {
-                    m_content += c;
+                } else if (c != '=' && m_count > 0) {
+                    // The run up to the next byte that means something is content as it stands.
+                    char* out = m_out;
+                    for (; !kStops.content[static_cast<unsigned char>(*p)]; ++p) *out++ = *p;
+                    m_out = out;
+                    --p;
                 }
                 break;
             case TAG_NAME:
                 if (c == ' ') {
+                    EndTag();
                     m_mode = IN_TAG;
-                    m_currAttr = SIZE_MAX;
                 } else if (c == '>') {
                     ClosingStep();
                 } else if (c != '<' && c != '=') {
-                    m_tag += c;
+                    const char* start = p;
+                    char* out = m_out;
+                    for (; !kStops.tagName[static_cast<unsigned char>(*p)]; ++p) *out++ = *p;
+                    m_out = out;
+                    m_tagLength += static_cast<size_t>(p - start);
+                    --p;
                 }
                 break;
             case IN_TAG:
@@ -97,22 +169,27 @@ void CHtmlListReader::Read(const char* text) {
                 } else if (c == '>') {
                     ClosingStep();
                 } else if (c != ' ' && c != '<') {
-                    AttrName() += c;
+                    *m_out++ = c;
                 }
                 break;
             case ATTR_VALUE:
                 if (c == '>') {
                     ClosingStep();
                 } else if (c != ' ' && c != '<' && c != '=') {
-                    AttrValue() += c;
+                    StartValue();
+                    *m_out++ = c;
                 }
                 break;
             case QUOTED_VALUE:
-                AttrValue() += c;
+                StartValue();
+                *m_out++ = c;
                 break;
         }
     }
-    FinishNode();
+    if (m_count > 0) {
+        EndAttrs();
+        EndText();  // the content
+    }
 }
 
 void CHtmlListReader::Quote() {
@@ -123,61 +200,144 @@ void CHtmlListReader::Quote() {
 }
 
 void CHtmlListReader::StartNode(uint32_t offset) {
-    FinishNode();
-    m_node = m_root.AddNodeToRootList(0);
-    m_nodeListed = false;
-    if (m_node) m_node->SetDataItem(offset);
-    m_tag.clear();
-    m_content.clear();
-    m_numAttrs = 0;
-    m_currAttr = SIZE_MAX;
+    if (m_count > 0) {
+        EndAttrs();
+        EndText();  // the content of the node before
+    }
+    m_tags[m_count++] = {static_cast<uint32_t>(m_out - m_text), offset, 0};
+    m_nodeListed = m_tagEnded = m_attrsEnded = m_attrOpen = false;
+    m_tagStart = m_out;
+    m_tagLength = 0;
     m_quote = false;
     m_mode = TAG_NAME;
 }
 
+void CHtmlListReader::EndTag() {
+    if (m_tagEnded) return;
+    m_tagEnded = true;
+    m_tagHash = HashLower(m_tagStart, m_tagLength);
+    if (m_tagLength > 0 && m_tagStart[0] == '/') m_closedHash = HashLower(m_tagStart + 1, m_tagLength - 1);
+    EndText();
+}
+
+// An attribute's name and value each end with a zero; a name without '=' has an empty value.
 void CHtmlListReader::NewAttribute(char first) {
-    if (m_numAttrs == m_attrs.size()) m_attrs.emplace_back();
-    m_currAttr = m_numAttrs++;
-    AttrName().assign(1, first);
-    AttrValue().clear();
+    if (m_attrOpen) {
+        StartValue();
+        EndText();
+    }
+    m_attrOpen = true;
+    m_valueStarted = false;
+    *m_out++ = first;
     m_mode = ATTR_NAME;
+}
+
+void CHtmlListReader::EndAttrs() {
+    EndTag();
+    if (m_attrsEnded) return;
+    m_attrsEnded = true;
+    if (m_attrOpen) {
+        StartValue();
+        EndText();
+        m_attrOpen = false;
+    }
 }
 
 void CHtmlListReader::ClosingStep() {
     m_mode = TEXT;
-    m_currAttr = SIZE_MAX;
-    if (!m_node) return;
-    if (!m_tag.empty() && m_tag[0] == '/') {
-        auto hit = m_unmatched.find(KeyOf(m_tag.data() + 1, m_tag.size() - 1));
-        if (hit != m_unmatched.end()) {
-            std::vector<PlainNode*>& open = hit->second;
-            while (!open.empty() && open.back()->m_parentId != 0) open.pop_back();  // paired meanwhile
-            if (!open.empty()) {
-                PlainNode* partner = open.back();
-                open.pop_back();
-                m_node->m_parentId = partner->m_id;
-                partner->m_parentId = m_node->m_id;
-            }
+    if (m_count == 0) return;
+    EndAttrs();
+    const uint32_t id = static_cast<uint32_t>(m_count);
+    HtmlTag& node = m_tags[m_count - 1];
+    const char* tag = m_tagStart;
+    // A closing tag pairs with the last unmatched one of its name; a '>' in the text repeats this
+    // step, and the closing tag pairs once more.
+    if (m_tagLength > 0 && tag[0] == '/') {
+        std::vector<uint32_t>& open = UnmatchedOf(tag + 1, m_tagLength - 1, m_closedHash);
+        while (!open.empty() && m_tags[open.back() - 1].partner != 0) open.pop_back();  // paired meanwhile
+        if (!open.empty()) {
+            const uint32_t partner = open.back();
+            open.pop_back();
+            node.partner = partner;
+            m_tags[partner - 1].partner = id;
         }
     }
-    // A '>' in the text repeats this step; the tag itself is a candidate only once.
-    if (!m_nodeListed && m_node->m_parentId == 0) m_unmatched[KeyOf(m_tag.data(), m_tag.size())].push_back(m_node);
+    // The tag itself is a candidate only once.
+    if (!m_nodeListed && node.partner == 0) UnmatchedOf(tag, m_tagLength, m_tagHash).push_back(id);
     m_nodeListed = true;
-}
-
-void CHtmlListReader::FinishNode() {
-    if (!m_node) return;
-    if (!m_tag.empty()) m_node->m_tag.ReadFromRam(m_tag.data(), static_cast<int>(m_tag.size()));
-    if (!m_content.empty()) m_node->m_content.ReadFromRam(m_content.data(), static_cast<int>(m_content.size()));
-    for (size_t i = 0; i < m_numAttrs; ++i) m_node->AddAttr(m_attrs[i].name.c_str(), m_attrs[i].value.c_str());
-    m_node = nullptr;
 }
 
 int RootPlainNode::LoadHTM(const char* text, CTxt&) {
     ReleaseAllNodes();
-    m_nodes.SetSizeInit(kHtmlListGrowth, kHtmlListGrowth);
-    if (text) CHtmlListReader(*this).Read(text);
+    if (!text) return 0;
+    try {
+        // Every tag begins with a '<'. A tag's texts hold at most its bytes, one zero for its '<',
+        // and one for each attribute, which begins after a blank or a quote: room for twice the
+        // page is reserved (what is not written is never touched) and then given back.
+        const size_t length = std::strlen(text);
+        size_t opens = 0;
+        for (const char* p = text; (p = static_cast<const char*>(std::memchr(p, '<', length - static_cast<size_t>(p - text)))); ++p)
+            ++opens;
+        const uint64_t room = uint64_t{2} * length + opens + 2;
+        if (room > UINT32_MAX) throw std::bad_alloc();  // beyond what the ids and text offsets hold
+        if (!m_htmlTags.Reserve(opens) || !m_htmlText.Reserve(static_cast<size_t>(room))) throw std::bad_alloc();
+        CHtmlListReader reader(m_htmlTags.data(), m_htmlText.data());
+        reader.Read(text);
+        m_htmlTags.Cut(reader.TagCount());
+        m_htmlText.Cut(reader.TextSize());
+    } catch (const std::bad_alloc&) {
+        ReleaseAllNodes();
+        return -1;
+    }
     return GetNumNode();
+}
+
+bool RootPlainNode::MakeSlots() const {
+    const int count = static_cast<int>(m_htmlTags.size());
+    if (m_nodes.GetSize() >= count) return true;
+    if (m_nodes.SetSize(count) != 0) return false;
+    m_nodes.InsertAt(m_nodes.GetSize(), nullptr, count - m_nodes.GetSize());
+    return true;
+}
+
+const RootPlainNode::HtmlTag* RootPlainNode::CompactTag(int slot) const {
+    if (slot < 0 || static_cast<size_t>(slot) >= m_htmlTags.size()) return nullptr;
+    if (slot < m_nodes.GetSize() && m_nodes[slot]) return nullptr;
+    const HtmlTag& tag = m_htmlTags[static_cast<size_t>(slot)];
+    return tag.partner == kHtmlTagGone ? nullptr : &tag;
+}
+
+PlainNode* RootPlainNode::NodeAt(int slot) const {
+    if (slot < m_nodes.GetSize())
+        if (PlainNode* node = m_nodes[slot]) return node;
+    return CompactTag(slot) ? MakeHtmlNode(slot) : nullptr;
+}
+
+PlainNode* RootPlainNode::MakeHtmlNode(int slot) const {
+    if (!MakeSlots()) return nullptr;
+    const HtmlTag& compact = m_htmlTags[static_cast<size_t>(slot)];
+    const size_t next = static_cast<size_t>(slot) + 1;
+    const char* p = &m_htmlText[compact.text];
+    const char* end =
+        next < m_htmlTags.size() ? &m_htmlText[m_htmlTags[next].text] : m_htmlText.data() + m_htmlText.size();
+    std::vector<const char*> texts;  // tag, name and value of each attribute, content
+    for (; p < end; p += std::strlen(p) + 1) texts.push_back(p);
+    auto* node = new PlainNode;
+    if (*texts.front()) node->m_tag = texts.front();
+    if (*texts.back()) node->m_content = texts.back();
+    node->m_root = const_cast<RootPlainNode*>(this);
+    const size_t attrs = (texts.size() - 2) / 2;
+    for (size_t k = 0; k < attrs; ++k) node->AddAttr(texts[1 + 2 * k], texts[2 + 2 * k]);
+    node->m_id = static_cast<uint32_t>(slot + 1);
+    node->m_parentId = compact.partner;
+    node->m_dataItem = compact.offset;
+    m_nodes.SetAt(slot, node);
+    return node;
+}
+
+void RootPlainNode::ReleaseHtmlTags() {
+    m_htmlTags.clear();
+    m_htmlText.clear();
 }
 
 int RootPlainNode::LoadFile(const char* path, CTxt& err) {

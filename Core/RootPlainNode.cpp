@@ -26,10 +26,17 @@ RootPlainNode::~RootPlainNode() { ReleaseAllNodes(); }
 void RootPlainNode::ReleaseAllNodes() {
     for (int i = 0; i < m_nodes.GetSize(); ++i) delete m_nodes[i];
     m_nodes.RemoveAll();
+    ReleaseHtmlTags();
     m_rootNode.ResetNode();
 }
 
+int RootPlainNode::GetNumNode() const {
+    const int compact = static_cast<int>(m_htmlTags.size());
+    return m_nodes.GetSize() > compact ? m_nodes.GetSize() : compact;
+}
+
 PlainNode* RootPlainNode::AddNodeToRootList(uint32_t parentId) {
+    if (!MakeSlots()) return nullptr;
     auto* node = new PlainNode;
     const int count = m_nodes.GetSize();
     // A long list (an HTML page) grows by doubling: fixed steps would copy it over and over.
@@ -46,38 +53,61 @@ PlainNode* RootPlainNode::AddNodeToRootList(uint32_t parentId) {
 }
 
 PlainNode* RootPlainNode::GetNode(unsigned long id) const {
-    if (id == 0 || id > static_cast<unsigned long>(m_nodes.GetSize())) return nullptr;
-    return m_nodes[static_cast<int>(id - 1)];
+    if (id == 0 || id > static_cast<unsigned long>(GetNumNode())) return nullptr;
+    return NodeAt(static_cast<int>(id - 1));
+}
+
+const char* RootPlainNode::GetNodeTag(uint32_t id) const {
+    if (id == 0 || id > static_cast<uint32_t>(GetNumNode())) return nullptr;
+    if (const HtmlTag* compact = CompactTag(static_cast<int>(id - 1))) return &m_htmlText[compact->text];
+    if (id > static_cast<uint32_t>(m_nodes.GetSize())) return nullptr;
+    const PlainNode* node = m_nodes[static_cast<int>(id - 1)];
+    return node ? static_cast<const char*>(node->m_tag) : nullptr;
+}
+
+const char* RootPlainNode::GetNodeContent(uint32_t id) const {
+    const char* tag = GetNodeTag(id);
+    if (!tag) return nullptr;
+    if (CompactTag(static_cast<int>(id - 1))) {
+        // The content is the last of the tag's texts: it ends where the next tag's texts begin.
+        const size_t slot = id;  // of the next tag
+        const char* end = slot < m_htmlTags.size() ? &m_htmlText[m_htmlTags[slot].text] : m_htmlText.data() + m_htmlText.size();
+        const char* content = end - 1;
+        while (content > tag && content[-1] != 0) --content;
+        return content;
+    }
+    return static_cast<const CTxt&>(m_nodes[static_cast<int>(id - 1)]->m_content);
 }
 
 PlainNode* RootPlainNode::FindTag(const char* tag, int from, int to) const {
-    SearchRange(m_nodes.GetSize(), from, to);
+    SearchRange(GetNumNode(), from, to);
     for (int i = from; i < to; ++i) {
-        PlainNode* node = m_nodes[i];
-        if (node && StrCmpNoCase(node->m_tag, tag, 1) == 0) return node;
+        const char* t = GetNodeTag(static_cast<uint32_t>(i + 1));
+        if (t && StrCmpNoCase(t, tag, 1) == 0) return NodeAt(i);
     }
     return nullptr;
 }
 
 PlainNode* RootPlainNode::FindContent(const char* text, int from, int to) const {
     if (!text) return nullptr;
-    SearchRange(m_nodes.GetSize(), from, to);
+    SearchRange(GetNumNode(), from, to);
     for (int i = from; i < to; ++i) {
-        PlainNode* node = m_nodes[i];
-        if (node && StrEqualNoCaseSkipping(node->m_content, "\r\n\t", text)) return node;
+        const char* content = GetNodeContent(static_cast<uint32_t>(i + 1));
+        if (content && StrEqualNoCaseSkipping(content, "\r\n\t", text)) return NodeAt(i);
     }
     return nullptr;
 }
 
 PlainNode* RootPlainNode::FindContentTag(const char* tag, const char* text, int from, int to) const {
-    SearchRange(m_nodes.GetSize(), from, to);
+    SearchRange(GetNumNode(), from, to);
     const bool contains = text && text[0] == '<';
     for (int i = from; i < to; ++i) {
-        PlainNode* node = m_nodes[i];
-        if (!node || StrCmpNoCase(node->m_tag, tag, 1) != 0) continue;
-        if (!text) return node;
-        if (contains ? StrFindNoCase(node->m_content, text + 1) >= 0 : StrEqualNoCaseSkipping(node->m_content, "\r\n\t ", text))
-            return node;
+        const char* t = GetNodeTag(static_cast<uint32_t>(i + 1));
+        if (!t || StrCmpNoCase(t, tag, 1) != 0) continue;
+        if (!text) return NodeAt(i);
+        const char* content = GetNodeContent(static_cast<uint32_t>(i + 1));
+        if (contains ? StrFindNoCase(content, text + 1) >= 0 : StrEqualNoCaseSkipping(content, "\r\n\t ", text))
+            return NodeAt(i);
     }
     return nullptr;
 }
@@ -121,7 +151,9 @@ int RootPlainNode::DeleteNode(PlainNode* node) {
 int RootPlainNode::DeleteNodeIt(PlainNode* node, void* owner, void*) {
     auto* root = static_cast<RootPlainNode*>(owner);
     LOGTRACE("XML", 0, "Delete Node: %s (%d)", static_cast<const char*>(node->m_tag), static_cast<int>(node->m_id));
-    root->m_nodes.SetAt(static_cast<int>(node->m_id) - 1, nullptr);
+    const int slot = static_cast<int>(node->m_id) - 1;
+    root->m_nodes.SetAt(slot, nullptr);
+    if (slot < static_cast<int>(root->m_htmlTags.size())) root->m_htmlTags[static_cast<size_t>(slot)].partner = kHtmlTagGone;
     delete node;
     return 1;
 }
@@ -129,8 +161,8 @@ int RootPlainNode::DeleteNodeIt(PlainNode* node, void* owner, void*) {
 void RootPlainNode::ShowNodes(int open) {
     FILE* f = std::fopen("Nodes.txt", "wb");
     if (!f) return;
-    for (int i = 0; i < m_nodes.GetSize(); ++i) {
-        const PlainNode* node = m_nodes[i];
+    for (int i = 0; i < GetNumNode(); ++i) {
+        const PlainNode* node = NodeAt(i);
         if (!node) continue;
         std::fprintf(f, "%4d. %-24.24s (Parent=%d, Nest=%d, Attr=%d, Data=%d), Content=\"%s\"\r\n",
                      static_cast<int>(node->m_id), static_cast<const char*>(node->m_tag),

@@ -18,6 +18,11 @@ public:
 
     CBarFileLoader(CBarMgr& mgr, const char* path, CTxt& msg) : m_mgr(mgr), m_path(path), m_msg(msg) {}
 
+    // Whether the lines of text files whose fields are plain (dates and times in the forms read
+    // straight as numbers, plain decimals) are read in one pass, which gives exactly what the general
+    // reading gives (on unless switched off): tests switch it off to compare the two.
+    static void SetPlainLines(bool on);
+
     // Each fills the manager's (emptied) bar list: 0, or a negative result with the message.
     int ReadBinary();
     int ReadDefinition();

@@ -4,6 +4,7 @@
 // reads as 0. A line is parsed where it lies in the reader's block (the usual lines, whose every
 // byte the parse checks, up to the zero byte that follows the block's bytes), or as its own
 // zero-terminated line: nothing reads past either.
+#include <atomic>
 #include <cerrno>
 #include <cfloat>
 #include <cstdint>
@@ -28,7 +29,10 @@
 
 namespace {
 
+std::atomic<bool> g_plainLines{true};
+
 constexpr char kCtrlZ = 26;  // ends a line, and at the start of one the data
+constexpr char kUtf8Mark[] = "\xEF\xBB\xBF";
 
 enum DateForm {
     kDateYmd,      // field 1 year/month/day, field 2 the time text
@@ -131,26 +135,204 @@ const char* PastLineEnd(const char* p, const char* limit) {
     return nullptr;
 }
 
-// The usual line of the platforms' exports, "MM/DD/YYYY,HHMM,open,high,low,close,volume[,volume]",
-// read in one pass: the date-time straight into its fields, each number while its field is
-// found. Only a line whose every field this reads exactly as the general way reads it is taken
-// (a valid date-time, plain decimals each ending at its comma or at the line's end); for any
-// other line it returns null and the general way reads it (and tells why it gives no bar).
-// The line starts at line and ends before limit, which a zero byte follows: a line handed out by
-// the line reader (limit one past its terminating zero), or the first of the lines of a block as
-// read. Returns where the next line starts.
-const char* ReadUsualLine(const char* line, const char* limit, const TextLayout& layout, CBarMgrData& bar) {
-    if (limit - line <= 16 || line[10] != ',' || line[15] != ',') return nullptr;
-    if (!bar.dt.SetDTFixedForm(line, line + 11)) return nullptr;
-    // Fields 3 to 8 (open, high, low, close, volume, second volume); a missing field reads as 0.
+// Bytes that end a field: its comma, and what ends a line (LF, CR, a zero byte, Ctrl-Z).
+struct FieldStops {
+    bool stop[256] = {};
+    FieldStops() {
+        for (unsigned char c : {',', '\n', '\r', '\0', static_cast<char>(kCtrlZ)}) stop[c] = true;
+    }
+};
+const FieldStops kFieldStops;
+
+// Digits start .. start + length - 1 (1 to 9 of them, nothing else): their value, else -1.
+int DigitsOnly(const char* start, int length) {
+    if (length < 1 || length > 9) return -1;
+    int v = 0;
+    for (int i = 0; i < length; ++i) {
+        const unsigned d = static_cast<unsigned>(start[i] - '0');
+        if (d > 9) return -1;
+        v = v * 10 + static_cast<int>(d);
+    }
+    return v;
+}
+
+// The time texts that the general way reads straight into a number (TimeTxtToInt): HHMM or
+// HHMMSS digits, or H:MM[:SS] with one or two digits a part; HHMMSS as it reads them, else -1.
+int PlainTime(const char* t, int n) {
+    if ((n == 5 || n == 8) && t[2] == ':' && (n == 5 || t[5] == ':')) {  // HH:MM, HH:MM:SS
+        const unsigned h1 = static_cast<unsigned>(t[0] - '0'), h2 = static_cast<unsigned>(t[1] - '0');
+        const unsigned m1 = static_cast<unsigned>(t[3] - '0'), m2 = static_cast<unsigned>(t[4] - '0');
+        const unsigned s1 = n == 8 ? static_cast<unsigned>(t[6] - '0') : 0;
+        const unsigned s2 = n == 8 ? static_cast<unsigned>(t[7] - '0') : 0;
+        if (h1 > 9 || h2 > 9 || m1 > 9 || m2 > 9 || s1 > 9 || s2 > 9) return -1;
+        const int h = static_cast<int>(h1 * 10 + h2), m = static_cast<int>(m1 * 10 + m2);
+        const int sec = static_cast<int>(s1 * 10 + s2);
+        if (h > 23 || m > 59 || sec > 59) return -1;
+        return h * 10000 + m * 100 + sec;
+    }
+    if (n == 4 || n == 6) {
+        const int v = DigitsOnly(t, n);
+        if (v >= 0) return n == 4 ? v * 100 : v;
+    }
+    int parts[3] = {0, 0, 0};
+    int count = 0, digits = 0;
+    for (int i = 0; i <= n; ++i) {
+        if (i == n || t[i] == ':') {
+            if (digits < 1 || digits > 2 || count == 3) return -1;
+            ++count;
+            digits = 0;
+            continue;
+        }
+        const unsigned d = static_cast<unsigned>(t[i] - '0');
+        if (d > 9 || count == 3) return -1;
+        parts[count] = parts[count] * 10 + static_cast<int>(d);
+        ++digits;
+    }
+    if (count < 2 || parts[0] > 23 || parts[1] > 59 || parts[2] > 59) return -1;
+    return parts[0] * 10000 + parts[1] * 100 + parts[2];
+}
+
+// Digits, separator, digits, separator, digits of one to four, one to two and one to two digits
+// (year first), nothing else: YYYYMMDD of a year 1900 to 2999, month 1 to 12 and day 1 to 31
+// (the calendar is asked later), else -1.
+int PlainYearFirstDate(const char* t, int n, char separator) {
+    if (n == 10 && t[4] == separator && t[7] == separator) {  // YYYY-MM-DD
+        unsigned d[8];
+        const int at[8] = {0, 1, 2, 3, 5, 6, 8, 9};
+        for (int i = 0; i < 8; ++i)
+            if ((d[i] = static_cast<unsigned>(t[at[i]] - '0')) > 9) return -1;
+        const int y = static_cast<int>(d[0] * 1000 + d[1] * 100 + d[2] * 10 + d[3]);
+        const int m = static_cast<int>(d[4] * 10 + d[5]), day = static_cast<int>(d[6] * 10 + d[7]);
+        if (y < 1900 || y > 2999 || m < 1 || m > 12 || day < 1 || day > 31) return -1;
+        return y * 10000 + m * 100 + day;
+    }
+    int parts[3] = {0, 0, 0};
+    int count = 0, digits = 0;
+    for (int i = 0; i <= n; ++i) {
+        if (i == n || t[i] == separator) {
+            if (digits < 1 || digits > (count == 0 ? 4 : 2) || count == 3) return -1;
+            ++count;
+            digits = 0;
+            continue;
+        }
+        const unsigned d = static_cast<unsigned>(t[i] - '0');
+        if (d > 9 || count == 3) return -1;
+        parts[count] = parts[count] * 10 + static_cast<int>(d);
+        ++digits;
+    }
+    if (count != 3 || parts[0] < 1900 || parts[0] > 2999 || parts[1] < 1 || parts[1] > 12 || parts[2] < 1 ||
+        parts[2] > 31)
+        return -1;
+    return parts[0] * 10000 + parts[1] * 100 + parts[2];
+}
+
+// The span of a field without the blanks around it.
+void TrimSpan(const char*& start, int& length) {
+    while (length > 0 && *start == ' ') ++start, --length;
+    while (length > 0 && start[length - 1] == ' ') --length;
+}
+
+// The date and time of a line in the plain forms each layout's general reading takes straight as
+// numbers, set exactly as that reading sets them: true, or false (dt may be changed) for any other
+// text, which the general way then reads and, when it gives no bar, tells why.
+bool ReadPlainDateTime(const TextLayout& layout, const char* const* field, const int* length, CKLXDateTime& dt) {
+    int ymd = -1, hms = -1;
+    switch (layout.date) {
+        case kDateText: {
+            // "<date> <time>": SetDT's plain forms, and the year-month-day date of ISO texts.
+            // A date of digits and dashes is none of SetDTPlain's, which need no asking then.
+            if (length[1] == 10 && field[1][4] == '-' && field[1][7] == '-') {
+                ymd = PlainYearFirstDate(field[1], 10, '-');
+                hms = PlainTime(field[2], length[2]);
+                if (ymd >= 0 && hms >= 0) break;
+            }
+            int result = 0;
+            if (dt.SetDTPlain(field[1], length[1], field[2], length[2], &result)) return result >= 0 && dt.IsValid();
+            return false;
+        }
+        case kDateYmd: {
+            // "YYYY/MM/DD, HH:MM": the date read as numbers and written as YYYYMMDD, which the
+            // date text then takes as it stands.
+            const char* date = field[1];
+            const char* time = field[2];
+            int dateLength = length[1], timeLength = length[2];
+            TrimSpan(date, dateLength);
+            TrimSpan(time, timeLength);
+            ymd = PlainYearFirstDate(date, dateLength, '/');
+            hms = PlainTime(time, timeLength);
+            break;
+        }
+        case kDateNumbers: {
+            // The date number (YYYYMMDD, or YYYMMDD counted from 1900) and the time number
+            // (HHMM or HHMMSS) as digits alone.
+            ymd = DigitsOnly(field[2], length[2]);
+            const int time = length[3] <= 6 ? DigitsOnly(field[3], length[3]) : -1;
+            if (ymd < 100 || time < 0) return false;
+            if (ymd < 19000101) ymd += 19000000;
+            hms = length[3] <= 4 ? time * 100 : time;
+            break;
+        }
+    }
+    if (ymd < 0 || hms < 0) return false;
+    // A day up to the 28th of a year the date-time stores, at a valid time, is what SetDT sets and
+    // IsValid accepts, without asking the calendar.
+    const int y = ymd / 10000, m = ymd / 100 % 100, d = ymd % 100;
+    const int h = hms / 10000, mi = hms / 100 % 100, sec = hms % 100;
+    if (y >= 1900 && y <= 2155 && m >= 1 && m <= 12 && d >= 1 && d <= 28 && h <= 23 && mi <= 59 && sec <= 59) {
+        dt.year = static_cast<uint8_t>(y - 1900);
+        dt.month = static_cast<uint8_t>(m);
+        dt.day = static_cast<uint8_t>(d);
+        dt.hour = static_cast<uint8_t>(h);
+        dt.minute = static_cast<uint8_t>(mi);
+        dt.second = static_cast<uint8_t>(sec);
+        return true;
+    }
+    return dt.SetDT(static_cast<uint32_t>(ymd), static_cast<uint32_t>(hms)) >= 0 && dt.IsValid();
+}
+
+// A line of plain fields, read in one pass: the date and time in the plain forms of the layout
+// (ReadPlainDateTime), then each number while its field is found. Only a line whose every field
+// this reads exactly as the general way reads it is taken (a valid date-time, plain decimals each
+// between blanks and its comma or the line's end); for any other line it returns null and the
+// general way reads it (and tells why it gives no bar). The line starts at line and ends before
+// limit, which a zero byte follows: a line handed out by the line reader (limit one past its
+// terminating zero), or the first of the lines of a block as read. Returns where the next line
+// starts.
+const char* ReadPlainLine(const char* line, const char* limit, const TextLayout& layout, CBarMgrData& bar) {
+    // The fields up to the time: 1 and 2, or 2 and 3 when field 1 is the symbol.
+    const int timeField = layout.date == kDateNumbers ? 3 : 2;
+    const char* field[4];
+    int length[4];
+    const char* p = line;
+    if (layout.date == kDateText && limit - line > 16 && line[10] == ',' && line[15] == ',' &&
+        bar.dt.SetDTFixedForm(line, line + 11)) {
+        p = line + 16;  // the platforms' usual "MM/DD/YYYY,HHMM,", read straight into the fields
+    } else {
+        // The scan stops at the latest at the zero byte at or before limit.
+        for (int k = 1; k <= timeField; ++k) {
+            const char* start = p;
+            while (!kFieldStops.stop[static_cast<unsigned char>(*p)]) ++p;
+            if (p >= limit || *p != ',') return nullptr;  // a line without prices is the general way's
+            field[k] = start;
+            length[k] = static_cast<int>(p - start);
+            ++p;
+        }
+        if (!ReadPlainDateTime(layout, field, length, bar.dt)) return nullptr;
+    }
+    // Open, high, low, close and the volume fields from the first price field on; a missing field
+    // reads as 0.
+    const int count = (layout.volumeField2 > layout.volumeField ? layout.volumeField2 : layout.volumeField) -
+                      layout.priceField + 1;
     float value[6] = {};
-    const char* p = line + 16;
     const char* next = nullptr;
-    for (float& v : value) {
+    for (int k = 0; k < count; ++k) {
+        while (*p == ' ') ++p;  // as strtod skips them
         double d;
         const char* end = ReadDecimalDigits(p, d);
         if (!end) return nullptr;
-        v = LineFields::ToFloat(d);
+        value[k] = LineFields::ToFloat(d);
+        while (*end == ' ') ++end;
+        if (end >= limit) return nullptr;
         if (*end == ',') {
             p = end + 1;
             continue;
@@ -159,7 +341,7 @@ const char* ReadUsualLine(const char* line, const char* limit, const TextLayout&
         if (!next) return nullptr;
         break;
     }
-    // Fields beyond the eighth are not read; the line ends where the line readers end it.
+    // Fields beyond those read are not looked at; the line ends where the line readers end it.
     for (; !next; ++p) {
         if (p >= limit || *p == kCtrlZ || (*p == '\r' && !PastLineEnd(p, limit))) return nullptr;
         next = PastLineEnd(p, limit);
@@ -168,7 +350,8 @@ const char* ReadUsualLine(const char* line, const char* limit, const TextLayout&
     bar.high = value[1];
     bar.low = value[2];
     bar.close = value[3];
-    bar.volume = value[4] + (layout.volumeField2 == 8 ? value[5] : 0.0f);
+    bar.volume = value[layout.volumeField - layout.priceField] +
+                 (layout.volumeField2 > 0 ? value[layout.volumeField2 - layout.priceField] : 0.0f);
     return next;
 }
 
@@ -176,6 +359,17 @@ std::string TrimBlanks(const std::string& s) {
     const size_t first = s.find_first_not_of(' ');
     if (first == std::string::npos) return std::string();
     return s.substr(first, s.find_last_not_of(' ') - first + 1);
+}
+
+// Digits with nothing but blanks around them.
+bool IsWholeNumber(const char* text, int length) {
+    int i = 0;
+    while (i < length && (text[i] == ' ' || text[i] == '\t')) ++i;
+    const int first = i;
+    while (i < length && text[i] >= '0' && text[i] <= '9') ++i;
+    const int digits = i - first;
+    while (i < length && (text[i] == ' ' || text[i] == '\t')) ++i;
+    return digits > 0 && i == length;
 }
 
 bool IsBlankLine(const char* line) {
@@ -215,6 +409,9 @@ const char* ParseDateTime(const LineFields& f, DateForm form, CKLXDateTime& dt) 
             break;
         }
         case kDateNumbers: {
+            // Only digits make a date number: a price or a date text in the second field ("101.64",
+            // "2019-01-02" of a quote file read as a bar file) is no date.
+            if (!IsWholeNumber(f.At(2), f.count >= 2 ? f.length[2] : 0)) return "no date number";
             int date = BarToInt(f.At(2));
             if (date <= 0) return "no date number";
             if (date < 100) return "date number below 100";
@@ -290,6 +487,8 @@ void CBarFileLoader::NameFromWords(int rule, const char* name) {
     }
 }
 
+void CBarFileLoader::SetPlainLines(bool on) { g_plainLines = on; }
+
 int CBarFileLoader::ReadText(int byLine) {
     const char* path = m_path;
     CTxt name;
@@ -333,7 +532,7 @@ int CBarFileLoader::ReadText(int byLine) {
         return true;
     };
     const TextLayout* layout = &kLayoutNone;
-    bool usualLines = false;  // the layout's lines may be of the usual form (ReadUsualLine)
+    bool plainLines = false;  // lines are tried in their plain form first (ReadPlainLine)
     int lineNo = 0;
     int accepted = 0;
 
@@ -366,15 +565,15 @@ int CBarFileLoader::ReadText(int byLine) {
         new (batch + used++) CBarMgrData(bar);
         return used == kBatch && !listBatch() ? OutOfMemory(batchLine) : 0;
     };
-    // The usual lines are read where they lie in the block; at any other line this stops, and next
+    // The plain lines are read where they lie in the block; at any other line this stops, and next
     // hands that line out. 1 when the block's bytes were all taken, else 0 or an error.
-    auto readUsualLines = [&]() -> int {
+    auto readPlainLines = [&]() -> int {
         const char* begin;
         const char* end;
         if (!blocks.Peek(&begin, &end)) return 0;
         const char* p = begin;
         CBarMgrData bar;
-        while (const char* after = ReadUsualLine(p, end, *layout, bar)) {
+        while (const char* after = ReadPlainLine(p, end, *layout, bar)) {
             ++lineNo;
             if (const int result = addBar(bar)) return result;
             p = after;
@@ -384,20 +583,25 @@ int CBarFileLoader::ReadText(int byLine) {
     };
 
     for (;;) {
-        if (usualLines) {
-            const int result = readUsualLines();
+        if (plainLines) {
+            const int result = readPlainLines();
             if (result < 0) return result;
             if (result == 1) continue;
         }
         if (!next()) break;
         ++lineNo;
+        if (lineNo == 1 && std::strncmp(line, kUtf8Mark, 3) == 0) {
+            // A spreadsheet's "CSV UTF-8": the mark before the header is no part of it.
+            line += 3;
+            lineLength -= 3;
+        }
         if (lineNo == 1 && !byLine) {
             layout = &LayoutOf(line);
             NameFromWords(layout->name, name);
-            usualLines = layout->date == kDateText && layout->priceField == 3 && layout->volumeField == 7;
+            plainLines = g_plainLines.load(std::memory_order_relaxed);
         }
         CBarMgrData bar;
-        if (!usualLines || !ReadUsualLine(line, line + lineLength + 1, *layout, bar)) {
+        if (!plainLines || !ReadPlainLine(line, line + lineLength + 1, *layout, bar)) {
             if (IsBlankLine(line)) continue;
             const LineFields fields(line, static_cast<size_t>(lineLength));
             const char* why = ParseDateTime(fields, layout->date, bar.dt);

@@ -197,12 +197,15 @@ public:
 
     // --- daily-quote files (BarMgrQuoteImport.cpp)
     // Reads a CSV of the first (dates 2019-01-02) or the second (dates 2-Jan-19, two-digit years
-    // below 70 in the 2000s) quote service: daily bars at 16:00 numbered from the last line up
-    // (the files are newest first), fields 2 to 6 open, high, low, close, volume (a field 6 that
-    // holds something else is read as the volume all the same); an open, high or low of 0 or less
-    // takes the close. The symbol, when empty, becomes the file's name. deleteFile 1 deletes the
-    // file afterwards. Results: without save the bar count (0 for none); with save 1 SaveBars'
-    // result, and -1 "No Data to save" when the file held no bar; -1 for an unreadable file.
+    // below 70 in the 2000s) quote service: daily bars at 16:00 in date order (lines in either
+    // order; a day given twice is one bar) numbered 1..n. Open, high, low, close and volume are
+    // the columns the header names, or fields 2 to 6 without such a header; an open, high or low
+    // of 0 or less (or "-") takes the close. A row without prices, cut short, with a field that is
+    // no number or with prices that do not fit together gives no bar and is counted in msg
+    // ("%d lines skipped (first line %d: why)"). The symbol, when empty, becomes the file's name.
+    // deleteFile 1 deletes the file afterwards. Results: without save the bar count (0 for none);
+    // with save 1 SaveBars' result, and -1 "No Data to save" when the file held no bar; -1 for an
+    // unreadable file.
     int ImportYahooCSV(const char* path, CTxt& msg, int save, int deleteFile);
     int ImportGoogleCSV(const char* path, CTxt& msg, int save, int deleteFile);
 

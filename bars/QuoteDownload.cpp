@@ -1,6 +1,9 @@
 // The daily-quote download of the set: local bars, freshness, request, import and the merge into
 // the symbol's daily bar file.
+#include <algorithm>
 #include <exception>
+#include <new>
+#include <vector>
 
 #include "Core/FileUtil.h"
 #include "Core/Log.h"
@@ -9,11 +12,19 @@
 #include "bars/BarFileSystem.h"
 #include "bars/BarMgrSet.h"
 #include "bars/QuoteFetch.h"
+#include "bars/QuoteImport.h"
 #include "bars/QuoteRequest.h"
 
 namespace {
-int Import(const QuoteService& service, CBarMgr& mgr, const char* path, CTxt& msg, int save) {
-    return service.dayMonthNameYear ? mgr.ImportGoogleCSV(path, msg, save, 1) : mgr.ImportYahooCSV(path, msg, save, 1);
+int Import(const QuoteService& service, CBarMgr& mgr, const char* path, CTxt& msg, int save, CTxt& skipped) {
+    return ImportQuoteFile(mgr, path, msg, save, 1, service.dayMonthNameYear, skipped);
+}
+
+// The note on the rows of the answer that gave no bar follows the message.
+void AppendSkipped(CTxt& msg, const CTxt& skipped) {
+    if (skipped.IsEmpty()) return;
+    msg += "\r\n";
+    msg += skipped;
 }
 
 // The date of dt at 00:00:00.
@@ -21,6 +32,25 @@ CKLXDateTime DayOf(const CKLXDateTime& dt) {
     CKLXDateTime day = dt;
     day.SetTime(0, 0, 0);
     return day;
+}
+
+// Puts the bars in date order, numbered 1..n. A daily file that an import of newest-first answers
+// once saved out of order (a day appended after a later one) is read in order again, so the last
+// bar is the latest day and the next download starts after it.
+void OrderByDate(CBarMgr& mgr) {
+    std::vector<CBarMgrData> bars;
+    for (int i = 0; i < mgr.GetSize(); ++i) bars.push_back(*mgr.GetBar(i));
+    if (std::is_sorted(bars.begin(), bars.end(),
+                       [](const CBarMgrData& a, const CBarMgrData& b) { return CompareBarTime(a.dt, b.dt) < 0; }))
+        return;
+    std::stable_sort(bars.begin(), bars.end(),
+                     [](const CBarMgrData& a, const CBarMgrData& b) { return CompareBarTime(a.dt, b.dt) < 0; });
+    mgr.ReleaseBars();
+    for (const CBarMgrData& bar : bars)
+        if (mgr.AddBar(&bar.dt, bar.open, bar.high, bar.low, bar.close, bar.volume, mgr.GetSize() + 1, 0, 0) < 0)
+            throw std::bad_alloc();
+    CTxt range;
+    mgr.GetRangeTxt(range);  // the first and last bar's date-times
 }
 }  // namespace
 
@@ -95,6 +125,7 @@ int CBarMgrSet::LoadDailyOnce(const QuoteService& service, CSymInfo* sym, CTxt& 
             return loaded;
         }
         hasLocal = loaded > 0;
+        if (hasLocal) OrderByDate(local);
     }
     if (hasLocal) {
         if (service.dayMonthNameYear) GetLastTradingDay();
@@ -140,24 +171,28 @@ int CBarMgrSet::LoadDailyOnce(const QuoteService& service, CSymInfo* sym, CTxt& 
     download.SetDataFolderPath(folder);
     download.SetFlag(CBarMgr::kFlagNoProgress, 1);
     if (!hasLocal) {
-        const int imported = Import(service, download, path, msg, 1);
+        CTxt skipped;
+        const int imported = Import(service, download, path, msg, 1, skipped);
         if (imported < 0) {
             sym->m_lastBarTime.Reset();
             return imported;
         }
         download.GetRangeTxt(msg);
+        AppendSkipped(msg, skipped);
         sym->m_lastBarTime = download.GetLastBarDT();
         return imported;
     }
 
     const CKLXDateTime last = local.GetLastBarDT();
-    const int imported = Import(service, download, path, msg, 0);
+    CTxt skipped;
+    const int imported = Import(service, download, path, msg, 0, skipped);
     if (imported < 0) {
         sym->m_lastBarTime = last;
         return imported;
     }
-    // Only days after the last local bar are added: an answer that starts earlier (or a service
-    // that ignores the start day) must not put a day into the file twice.
+    // Only days after the last local bar (the latest day, the bars being in date order) are added:
+    // an answer that starts earlier (or a service that ignores the start day) must not put a day
+    // into the file twice. The import gives its bars in date order, whatever the answer's order.
     int added = 0;
     for (int i = 0; i < download.GetSize(); ++i) {
         const CBarMgrData bar = *download.GetBar(i);
@@ -174,10 +209,12 @@ int CBarMgrSet::LoadDailyOnce(const QuoteService& service, CSymInfo* sym, CTxt& 
         if (service.dayMonthNameYear) sym->GetQuoteSymbol(shown);
         msg.Format("Now new data for %s (Last=%08d, %s)", static_cast<const char*>(shown), last.GetDate(0),
                    static_cast<const char*>(url));
+        AppendSkipped(msg, skipped);
         sym->m_lastBarTime = last;
         return 0;
     }
     const int saved = local.SaveBars(msg, 0);
+    AppendSkipped(msg, skipped);
     sym->m_lastBarTime = saved < 0 ? last : local.GetBar(local.GetSize() - 1)->dt;
     return saved;
 }

@@ -1,11 +1,14 @@
 // A million bars: loading them from a bmd file and from a text file of the layout the platforms
 // export most ("Date,Time,Open,High,Low,Close,Vol"), against one plain read of the same file;
 // sorting them; searching them by date-time and by number. After the benchmarks, rounds that take
-// turns give the median and range of each load's ratio to the plain read of its file.
+// turns give the median and range of each load's ratio to the plain read of its file, for the bmd
+// file and for the same bars in every text layout the reader takes, each with the digest of the
+// bars it loads.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdint>
 #include <cstdlib>
@@ -70,6 +73,61 @@ struct BenchFiles {
 const BenchFiles& Files() {
     static BenchFiles files;
     return files;
+}
+
+// The same bars in each text layout: its header and the form of its lines.
+struct TextLayoutFile {
+    const char* name;
+    const char* file;
+    const char* header;
+    const char* line;  // month, day, year, hour, minute; open, high, low, close, volume[, volume]
+    int order;         // how the date's numbers are ordered in line: 0 m/d/y, 1 y/m/d
+    bool splitVolume;  // the volume as up and down volume
+};
+
+const TextLayoutFile kTextLayouts[] = {
+    {"usual MM/DD/YYYY,HHMM", "ES 1 Min.csv", "Date,Time,Open,High,Low,Close,Vol",
+     "%02d/%02d/%04d,%02d%02d,%.2f,%.2f,%.2f,%.2f,%.0f\r\n", 0, false},
+    {"quoted up/down", "ES 1 Min.csv", "\"Date\",\"Time\",\"Open\",\"High\",\"Low\",\"Close\",\"Up\",\"Down\"",
+     "%02d/%02d/%04d,%02d:%02d,%.2f,%.2f,%.2f,%.2f,%.0f,%.0f\r\n", 0, true},
+    {"20000103,093000", "ES 1 Min.txt", "<Date>, <Time>, <Open>, <High>, <Low>, <Close>, <Volume>",
+     "%04d%02d%02d,%02d%02d00,%.2f,%.2f,%.2f,%.2f,%.0f\r\n", 1, false},
+    {"1/3/2000,09:30", "ES 1 Min.csv", "Date,Time,Open,High,Low,Close,Vol",
+     "%d/%d/%04d,%02d:%02d,%.2f,%.2f,%.2f,%.2f,%.0f\r\n", 0, false},
+    {"ES,20000103,0930", "ES.csv", "\"Symbol\",Date,Time,Open,High,Low,Close,Volume",
+     "ES,%04d%02d%02d,%02d%02d,%.2f,%.2f,%.2f,%.2f,%.0f\r\n", 1, false},
+    {"ISO 2000-01-03,09:30:00", "ES 1 Min.csv", "Date,Time,Open,High,Low,Close,Vol",
+     "%04d-%02d-%02d,%02d:%02d:00,%.2f,%.2f,%.2f,%.2f,%.0f\r\n", 1, false},
+    {"2000/01/03, 09:30", "ES_Intra0001.csv", "Date, Time, Open, High, Low, Last, Volume",
+     "%04d/%02d/%02d, %02d:%02d, %.2f, %.2f, %.2f, %.2f, %.0f\r\n", 1, false},
+};
+
+// The bars of the bmd file written in a text layout, in a folder of its own; its path.
+std::string WriteTextLayout(const TextLayoutFile& layout, int index) {
+    CBarMgr mgr;
+    mgr.SetFlag(CBarMgr::kFlagNoProgress, 1);
+    CTxt msg;
+    mgr.LoadFile(Files().bmd.c_str(), msg, 0);
+    const std::filesystem::path folder = Files().folder / ("layout" + std::to_string(index));
+    std::filesystem::create_directories(folder);
+    const std::string path = (folder / layout.file).generic_string();
+    FILE* f = std::fopen(path.c_str(), "wb");
+    std::fprintf(f, "%s\r\n", layout.header);
+    for (int i = 0; i < mgr.GetSize(); ++i) {
+        const CBarMgrData& b = *mgr.GetBar(i);
+        const int first = layout.order == 0 ? b.dt.month : b.dt.GetYear();
+        const int third = layout.order == 0 ? b.dt.GetYear() : b.dt.day;
+        const int second = layout.order == 0 ? b.dt.day : b.dt.month;
+        const double volume = b.volume;
+        if (layout.splitVolume)
+            std::fprintf(f, layout.line, first, second, third, b.dt.hour, b.dt.minute, b.open, b.high, b.low, b.close,
+                         std::floor(volume / 3), volume - std::floor(volume / 3));
+        else
+            std::fprintf(f, layout.line, first, second, third, b.dt.hour, b.dt.minute, b.open, b.high, b.low, b.close,
+                         volume);
+    }
+    std::fclose(f);
+    return path;
 }
 
 void PlainRead(benchmark::State& state, const std::string& path) {
@@ -196,40 +254,50 @@ void PrintDigest(const char* name, const std::string& path) {
         mgr.GetBar(i)->ToBytes(bytes);
         for (unsigned char b : bytes) hash = (hash ^ b) * 1099511628211ull;
     }
-    std::printf("%s: %d bars, digest %016llx\n", name, n, static_cast<unsigned long long>(hash));
+    std::printf("%-28s %d bars, digest %016llx\n", name, n, static_cast<unsigned long long>(hash));
+}
+
+// Prints the median and range; returns the median.
+double Row(const char* name, std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    const size_t n = v.size();
+    const double median = n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+    std::printf("%-52s %8.2f %8.2f .. %-8.2f\n", name, median, v.front(), v.back());
+    return median;
+}
+
+// A load and the plain read of the same file taking turns: the median and range of the ratios.
+double PrintLoadRatios(const char* name, const std::string& path, int rounds, const char* goal) {
+    std::vector<double> read, readCpu, load, ratio, ratioCpu;
+    for (int r = 0; r < rounds; ++r) {
+        const Times a = PlainRead(path), b = LoadOnce(path);
+        read.push_back(a.wall);
+        readCpu.push_back(a.cpu);
+        load.push_back(b.wall);
+        ratio.push_back(b.wall / a.wall);
+        ratioCpu.push_back(b.cpu / a.cpu);
+    }
+    std::printf("%s\n", name);
+    Row("  plain read (ms)", read);
+    Row("  load (ms)", load);
+    const double median = Row((std::string("  load / plain read") + goal).c_str(), ratio);
+    Row("  the same in processor time", ratioCpu);
+    return median;
 }
 
 void PrintRatios(int rounds) {
-    PrintDigest("text load", Files().text);
+    std::vector<std::string> paths;
+    for (const TextLayoutFile& layout : kTextLayouts)
+        paths.push_back(WriteTextLayout(layout, static_cast<int>(paths.size())));
     PrintDigest("bmd load", Files().bmd);
-    std::vector<double> text, bmd, textCpu, bmdCpu, textRead, bmdRead, textReadCpu, textLoadCpu;
-    for (int r = 0; r < rounds; ++r) {
-        const Times a = PlainRead(Files().text), b = LoadOnce(Files().text);
-        const Times c = PlainRead(Files().bmd), d = LoadOnce(Files().bmd);
-        textRead.push_back(a.wall);
-        textReadCpu.push_back(a.cpu);
-        textLoadCpu.push_back(b.cpu);
-        text.push_back(b.wall / a.wall);
-        textCpu.push_back(b.cpu / a.cpu);
-        bmdRead.push_back(c.wall);
-        bmd.push_back(d.wall / c.wall);
-        bmdCpu.push_back(d.cpu / c.cpu);
-    }
-    auto row = [](const char* name, std::vector<double> v) {
-        std::sort(v.begin(), v.end());
-        const size_t n = v.size();
-        const double median = n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
-        std::printf("%-52s %8.2f %8.2f .. %-8.2f\n", name, median, v.front(), v.back());
-    };
+    for (size_t i = 0; i < paths.size(); ++i) PrintDigest(kTextLayouts[i].name, paths[i]);
     std::printf("\n%d bars, %d rounds taking turns: median, range\n", kBars, rounds);
-    row("plain read of the text file (ms)", textRead);
-    row("  in processor time (ms)", textReadCpu);
-    row("text layout load, processor time (ms)", textLoadCpu);
-    row("text layout load / plain read (goal <= 5)", text);
-    row("  the same in processor time", textCpu);
-    row("plain read of the bmd file (ms)", bmdRead);
-    row("bmd load / plain read", bmd);
-    row("  the same in processor time", bmdCpu);
+    PrintLoadRatios("bmd", Files().bmd, rounds, "");
+    std::vector<double> medians;
+    for (size_t i = 0; i < paths.size(); ++i)
+        medians.push_back(PrintLoadRatios(kTextLayouts[i].name, paths[i], rounds, " (goal <= 5)"));
+    std::printf("\ntext layouts, load / plain read of the same file (median, goal <= 5):\n");
+    for (size_t i = 0; i < paths.size(); ++i) std::printf("  %-28s %6.2f\n", kTextLayouts[i].name, medians[i]);
 }
 
 BENCHMARK(BM_PlainReadBmd)->Unit(benchmark::kMillisecond);

@@ -1,11 +1,15 @@
 // Reading a 50 MB broker statement page into the flat node list (RootPlainNode::LoadHTM) against a
-// plain scan of the same bytes that counts the tags, in one run; the ratios are printed at the end.
+// plain scan of the same bytes that counts the tags, in one run; the ratios are printed at the end,
+// with the memory the list holds after the load and the most the process took on during it, each
+// over the size of the page.
 //
 //   cmake --preset bench && cmake --build --preset bench && build/bench/bench/HtmlListBench
 #include <benchmark/benchmark.h>
 
 #include <climits>
 #include <cstdio>
+#include <cstring>
+#include <fstream>
 #include <string>
 
 #include <malloc.h>
@@ -90,10 +94,42 @@ BENCHMARK(BM_LoadHTM)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(
 BENCHMARK(BM_LoadHTMReusedMemory)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 BENCHMARK(BM_PlainScan)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
+// A field of /proc/self/status in kB ("VmRSS", "VmHWM"); 0 when not there.
+long StatusKb(const char* field) {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    const size_t n = std::strlen(field);
+    while (std::getline(status, line))
+        if (line.compare(0, n, field) == 0 && line.size() > n && line[n] == ':') return std::stol(line.substr(n + 1));
+    return 0;
+}
+
+// One more load, measured: the bytes the allocator hands out for the list, and the growth of the
+// process's resident memory at its peak (the peak is reset first), each over the page's size.
+void ReportMemory() {
+    const std::string& page = Page();
+    malloc_trim(0);
+    { std::ofstream("/proc/self/clear_refs") << "5"; }  // resets the peak to the present size
+    const long rssBefore = StatusKb("VmRSS");
+    const size_t heldBefore = mallinfo2().uordblks + mallinfo2().hblkhd;
+    RootPlainNode root;
+    CTxt err;
+    root.LoadHTM(page.c_str(), err);
+    const size_t heldAfter = mallinfo2().uordblks + mallinfo2().hblkhd;
+    const long peak = StatusKb("VmHWM") - rssBefore;
+    const double mb = 1024.0 * 1024.0;
+    std::printf("50 MB statement page: memory held by the list %.1f MB, ratio %.2f to the page\n",
+                static_cast<double>(heldAfter - heldBefore) / mb, static_cast<double>(heldAfter - heldBefore) / page.size());
+    std::printf("50 MB statement page: peak growth of the process %.1f MB, ratio %.2f to the page\n",
+                peak * 1024.0 / mb, peak * 1024.0 / static_cast<double>(page.size()));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     RatioReporter reporter("BM_PlainScan", "50 MB statement page",
                            {"BM_LoadHTM", "BM_LoadHTMReusedMemory"});
-    return reporter.RunAll(argc, argv);
+    const int result = reporter.RunAll(argc, argv);
+    ReportMemory();
+    return result;
 }

@@ -2,6 +2,7 @@
 // managers, the last trading day, requests, freshness, the merge into local bars and the failures.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -99,7 +100,7 @@ TEST_F(QuoteDownload, NewSymbolIsDownloadedFromTheStartDateAndSaved) {
     EXPECT_EQ(20190104160000, sym.m_lastBarTime.GetDT());
     const std::vector<std::string> want = {
         "Bar#1[01/02/2019 16:00]: O=99.55, H=101.75, L=98.94, C=101.12, Vol=35329300",
-        "Bar#2[01/03/2019 16:00]: O=103.86, H=104.88, L=101.26, C=101.12, Vol=38727100",
+        "Bar#2[01/03/2019 16:00]: O=103.86, H=104.88, L=100.26, C=101.12, Vol=38727100",
         "Bar#3[01/04/2019 16:00]: O=101.64, H=103.27, L=100.11, C=101.93, Vol=44060600",
     };
     EXPECT_EQ(want, DailyBars("MSFT"));
@@ -189,6 +190,102 @@ TEST_F(QuoteDownload, OnlyDaysAfterTheLastLocalBarAreAdded) {
     };
     EXPECT_EQ(want, DailyBars("MSFT"));
     EXPECT_EQ(20190104160000, sym.m_lastBarTime.GetDT());
+}
+
+// Today's answers list the oldest day first. Whatever the order, the daily file stays in date
+// order, an answer that overlaps the file adds no day twice, and a file that an earlier refresh
+// left out of order is put back in order by the next one.
+TEST_F(QuoteDownload, AnswersInEitherOrderKeepTheDailyFileInDateOrder) {
+    using Days = std::vector<uint32_t>;
+    const struct {
+        bool google;
+        Days local;
+        std::vector<Days> answers;
+    } cases[] = {
+        {false, {20181231, 20190101}, {{20190102, 20190103}, {20190103, 20190104}}},
+        {false, {20181231, 20190101}, {{20190103, 20190102}, {20190104, 20190103}}},
+        {true, {20181231, 20190101}, {{20190102, 20190103}, {20190103, 20190104}}},
+        {true, {20181231, 20190101}, {{20190103, 20190102}, {20190104, 20190103}}},
+        {false, {20181231, 20190101, 20190103, 20190102}, {{20190103, 20190104}}},
+    };
+    // One line of an answer for a day: its prices grow with the day of the month.
+    auto answer = [](bool google, const Days& days) {
+        std::string body = google ? "Date,Open,High,Low,Close,Volume\n" : "Date,Open,High,Low,Close,Adj Close,Volume\n";
+        for (uint32_t ymd : days) {
+            const char* months[] = {"Jan", "Dec"};
+            char line[100];
+            const int d = static_cast<int>(ymd % 100), m = static_cast<int>(ymd / 100 % 100);
+            if (google)
+                std::snprintf(line, sizeof line, "%d-%s-%02d,%d,%d,%d,%d,500\n", d, months[m == 12], ymd / 10000 % 100,
+                              d + 10, d + 11, d + 9, d + 10);
+            else
+                std::snprintf(line, sizeof line, "%04d-%02d-%02d,%d,%d,%d,%d,%d,500\n", ymd / 10000, m, d, d + 10,
+                              d + 11, d + 9, d + 10, d + 10);
+            body += line;
+        }
+        return body;
+    };
+    const std::vector<std::string> want = {"Bar#1[12/31/2018 16:00]", "Bar#2[01/01/2019 16:00]", "Bar#3[01/02/2019 16:00]",
+                                           "Bar#4[01/03/2019 16:00]", "Bar#5[01/04/2019 16:00]"};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(answer(c.google, c.answers[0]));
+        std::filesystem::remove_all(data);
+        CBarMgr local;
+        local.SetFlag(CBarMgr::kFlagNoProgress, 1);
+        local.SetDataFolderPath(data.c_str());
+        local.SetSymbol("MSFT");
+        local.SetBarTypeValue(kBarDaily);
+        local.SetInterval(1);
+        for (uint32_t ymd : c.local) {
+            const CKLXDateTime dt = DT(ymd, 160000);
+            local.AddBar(&dt, 10, 11, 9, 10, 500, local.GetSize() + 1, 0, 0);
+        }
+        CTxt msg;
+        ASSERT_EQ(static_cast<int>(c.local.size()), local.SaveBars(msg, 0));
+        for (const Days& days : c.answers) {
+            FakeQuoteService::Body() = answer(c.google, days);
+            CSymInfo sym("MSFT");
+            EXPECT_GT(c.google ? set.LoadDailyGoogle(&sym, msg, 0) : set.LoadDailyYahoo(&sym, msg, 0), 0)
+                << static_cast<const char*>(msg);
+        }
+        std::vector<std::string> got = DailyBars("MSFT");
+        for (std::string& bar : got) bar.erase(bar.find(']') + 1);
+        EXPECT_EQ(want, got);
+
+        CBarMgr loaded;
+        loaded.SetFlag(CBarMgr::kFlagNoProgress, 1);
+        loaded.SetDataFolderPath(data.c_str());
+        ASSERT_EQ(5, loaded.LoadSymbol("MSFT", kBarDaily, 1, msg));
+        const CKLXDateTime jan3 = DT(20190103, 160000);
+        EXPECT_EQ(3, loaded.FindBar(&jan3, 0));
+    }
+}
+
+// An answer cut short (its last row lost its end) or with a row that does not read saves only the
+// rows that read whole and says how many it skipped; the next refresh asks from the day after the
+// last saved one, so the lost day comes whole then.
+TEST_F(QuoteDownload, RowsOfACutAnswerAreNotSavedAndComeWithTheNextRefresh) {
+    const std::string whole = QuoteFixture("yahoo_oldest_first.csv");  // 2, 3 and 4 January
+    FakeQuoteService::Body() = whole.substr(0, whole.size() - 20);     // within the row of 4 January
+    CSymInfo sym("MSFT");
+    CTxt msg;
+    EXPECT_EQ(2, set.LoadDailyYahoo(&sym, msg, 0));
+    EXPECT_EQ("Sym=MSFT, 2 Bars, FirstBar=1/2/2019 16:00:00, LastBar=1/3/2019 16:00:00, Fn=" + DailyFile("MSFT") +
+                  "\r\n1 line skipped (first line 4: cut short)",
+              std::string(msg));
+    EXPECT_EQ(20190103160000, sym.m_lastBarTime.GetDT());
+
+    // The next answer holds a row with high below low before the day itself.
+    FakeQuoteService::Body() = "Date,Open,High,Low,Close,Adj Close,Volume\n"
+                               "2019-01-04,99.72,98.51,102.93,101.93,99.39,44060600\n" +
+                               whole.substr(whole.rfind('\n') + 1);
+    FakeQuoteService::Requests().clear();
+    EXPECT_EQ(3, set.LoadDailyYahoo(&sym, msg, 0));
+    EXPECT_EQ("Saved 3 Bars to: " + DailyFile("MSFT") + "\r\n1 line skipped (first line 2: prices do not fit together)",
+              std::string(msg));
+    ASSERT_EQ(1u, FakeQuoteService::Requests().size());
+    EXPECT_NE(std::string::npos, FakeQuoteService::Requests()[0].find("&a=00&b=04&c=2019&"));
+    EXPECT_EQ("Bar#3[01/04/2019 16:00]: O=99.72, H=102.51, L=98.93, C=101.93, Vol=44060600", DailyBars("MSFT").back());
 }
 
 TEST_F(QuoteDownload, AnswerWithoutNewerDaysLeavesTheFile) {

@@ -9,6 +9,7 @@
 
 #include "BarTestSupport.h"
 #include "Core/TextFileLines.h"
+#include "bars/BarFileLoader.h"
 #include "bars/BarMgr.h"
 #include "bars/BarProgress.h"
 #include "bars/BarVariant.h"
@@ -179,6 +180,53 @@ TEST_F(BarTextFiles, NamesTellSymbolAndBarType) {
     }
 }
 
+// A spreadsheet's "CSV UTF-8" puts a byte-order mark before the header: the layout is told after
+// it, and the file gives the bars of the same file without the mark.
+TEST_F(BarTextFiles, ByteOrderMarkBeforeTheHeaderIsSkipped) {
+    const struct {
+        const char* header;
+        const char* line;
+        float volume;
+    } cases[] = {
+        {"Date,Time,Open,High,Low,Close,Vol", "09/30/2019,0935,2501,2502.5,2500.25,2502,1200,300", 1500},
+        {"Date, Time, Open, High, Low, Last, Volume", "2019/09/30, 09:35, 2501, 2502.5, 2500.25, 2502, 1200", 1200},
+        {"\"Date\",\"Time\",\"Open\",\"High\",\"Low\",\"Close\",\"Up\",\"Down\"",
+         "09/30/2019,09:35,2501,2502.5,2500.25,2502,1200,300", 1500},
+        {"\"Symbol\",Date,Time,Open,High,Low,Close,Volume", "ES,20190930,0935,2501,2502.5,2500.25,2502,1200", 1200},
+    };
+    const std::string path = folder.File("ES_Intra0005.csv");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.header);
+        WriteBytes(path, std::string("\xEF\xBB\xBF") + c.header + "\r\n" + c.line + "\r\n");
+        CTxt msg;
+        ASSERT_EQ(1, mgr.LoadFile(path.c_str(), msg, 0)) << static_cast<const char*>(msg);
+        ExpectBar(mgr, 0, {20190930, 93500, 2501, 2502.5f, 2500.25f, 2502, c.volume}, c.header);
+        EXPECT_EQ(std::string::npos, std::string(msg).find("skipped")) << static_cast<const char*>(msg);
+    }
+}
+
+// A daily-quote download given as a bar file is read as a file without a header, whose second
+// field is the date: its prices are no date numbers, so no line is a bar. The load answers 0 bars
+// and says why, never bars of January 1900 made of prices and volumes.
+TEST_F(BarTextFiles, QuoteFileGivenAsBarFileGivesNoBars) {
+    const struct {
+        const char* fixture;
+        const char* skipped;
+    } cases[] = {
+        {"yahoo_table.csv", "\r\n3 lines skipped (first line 2: no date number)"},
+        {"yahoo_oldest_first.csv", "\r\n3 lines skipped (first line 2: no date number)"},
+        {"google_bom.csv", "\r\n4 lines skipped (first line 2: no date number)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.fixture);
+        const std::string path = folder.File("MSFT_Daily.csv");
+        WriteBytes(path, ReadBytes(Fixture((std::string("quotes/") + c.fixture).c_str())));
+        CTxt msg;
+        EXPECT_EQ(0, mgr.LoadFile(path.c_str(), msg, 0));
+        EXPECT_NE(std::string::npos, std::string(msg).find(c.skipped)) << static_cast<const char*>(msg);
+    }
+}
+
 TEST_F(BarTextFiles, TheThirtyTwoBitLibraryWantsTheFirstHeaderWithATrailingComma) {
     const std::string path = folder.File("ES_Intra0005.csv");
     const std::string lines = "2019/01/02, 09:30, 1, 2, 0.5, 1.5, 100\r\n";
@@ -274,7 +322,9 @@ TEST_F(BarTextFiles, UsualLinesGiveWhatTheGeneralReadingGives) {
             CTxt usualMsg, generalMsg;
             std::vector<std::string> usualBars, generalBars;
             const int usual = load(d.usual, line, usualMsg, usualBars);
+            CBarFileLoader::SetPlainLines(false);
             const int general = load(d.general, line, generalMsg, generalBars);
+            CBarFileLoader::SetPlainLines(true);
             EXPECT_EQ(usual, general);
             EXPECT_EQ(usualBars, generalBars);
             std::string a(usualMsg), b(generalMsg);
@@ -283,6 +333,73 @@ TEST_F(BarTextFiles, UsualLinesGiveWhatTheGeneralReadingGives) {
         }
     }
     EXPECT_EQ(loaded, 2 * static_cast<int>(std::size(rest))) << "the two valid date-times give a bar on every line";
+}
+
+// Every layout's lines of plain fields (its dates and times in the forms read straight as numbers,
+// plain decimals with blanks around them) are read in one pass. Each line below is loaded in one
+// pass and the general way: both give the same bars to the last bit, the same count and the same
+// message, for good lines and for lines that give no bar.
+TEST_F(BarTextFiles, PlainLinesOfEveryLayoutGiveWhatTheGeneralReadingGives) {
+    const struct {
+        const char* file;
+        const char* header;
+        std::vector<std::string> dates;
+    } layouts[] = {
+        {"ES 1 Min.csv", "Date,Time,Open,High,Low,Close,Vol",
+         {"1/4/2010,09:30,", "01/04/2010,9:30:15,", "20100104,093000,", "20100104,0930,", "2010-01-04,09:30:00,",
+          "2010-01-04,0930,", "2010-01-04,093015,", "2010-02-30,09:30,", "2010-01-04,24:00,", "2010-1-4,09:30,",
+          "2010-01-04,9:5,", "2010-01-04,,", "1799-01-04,09:30,", " 2010-01-04,09:30,"}},
+        {"ES 1 Min.csv", "\"Date\",\"Time\",\"Open\",\"High\",\"Low\",\"Close\",\"Up\",\"Down\"",
+         {"01/04/2010,09:30,", "2010-01-04,09:30:00,"}},
+        {"ES 1 Min.txt", "<Date>, <Time>, <Open>, <High>, <Low>, <Close>, <Volume>", {"20100104,093000,"}},
+        {"ES_Intra0001.csv", "Date, Time, Open, High, Low, Last, Volume",
+         {"2010/01/04, 09:30, ", "2010/1/4,0930,", " 2010/01/04 , 09:30:15 ,", "2010/02/30, 09:30,",
+          "1899/01/04, 09:30,", "2010/01/04, 9.5,", "2010/01/04/5, 09:30,", "2010/01/04, ,",
+          "2010/01/04,9:30,", "2010/01/04,930,"}},
+        {"ES.csv", "\"Symbol\",Date,Time,Open,High,Low,Close,Volume",
+         {"ES,20100104,0930,", "ES,1100104,930,", "ES,20100104,093015,", "ES,99,0930,", "ES,20100104,2400,",
+          "ES, 20100104,0930,", "ES,20100104,,", "ES,20100104,1234567,", "ES,20100230,0930,"}},
+        {"ES_Intra0001.csv", "Date,Close", {",20100104,0930,", "x,20100104,0930,"}},  // no known header
+    };
+    const std::string rest[] = {
+        "1830.25,1831.5,1829,1830.75,1200", " 1, 2, 0.5, 1.5, 10", "1 ,2 ,0.5 ,1.5 ,10 ", "1,2,0.5,1.5",
+        "1,,0.5,1.5,10", "1,2,0.5,1.5,1e3", "1,2,0.5,1.5,10,5,99,x", "abc,2,0.5,1.5,10", "1,2,0.5,1.5,10\r7",
+        "\t1,2,0.5,1.5,10", "1,2,0.5,1.5,10,5 ",
+    };
+    auto load = [&](const char* file, const std::string& text, CTxt& msg, std::vector<std::string>& bars) {
+        const std::string path = folder.File(file);
+        WriteBytes(path, text);
+        CBarMgr m;
+        m.SetFlag(CBarMgr::kFlagNoProgress, 1);
+        const int n = m.LoadFile(path.c_str(), msg, 0);
+        bars.clear();
+        unsigned char bytes[CBarMgrData::kRecordSize];
+        for (int i = 0; i < m.GetSize(); ++i) {
+            m.GetBar(i)->ToBytes(bytes);
+            bars.emplace_back(reinterpret_cast<const char*>(bytes), sizeof bytes);
+        }
+        return n;
+    };
+    int loaded = 0;
+    for (const auto& layout : layouts) {
+        for (const std::string& date : layout.dates) {
+            for (const std::string& line : rest) {
+                const std::string text = std::string(layout.header) + "\r\n" + date + line + "\r\n" + date + line;
+                SCOPED_TRACE(date + line);
+                CTxt plainMsg, generalMsg;
+                std::vector<std::string> plainBars, generalBars;
+                const int plain = load(layout.file, text, plainMsg, plainBars);
+                CBarFileLoader::SetPlainLines(false);
+                const int general = load(layout.file, text, generalMsg, generalBars);
+                CBarFileLoader::SetPlainLines(true);
+                EXPECT_EQ(plain, general);
+                EXPECT_EQ(plainBars, generalBars);
+                EXPECT_STREQ(plainMsg, generalMsg);
+                loaded += plain;
+            }
+        }
+    }
+    EXPECT_GT(loaded, 300) << "most lines give bars";
 }
 
 // The usual lines are read where they lie in the reader's block. A line that the end of a block
@@ -330,7 +447,9 @@ TEST_F(BarTextFiles, UsualLinesAcrossTheReadersBlocksAreReadWhole) {
         ASSERT_EQ('\n', usual[CTextFileLines::kBlock - cut - 1]) << "the cut line starts there";
         std::vector<std::string> usualBars, generalBars;
         load(usual, usualBars);
+        CBarFileLoader::SetPlainLines(false);
         load(file("1/4/2010", c.lineEnd, 0), generalBars);  // read the general way
+        CBarFileLoader::SetPlainLines(true);
         EXPECT_TRUE(usualBars == generalBars);
     }
 }

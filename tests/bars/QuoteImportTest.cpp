@@ -1,5 +1,5 @@
-// The CSV files of the two quote services read into a bar manager: hand-written files in the
-// services' layouts, newest day first.
+// The CSV files of the two quote services read into a bar manager:
+// hand-written files in the services' layouts, newest or oldest day first, and rows that give no bar.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -36,7 +36,7 @@ TEST_F(QuoteImport, YahooTableNewestFirstGivesBarsInDateOrderAt1600) {
     EXPECT_EQ(3, mgr.ImportYahooCSV(path.c_str(), msg, 0, 0));
     const std::vector<std::string> want = {
         "Bar#1[01/02/2019 16:00]: O=99.55, H=101.75, L=98.94, C=101.12, Vol=35329300",
-        "Bar#2[01/03/2019 16:00]: O=103.86, H=104.88, L=101.26, C=101.12, Vol=38727100",
+        "Bar#2[01/03/2019 16:00]: O=103.86, H=104.88, L=100.26, C=101.12, Vol=38727100",
         "Bar#3[01/04/2019 16:00]: O=101.64, H=103.27, L=100.11, C=101.93, Vol=44060600",
     };
     EXPECT_EQ(want, Bars());
@@ -46,19 +46,81 @@ TEST_F(QuoteImport, YahooTableNewestFirstGivesBarsInDateOrderAt1600) {
     EXPECT_TRUE(std::filesystem::exists(path));    // deleteFile 0 keeps it
 }
 
-// Field 6 is the volume whatever the header says: a layout with "Adj Close" before "Volume" reads
-// the adjusted close as the volume.
-TEST_F(QuoteImport, FieldSixIsTheVolumeEvenWhenItHoldsTheAdjustedClose) {
+// Where the header names its columns they are taken by name: "Adj Close" before "Volume" is not
+// the volume.
+TEST_F(QuoteImport, ColumnsAreTakenByTheNamesOfTheHeader) {
     mgr.SetSymbol("MSFT");
     const std::string path = Copy("yahoo_adj_close_before_volume.csv");
     EXPECT_EQ(2, mgr.ImportYahooCSV(path.c_str(), msg, 0, 1));
     const std::vector<std::string> want = {
-        "Bar#1[01/02/2019 16:00]: O=101.12, H=101.75, L=98.94, C=101.12, Vol=99",  // open 0: the close
-        "Bar#2[01/03/2019 16:00]: O=103.86, H=104.88, L=101.26, C=101.12, Vol=99",
+        "Bar#1[01/02/2019 16:00]: O=101.12, H=101.75, L=98.94, C=101.12, Vol=35329300",  // open 0: the close
+        "Bar#2[01/03/2019 16:00]: O=103.86, H=104.88, L=100.26, C=101.12, Vol=38727100",
     };
     EXPECT_EQ(want, Bars());
     EXPECT_STREQ("MSFT", mgr.GetSymbol());
     EXPECT_FALSE(std::filesystem::exists(path));  // deleteFile 1
+}
+
+// Today's downloads list the oldest day first; the bars are in date order whatever the order of
+// the answer, numbered 1, 2, ... by date, and a day the answer holds twice is one bar.
+TEST_F(QuoteImport, OldestFirstAnswersGiveBarsInDateOrder) {
+    const std::vector<std::string> want = {
+        "Bar#1[01/02/2019 16:00]: O=99.55, H=101.75, L=98.94, C=101.12, Vol=35329300",
+        "Bar#2[01/03/2019 16:00]: O=100.10, H=100.19, L=97.20, C=97.40, Vol=42579100",
+        "Bar#3[01/04/2019 16:00]: O=99.72, H=102.51, L=98.93, C=101.93, Vol=44060600",
+    };
+    std::string path = Copy("yahoo_oldest_first.csv");
+    EXPECT_EQ(3, mgr.ImportYahooCSV(path.c_str(), msg, 0, 0));
+    EXPECT_EQ(want, Bars());
+
+    WriteBytes(path, "Date,Open,High,Low,Close,Volume\n"
+                     "3-Jan-19,100.10,100.19,97.20,97.40,42579100\n"
+                     "2-Jan-19,99.55,101.75,98.94,101.12,35329300\n"
+                     "4-Jan-19,99.72,102.51,98.93,101.93,44060600\n"
+                     "3-Jan-19,100.10,100.19,97.20,97.40,42579100\n");
+    EXPECT_EQ(3, mgr.ImportGoogleCSV(path.c_str(), msg, 0, 0));
+    EXPECT_EQ(want, Bars());
+}
+
+// A day without prices ("null" in every column) or a row cut short, with a field that is not a
+// number, or with prices that contradict each other gives no bar: it is skipped and counted in
+// the message, never saved as a bar of zeros or of the neighbouring column.
+TEST_F(QuoteImport, RowsThatDoNotReadWholeAreSkippedAndCounted) {
+    const char* header = "Date,Open,High,Low,Close,Adj Close,Volume\n";
+    const char* good = "2019-01-02,99.55,101.75,98.94,101.12,98.60,35329300\n";
+    const struct {
+        const char* row;
+        const char* why;
+    } cases[] = {
+        {"2019-01-03,null,null,null,null,null,null\n", "no price"},
+        {"2019-01-03,null,null,null,null,null\n", "no price"},
+        {"2019-01-03,100.10,100.19,97.20,97.40,94.97,null\n", "a field is not a number"},
+        {"2019-01-03,100.10,100.19,97.20,97.40,94.97,\n", "a field is not a number"},
+        {"2019-01-03,100.10,,97.20,97.40,94.97,42579100\n", "a field is not a number"},
+        {"2019-01-03,100.10,100.19,97.20,97.4x,94.97,42579100\n", "a field is not a number"},
+        {"2019-01-03,100.10,96.19,97.20,97.40,94.97,42579100\n", "prices do not fit together"},
+        {"2019-01-03,100.10,100.19,97.20,104.88,94.97,42579100\n", "prices do not fit together"},
+        {"2019-01-03,100.10,100.19", "cut short"},
+        {"2019-01-03,100.10,100.19,97.20,97.40\n", "cut short"},
+    };
+    const std::string path = folder.File("MSFT.csv");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.row);
+        WriteBytes(path, std::string(header) + good + c.row);
+        msg = "";
+        EXPECT_EQ(1, mgr.ImportYahooCSV(path.c_str(), msg, 0, 0));
+        EXPECT_EQ(std::vector<std::string>{"Bar#1[01/02/2019 16:00]: O=99.55, H=101.75, L=98.94, C=101.12, Vol=35329300"},
+                  Bars());
+        EXPECT_EQ(std::string("1 line skipped (first line 3: ") + c.why + ")", std::string(msg));
+    }
+
+    // Saved, the count follows the save's message; the null rows of a real answer.
+    mgr.SetSymbol("MSFT");
+    const std::string nulls = Copy("yahoo_null_rows.csv");
+    EXPECT_EQ(2, mgr.ImportYahooCSV(nulls.c_str(), msg, 1, 1));
+    EXPECT_EQ("Saved 2 Bars to: " + data + "/MSFT/MSFT_Daily.bmd\r\n2 lines skipped (first line 3: no price)",
+              std::string(msg));
+    for (int i = 0; i < mgr.GetSize(); ++i) EXPECT_GT(+mgr.GetBar(i)->close, 90.0f);
 }
 
 TEST_F(QuoteImport, GoogleDatesWithByteOrderMarkAndTwoDigitYears) {

@@ -12,7 +12,9 @@ import threading
 import time
 
 # Answers of the daily-quote tests: /quotes/<fixture>/<service path>?<query> answers with the file
-# <fixture> of this folder; /quotes-log lists the quote requests received so far, one a line.
+# <fixture> of this folder; /quotes-cut/<fixture>/... answers with it less its last 20 bytes,
+# without a length, and drops the connection (an answer whose end was lost); /quotes-log lists the
+# quote requests received so far, one a line.
 QUOTES = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "data", "bars", "quotes")
 
 
@@ -86,6 +88,11 @@ class Handler(http.server.BaseHTTPRequestHandler):
             self.connection.shutdown(2)
         elif path == "/quotes-log":
             self.answer(200, "".join(p + "\n" for p in self.server.quote_requests).encode())
+        elif path.startswith("/quotes-cut/"):
+            self.server.quote_requests.append(path)
+            with open(os.path.join(QUOTES, os.path.basename(path.split("/")[2])), "rb") as f:
+                body = f.read()
+            self.raw(b"HTTP/1.1 200 OK\r\nContent-Type: text/csv\r\nConnection: close\r\n\r\n" + body[:-20])
         elif path.startswith("/quotes/"):
             self.server.quote_requests.append(path)
             try:

@@ -93,4 +93,18 @@ TEST_F(QuoteDownloadWin, ErrorPageAndMissingAnswerAreFailures) {
     EXPECT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributesA(dir.File("data\\MSFT\\DlyYahoo.txt").c_str()));
 }
 
+// An answer that ends with the connection, without a length, and lost its end within the last
+// row: the rows that read whole are saved and the cut one is counted, never made a bar.
+TEST_F(QuoteDownloadWin, AnswerCutWithoutALengthSavesOnlyTheWholeRows) {
+    IniWriteString("BarMgr", "YahooQuotesURL", server.Url("/quotes-cut/yahoo_oldest_first.csv").c_str());
+    CSymInfo sym("MSFT");
+    CTxt msg;
+    EXPECT_EQ(2, set.LoadDailyYahoo(&sym, msg, 0)) << static_cast<const char*>(msg);
+    EXPECT_NE(std::string::npos, std::string(msg).find("LastBar=1/3/2019 16:00:00"));
+    EXPECT_NE(std::string::npos, std::string(msg).find("\r\n1 line skipped (first line 4: cut short)"))
+        << static_cast<const char*>(msg);
+    EXPECT_EQ(2, Bars("MSFT"));
+    EXPECT_EQ(20190103160000, sym.m_lastBarTime.GetDT());
+}
+
 }  // namespace
