@@ -277,7 +277,7 @@ TEST_F(Host, RefusedArgumentsFaultsAndQuotesInSymbols) {
     const auto starts = ManagerStarts(1);
     ASSERT_EQ(starts.size(), 1u);
     EXPECT_EQ(starts[0].at("ARGC"), "3") << starts[0].at("CMDLINE");
-    EXPECT_EQ(starts[0].at("ARG2").rfind(kRoot + "/S/A_ -Q _B/005Min/", 0), 0u);
+    EXPECT_EQ(starts[0].at("ARG2").rfind(kRoot + "/S/A~22 -Q ~22B/005Min/", 0), 0u);
     Unload();
     const std::string log = TodayLog();
     EXPECT_NE(log.find("Input count 100 outside 0..99"), std::string::npos);
