@@ -22,7 +22,7 @@ enum class ExportKind { BM, Reload, UD, IntraDay };
 
 constexpr int kSaveAgeSec = 120;
 constexpr int kNameTooLong = -3;  // a symbol no file name can hold: nothing stored
-constexpr int kMoveFailed = -4;  // the saved intraday file could not be given its dated name
+constexpr int kMoveFailed = -4;   // the saved intraday file could not be given its dated name
 constexpr const char* kDefaultBase = "C:/Database/KLX_SIM/Data";
 
 // One call's values, copied from the caller.

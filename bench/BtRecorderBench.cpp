@@ -210,7 +210,8 @@ public:
         // default log level stays within 3 times the plain loop.
         const auto one = m_ns.find("BM_RecorderMCThreads1"), eight = m_ns.find("BM_RecorderMCThreads8");
         if (one != m_ns.end() && eight != m_ns.end() && eight->second > 0) {
-            const double cpuOne = m_cpuNs["BM_RecorderMCThreads1"], cpuEight = m_cpuNs["BM_RecorderMCThreads8"];
+            const double cpuOne = m_cpuNs["BM_RecorderMCThreads1"],
+                         cpuEight = m_cpuNs["BM_RecorderMCThreads8"];
             printf("8 threads against 1: %.2fx the bars per second (goal 4); processor time per bar %.2fx\n",
                    one->second / eight->second, cpuOne > 0 ? cpuEight / cpuOne : 0.0);
         }

@@ -90,8 +90,9 @@ TEST(SafePath, PatternsMayHoldWildcards) {
 
 // Two names never share a masked form: one symbol's file never replaces another's.
 TEST(SafePath, MaskingIsOneToOne) {
-    const char* names[] = {"a/b", "a\\b", "a:b", "a*b", "a?b", "a|b", "a\"b", "a<b", "a>b", "a_b", "a~b",
-                           "a~2Fb", "a b", "a", "a ", "a.", "a..", "CON", "_CON", "~43ON", "con", "..", "__"};
+    const char* names[] = {"a/b", "a\\b", "a:b",  "a*b",   "a?b", "a|b", "a\"b", "a<b",
+                           "a>b", "a_b",  "a~b",  "a~2Fb", "a b", "a",   "a ",   "a.",
+                           "a..", "CON",  "_CON", "~43ON", "con", "..",  "__"};
     std::set<std::string> seen;
     for (const char* name : names) {
         std::string out;

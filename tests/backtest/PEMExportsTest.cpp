@@ -113,7 +113,8 @@ TEST_F(PemExports, NamesLongerThanAFileNameAreRefused) {
     EXPECT_TRUE(strat.errors.Raised().empty());
     EXPECT_EQ(KLX_StraExcChk(&strat, 102, 1, 5, 0, tooLong.c_str()), -2);
     EXPECT_EQ(KLX_ExportBM(nullptr, tooLong.c_str(), 1240102, 930, 1, 5, 100, &p, &p, &p, &p, &p, 0), -3);
-    EXPECT_EQ(KLX_BarVolatility(nullptr, tooLong.c_str(), 1240102, 930, 1, 5, 1, nullptr, &p, &p, nullptr), -1);
+    EXPECT_EQ(KLX_BarVolatility(nullptr, tooLong.c_str(), 1240102, 930, 1, 5, 1, nullptr, &p, &p, nullptr),
+              -1);
     EXPECT_EQ(KLX_VolDayFac(1, tooLong.c_str(), 1240102, 930, 0, 5, 1, &p, &p, &p, &p, 10.0f), 0.0f);
     BtSetDatabaseRootForTests(nullptr);
     EXPECT_TRUE(Boxes().empty());

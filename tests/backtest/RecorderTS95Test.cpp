@@ -94,7 +94,8 @@ TEST_F(TS95Run, SameSecondRestartKeepsTheEarlierDefinitionFile) {
 TEST_F(TS95Run, FlaggedAndAllBarRunFolders) {
     auto bars = bttest::FourBars();
     Pass({10.0f, 0.5f}, bars, 1);
-    EXPECT_TRUE(std::filesystem::exists(root + "/Demo Strat/ES~3AU4/P_005Min/P_005Min_20240102_103000_P.vntr1"))
+    EXPECT_TRUE(
+        std::filesystem::exists(root + "/Demo Strat/ES~3AU4/P_005Min/P_005Min_20240102_103000_P.vntr1"))
         << "flagged: P_ folder, definition name with _P";
     EXPECT_NE(ReadFileBytes(root + "/Demo Strat/ES~3AU4/P_005Min/P_005Min_20240102_103000_P.vntr1")
                   .find("\r\n1,,1,1,\r\n"),

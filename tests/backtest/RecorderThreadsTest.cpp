@@ -50,8 +50,8 @@ int ViaMC(const float* inputs, const float* record) {
     return KLX_BTEvtMC("ES:U4", "Demo Strat", "Len/Mult", 0, kInputs, inputs, record);
 }
 int ViaTS95(const float* inputs, const float* record) {
-    return BtRecordPerm(BtPermRecorder::TradeStation95, "ES~3AU4", "Demo Strat", "Len/Mult", 0, kInputs, inputs,
-                        record);
+    return BtRecordPerm(BtPermRecorder::TradeStation95, "ES~3AU4", "Demo Strat", "Len/Mult", 0, kInputs,
+                        inputs, record);
 }
 int ViaTS(const float* inputs, const float* record) {
     return KLX_BTEvtTS("ES:U4", "Demo Strat", "Len/Mult", 0, kInputs, inputs, record);

@@ -142,11 +142,12 @@ TEST(RunFiles, SymbolsAndStrategiesAsFolderNames) {
     struct Case {
         const char* symbol;
         const char* folder;  // null: refused
-    } cases[] = {{"ES:U4", "ES~3AU4"},    {"EUR/USD", "EUR~2FUSD"}, {"a\\b", "a~5Cb"},  {"A\"B C", "A~22B C"},
-                 {"..", "~2E~2E"},        {"x<y>|z?*", "x~3Cy~3E~7Cz~3F~2A"}, {"", nullptr},
-                 {nullptr, nullptr},      {"$SPX.X", "$SPX.X"},    {"CON", "~43ON"},    {"nul", "~6Eul"},
-                 {"COM1", "~43OM1"},      {"LPT3.X", "~4CPT3.X"},  {"C/ON", "C~2FON"}, {"CONX", "CONX"},
-                 {"AUX", "~41UX"},        {"CONIN$", "~43ONIN$"},  {"ES ", "ES~20"}};
+    } cases[] = {{"ES:U4", "ES~3AU4"},   {"EUR/USD", "EUR~2FUSD"}, {"a\\b", "a~5Cb"},
+                 {"A\"B C", "A~22B C"},  {"..", "~2E~2E"},         {"x<y>|z?*", "x~3Cy~3E~7Cz~3F~2A"},
+                 {"", nullptr},          {nullptr, nullptr},       {"$SPX.X", "$SPX.X"},
+                 {"CON", "~43ON"},       {"nul", "~6Eul"},         {"COM1", "~43OM1"},
+                 {"LPT3.X", "~4CPT3.X"}, {"C/ON", "C~2FON"},       {"CONX", "CONX"},
+                 {"AUX", "~41UX"},       {"CONIN$", "~43ONIN$"},   {"ES ", "ES~20"}};
     for (const Case& c : cases) {
         CTxt out;
         const int result = BtCleanSymbol(c.symbol, out);
@@ -159,9 +160,14 @@ TEST(RunFiles, SymbolsAndStrategiesAsFolderNames) {
     }
     // Strategies go through the same masking: ordinary names stay, device names and the characters
     // no folder takes are masked one to one.
-    const char* strategies[][2] = {{"MyStrat_v2", "MyStrat_v2"}, {"My Strat.v2\"..", "My Strat.v2~22~2E~2E"},
-                                   {"CON", "~43ON"}, {"nul", "~6Eul"}, {"COM1", "~43OM1"}, {"AUX", "~41UX"},
-                                   {"CONIN$", "~43ONIN$"}, {"S ", "S~20"}};
+    const char* strategies[][2] = {{"MyStrat_v2", "MyStrat_v2"},
+                                   {"My Strat.v2\"..", "My Strat.v2~22~2E~2E"},
+                                   {"CON", "~43ON"},
+                                   {"nul", "~6Eul"},
+                                   {"COM1", "~43OM1"},
+                                   {"AUX", "~41UX"},
+                                   {"CONIN$", "~43ONIN$"},
+                                   {"S ", "S~20"}};
     for (const auto& s : strategies) {
         CTxt strategy;
         BtStrategyFolder(s[0], strategy);

@@ -148,7 +148,8 @@ TEST_F(SessionFeed, RecordingWritesTheParameterFileAnewAndAppendsData) {
     IniWriteString("KLXTRD", "Base", nullptr);
     session.m_pool = nullptr;
     EXPECT_EQ("ES:1,1.5,,2.25,,\r\n", ReadBytes(folder.File("TRD_ES~3A1_Par.txt")));
-    EXPECT_EQ("ES:1,1240102,935,100.25,,,\r\nES:1,1240102,940,101,,,\r\n", ReadBytes(folder.File("TRD_ES~3A1_Data.txt")));
+    EXPECT_EQ("ES:1,1240102,935,100.25,,,\r\nES:1,1240102,940,101,,,\r\n",
+              ReadBytes(folder.File("TRD_ES~3A1_Data.txt")));
     EXPECT_TRUE(events.calls.empty());
     EXPECT_EQ(0, mgr.GetSize(0));
 }

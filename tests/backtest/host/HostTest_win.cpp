@@ -328,7 +328,8 @@ TEST_F(Host, DeviceNamesAndSymbolsNoFolderCanHold) {
         EXPECT_EQ(evtMC(huge.c_str(), "S", "Len", 0, 1, inputs, r.data()), -2);
         EXPECT_EQ(evtTS(huge.c_str(), "S", "Len", 0, 1, inputs, r.data()), -2);
     }
-    const char* symbols[][2] = {{"CON", "~43ON"}, {"nul", "~6Eul"}, {"COM1", "~43OM1"}, {"LPT1.X", "~4CPT1.X"}};
+    const char* symbols[][2] = {
+        {"CON", "~43ON"}, {"nul", "~6Eul"}, {"COM1", "~43OM1"}, {"LPT1.X", "~4CPT1.X"}};
     for (const auto& [symbol, folder] : symbols) {
         for (const auto& bar : bttest::FourBars()) {
             const std::vector<float> r = bar.Record();
@@ -337,7 +338,7 @@ TEST_F(Host, DeviceNamesAndSymbolsNoFolderCanHold) {
         EXPECT_TRUE(fs::exists(kRoot + "/S/" + folder + "/005Min/000001/MC000001.vntr2")) << symbol;
     }
     // Strategy names go through the same masking: device names and a trailing blank too.
-    const char* strategies[][2] = {{"CON", "~43ON"}, {"nul", "~6Eul"}, {"COM1", "~43OM1"},
+    const char* strategies[][2] = {{"CON", "~43ON"}, {"nul", "~6Eul"},       {"COM1", "~43OM1"},
                                    {"AUX", "~41UX"}, {"CONIN$", "~43ONIN$"}, {"S ", "S~20"}};
     for (const auto& [strategy, folder] : strategies) {
         for (const auto& bar : bttest::FourBars()) {
@@ -394,7 +395,9 @@ TEST_F(Host, LongNamesAndSymbolsAreRefusedWithoutABox) {
     const std::string name(100000, 'N'), symbol(10 * 1024 * 1024, 'X');
     BoxWatcher boxes;
     int p = 10000;
-    EXPECT_EQ(Resolve<PemAddBar_Fn>("KLX_PEM_AddBar")(0, name.c_str(), 1240102, 930, 1, 100, &p, &p, &p, &p, 5, 0), -2);
+    EXPECT_EQ(
+        Resolve<PemAddBar_Fn>("KLX_PEM_AddBar")(0, name.c_str(), 1240102, 930, 1, 100, &p, &p, &p, &p, 5, 0),
+        -2);
     const float pos[10] = {0.25f, 0, 12.5f, 0, 0, 0, 1, 0, 100.0f, 0};
     float out[4] = {};
     EXPECT_EQ(Resolve<PemCalc_Fn>("KLX_PEM_Calc")(0, name.c_str(), 1240102, 930, 1, 0, pos, out), -4);
