@@ -14,6 +14,15 @@ struct KeptNames {
 
 KeptNames g_names;
 
+// The libraries lower-case their host's folder. On Windows that is the same folder (its file names
+// ignore case); on a file system that tells case apart it would be another one, so natively the
+// folder keeps its case.
+#ifdef _WIN32
+constexpr bool kLowerCaseLibraryFolder = true;
+#else
+constexpr bool kLowerCaseLibraryFolder = false;
+#endif
+
 bool IsSeparator(char c) { return c == '/' || c == '\\'; }
 
 std::string Part(const char* path, int part) {
@@ -75,7 +84,7 @@ std::string MakeExeDir(const char* programPath, bool library) {
     CutBuildFolder(folder, "Debug");
     CutBuildFolder(folder, "Release");
     if (!folder.empty() && IsSeparator(folder.back())) folder.pop_back();
-    if (library)
+    if (library && kLowerCaseLibraryFolder)
         for (char& c : folder) c = AsciiLower(c);
     std::string dir = drive + folder;
     for (char& c : dir)

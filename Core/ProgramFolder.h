@@ -4,7 +4,8 @@
 // Program folder: the drive and folder of the running program's file (inside a library: the host
 // program's), without a trailing separator, a last build folder named Debug or Release (any case)
 // removed, with '/' separators. In the libraries' variant (Core/LibraryVariant.h) the folder part,
-// not the drive, is lower-cased.
+// not the drive, is lower-cased in the Windows builds (natively the file system tells case apart,
+// and the folder keeps its case).
 // INI file name: "%s/%s.ini" of the program folder and the program's file name without extension,
 // where a name ending in Debug or Release (any case) loses that ending.
 #include <string>

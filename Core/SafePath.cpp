@@ -7,6 +7,9 @@
 namespace {
 bool IsSeparator(char c) { return c == '/' || c == '\\'; }
 
+// Marks a masked character in MaskPathComponent's names: "~" and two hex digits of its code.
+constexpr char kMaskMark = '~';
+
 bool IsWildcard(char c) { return c == '*' || c == '?'; }
 
 // Characters that Windows refuses in a file name besides separators and the colon.
@@ -26,6 +29,8 @@ bool IsDeviceName(const char* name, size_t n) {
     size_t stem = 0;
     while (stem < n && name[stem] != '.') ++stem;
     while (stem > 0 && name[stem - 1] == ' ') --stem;
+    if (stem == 6 && SameLetters(name, "CONIN$", 6)) return true;
+    if (stem == 7 && SameLetters(name, "CONOUT$", 7)) return true;
     if (stem == 3) {
         for (const char* device : {"CON", "PRN", "AUX", "NUL"})
             if (SameLetters(name, device, 3)) return true;
@@ -92,12 +97,24 @@ int CheckRelativePath(const char* path, CTxt& err) {
 int MaskPathComponent(const char* name, std::string& out) {
     out.clear();
     if (!name || !*name) return -1;
-    out = name;
-    for (char& c : out)
-        if (IsSeparator(c) || c == ':' || IsRefusedChar(c)) c = '_';
-    if (OnlyDotsAndBlanks(out.data(), out.size()))
-        out.assign(out.size(), '_');
-    else if (IsDeviceName(out.data(), out.size()))
-        out.insert(out.begin(), '_');
+    const size_t n = std::char_traits<char>::length(name);
+    // Windows drops trailing dots and blanks ("ES " would be the file of "ES"), so they are masked;
+    // a name of only dots and blanks is masked whole.
+    size_t kept = n;
+    while (kept > 0 && (name[kept - 1] == '.' || name[kept - 1] == ' ')) --kept;
+    const bool device = IsDeviceName(name, n);
+    static const char kHex[] = "0123456789ABCDEF";
+    for (size_t i = 0; i < n; ++i) {
+        const unsigned char c = static_cast<unsigned char>(name[i]);
+        const bool masked = IsSeparator(name[i]) || c == ':' || c == kMaskMark || IsRefusedChar(name[i]) ||
+                            i >= kept || (device && i == 0);
+        if (!masked) {
+            out.push_back(name[i]);
+            continue;
+        }
+        out.push_back(kMaskMark);
+        out.push_back(kHex[c >> 4]);
+        out.push_back(kHex[c & 15]);
+    }
     return out != name ? 1 : 0;
 }

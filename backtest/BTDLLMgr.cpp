@@ -96,6 +96,24 @@ CBTDLLMgr::CBTDLLMgr() {
 }
 
 CBTDLLMgr::~CBTDLLMgr() {
+    WriteDoneFile();
+    ReleasePerm(nullptr);
+    LOGTRACE("BTMC-0", 0, "CBTDLLMgr::~CBTDLLMgr() %p", static_cast<void*>(this));
+}
+
+void CBTDLLMgr::FlushAtProcessEnd() {
+    if (!tableLock.try_lock()) return;  // a stopped thread was changing the table
+    for (int i = 0; i < perms.GetSize(); ++i) {
+        CBTDLLPerm* perm = perms.GetAt(i);
+        if (!perm->lock.try_lock()) continue;  // a stopped thread was recording its bar
+        CloseFiles(perm);
+        perm->lock.unlock();
+    }
+    WriteDoneFile();
+    tableLock.unlock();
+}
+
+void CBTDLLMgr::WriteDoneFile() {
     const char tag = BtPlatformTag();
     const int count = perms.GetSize();
     if ((tag == 'T' || tag == 'N') && count > 1) {
@@ -106,19 +124,17 @@ CBTDLLMgr::~CBTDLLMgr() {
         const int written = text.SaveToFile(path.c_str(), 0);
         LOGTRACE("BTMC-0", 0, "CBTDLLMgr::~CBTDLLMgr(): %s(%d)", static_cast<const char*>(text), written);
     }
-    ReleasePerm(nullptr);
-    LOGTRACE("BTMC-0", 0, "CBTDLLMgr::~CBTDLLMgr() %p", static_cast<void*>(this));
 }
 
 void CBTDLLMgr::SetCacheFolder(const std::string& folder) {
-    std::lock_guard<std::shared_mutex> hold(tableLock);
+    std::lock_guard<CReadMostlyLock> hold(tableLock);
     cacheFolder = folder.c_str();
 }
 
 int CBTDLLMgr::GetNextPermSeq() {
     std::string folder;
     {
-        std::shared_lock<std::shared_mutex> hold(tableLock);
+        std::shared_lock<CReadMostlyLock> hold(tableLock);
         folder = static_cast<const char*>(cacheFolder);
     }
     return GetNextPermSeqIn(folder);
@@ -156,7 +172,7 @@ int CBTDLLMgr::GetNextPermSeqIn(const std::string& folder) {
 }
 
 CBTDLLPerm* CBTDLLMgr::FindMCPerm(const float* values) {
-    std::lock_guard<std::shared_mutex> hold(tableLock);
+    std::lock_guard<CReadMostlyLock> hold(tableLock);
     return FindLocked(values);
 }
 
@@ -165,12 +181,12 @@ CBTDLLPerm* CBTDLLMgr::TakePerm(const float* values) {
         CBTDLLPerm* perm = nullptr;
         {
             // Bars of a running permutation only look it up: recorder threads share the table.
-            std::shared_lock<std::shared_mutex> look(tableLock);
+            std::shared_lock<CReadMostlyLock> look(tableLock);
             perm = FindExisting(values, true);
             if (perm) perm->refs.fetch_add(1);
         }
         if (!perm) {
-            std::lock_guard<std::shared_mutex> hold(tableLock);
+            std::lock_guard<CReadMostlyLock> hold(tableLock);
             perm = FindExisting(values, false);  // made by another thread meanwhile?
             if (!perm) perm = CreateLocked(values);
             perm->refs.fetch_add(1);
@@ -188,7 +204,7 @@ void CBTDLLMgr::GivePerm(CBTDLLPerm* perm, bool release) {
     bool removed = false;
     if (release) {
         CloseFiles(perm);  // the flush runs without the table lock
-        std::lock_guard<std::shared_mutex> hold(tableLock);
+        std::lock_guard<CReadMostlyLock> hold(tableLock);
         if (!perm->dropped.load()) {
             for (int i = perms.GetSize() - 1; i >= 0; --i) {
                 if (perms.GetAt(i) == perm) perms.RemoveAt(i);
@@ -209,12 +225,12 @@ void CBTDLLMgr::Unref(CBTDLLPerm* perm) {
 }
 
 void CBTDLLMgr::SetPermNumber(CBTDLLPerm* perm, int number) {
-    std::lock_guard<std::shared_mutex> hold(tableLock);
+    std::lock_guard<CReadMostlyLock> hold(tableLock);
     perm->number = number;
 }
 
 int CBTDLLMgr::PermCount() const {
-    std::shared_lock<std::shared_mutex> hold(tableLock);
+    std::shared_lock<CReadMostlyLock> hold(tableLock);
     return perms.GetSize();
 }
 
@@ -259,7 +275,7 @@ CBTDLLPerm* CBTDLLMgr::CreateLocked(const float* values) {
 }
 
 CBTDLLPerm* CBTDLLMgr::GetPerm(int index) {
-    std::shared_lock<std::shared_mutex> hold(tableLock);
+    std::shared_lock<CReadMostlyLock> hold(tableLock);
     return index >= 0 && index < perms.GetSize() ? perms.GetAt(index) : nullptr;
 }
 
@@ -275,7 +291,7 @@ void CBTDLLMgr::CloseFiles(CBTDLLPerm* p) {
 void CBTDLLMgr::ReleasePerm(CBTDLLPerm* perm) {
     SPtrArray dropped;
     {
-        std::lock_guard<std::shared_mutex> hold(tableLock);
+        std::lock_guard<CReadMostlyLock> hold(tableLock);
         for (int i = perms.GetSize() - 1; i >= 0; --i) {
             CBTDLLPerm* p = perms.GetAt(i);
             if (perm && p != perm) continue;

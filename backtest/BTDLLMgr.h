@@ -5,12 +5,13 @@
 #include <atomic>
 #include <cstdint>
 #include <mutex>
-#include <shared_mutex>
+#include <shared_mutex>  // std::shared_lock
 #include <string>
 
 #include "Core/KLXDateTime.h"
 #include "Core/PtrArray.h"
 #include "Core/RamFile.h"
+#include "Core/ReadMostlyLock.h"
 #include "Core/Txt.h"
 #include "backtest/BtDefs.h"
 
@@ -89,9 +90,10 @@ public:
     void* abortButton = nullptr;
 
     // --- permutations (owned); the table lock guards the array, the identifying input count, the
-    // cache folder and the permutation numbers. Look-ups of recorder threads share it; only a new
-    // permutation, a release and the writers of the values above take it alone.
-    mutable std::shared_mutex tableLock;
+    // cache folder and the permutation numbers. Look-ups of recorder threads share it (on every
+    // bar, so each thread counts itself apart); only a new permutation, a release and the writers of
+    // the values above take it alone.
+    mutable CReadMostlyLock tableLock;
     CTypedPtrArray<SPtrArray, CBTDLLPerm*> perms;
     int inputBytes = 0;  // leading input bytes that tell permutations apart (inputCount x 4)
     int inputCount = 0;
@@ -120,6 +122,11 @@ public:
     // Sets the number of a held permutation (other threads read numbers under the table lock).
     void SetPermNumber(CBTDLLPerm* perm, int number);
 
+    // The process ends with the other threads stopped wherever they were: flushes the files of every
+    // permutation that no thread held and writes DLLDone.txt as the destructor does, when the table
+    // was free; waits for no lock and frees nothing (the manager is left to the system).
+    void FlushAtProcessEnd();
+
 private:
     CBTDLLPerm* FindLocked(const float* values);
     // The newest permutation with these inputs, null when none; log: the look-up's verbose lines.
@@ -127,6 +134,7 @@ private:
     CBTDLLPerm* CreateLocked(const float* values);
     void CloseFiles(CBTDLLPerm* perm);
     void Unref(CBTDLLPerm* perm);  // gives up one reference; the last closes and deletes
+    void WriteDoneFile();          // DLLDone.txt, when the platform tag and the count ask for it
     std::mutex m_seqLock;  // threads of this process take Seq.txt one after the other
 };
 

@@ -14,7 +14,11 @@ CBarExportState& BarExportState() {
     return *g_state;
 }
 
-void BarExportStateDestroy() {
+void BarExportStateDestroy(bool processEnding) {
+    if (processEnding) {
+        g_state.release();  // a stopped thread may have been using it: left to the system
+        return;
+    }
     std::lock_guard<std::mutex> hold(g_lock);
     g_state.reset();
 }

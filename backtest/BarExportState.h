@@ -1,7 +1,8 @@
 #pragma once
-// The state that the bar exports and KLX_BarVolatility share: the export bar list, the current
-// symbol with its call and added counts, the newest bar, the save timer and the last save message.
-// Guarded by BarExportLock().
+// The state of the bar exports: the export bar list, the current symbol with its call and added
+// counts, the newest bar, the save timer and the last save message; and apart from it the symbol
+// and call count of KLX_BarVolatility, so that another symbol's volatility between two bars of an
+// export never discards the bars being exported. Guarded by BarExportLock().
 #include <mutex>
 #include <string>
 
@@ -18,6 +19,8 @@ struct CBarExportState {
     CKLXDateTime saveTimer;    // time of the last save; survives symbol changes
     CKLXDateTime lastSaveBar;  // newest bar at the last save step
     CTxt lastMsg;
+    std::string volatilitySymbol;  // KLX_BarVolatility's current symbol, as the caller wrote it
+    int volatilityCalls = 0;       // its calls for that symbol (the first empties the symbol's file)
 
     // A new symbol starts from nothing: the previous symbol's bars are released, so that they are
     // never saved into the new symbol's file.
@@ -39,4 +42,5 @@ struct CBarExportState {
 
 std::mutex& BarExportLock();
 CBarExportState& BarExportState();  // call with the lock held
-void BarExportStateDestroy();       // the library's unload
+// The library's unload; processEnding: the state is left to the system (BtLibraryUnload).
+void BarExportStateDestroy(bool processEnding = false);

@@ -21,6 +21,8 @@ namespace {
 enum class ExportKind { BM, Reload, UD, IntraDay };
 
 constexpr int kSaveAgeSec = 120;
+constexpr int kNameTooLong = -3;  // a symbol no file name can hold: nothing stored
+constexpr int kMoveFailed = -4;   // the saved intraday file could not be given its dated name
 constexpr const char* kDefaultBase = "C:/Database/KLX_SIM/Data";
 
 // One call's values, copied from the caller.
@@ -41,6 +43,7 @@ struct SaveNotice {
     CTxt message;
 };
 
+// 0, or kMoveFailed.
 int SaveStep(CBarExportState& s, const ExportCall& c, SaveNotice& notice, int& stage) {
     CKLXDateTime now;
     now.SetNow();
@@ -87,6 +90,7 @@ int SaveStep(CBarExportState& s, const ExportCall& c, SaveNotice& notice, int& s
             const std::string source = s.bars.GetFileName();
             const int moved = MoveFileCopy(source.c_str(), target);
             LOGTRACE("ExportBM", 1, "Move: %s -> %s (%d)", source.c_str(), static_cast<const char*>(target), moved);
+            if (moved < 0) return kMoveFailed;
         }
         return 0;
     }
@@ -132,7 +136,7 @@ int ExportLocked(CBarExportState& s, const ExportCall& c, SaveNotice& notice, in
         }
     }
     stage = 7;
-    if (c.lastBar == 1) SaveStep(s, c, notice, stage);
+    if (c.lastBar == 1 && SaveStep(s, c, notice, stage) == kMoveFailed) return kMoveFailed;
     stage = 8;
     return s.bars.GetSize();
 }
@@ -151,6 +155,7 @@ int Export(ExportCall& c, const char* symbol, int* const prices[4], int* volumeP
             if (volumePtrs[1]) c.volume += static_cast<float>(*volumePtrs[1]);
         },
         &fault);
+    if (read && c.symbol.size() > CBtText::kMaxName) return kNameTooLong;
     {
         std::lock_guard<std::mutex> hold(BarExportLock());
         CBarExportState& s = BarExportState();

@@ -92,14 +92,6 @@ bool TooManyInputs(int nInputs) {
     return false;
 }
 
-void CleanSymbolForRecorder(const char* symbol, std::string& out) {
-    out.clear();
-    for (const char* c = symbol; *c; ++c) {
-        if (*c == '/' || *c == '\\') continue;
-        out.push_back(*c == ':' ? '_' : *c);
-    }
-}
-
 // Reports a missing member or array to the platform; the export's result is the code negated.
 int Refuse(ELObject* el, int code, const char* text) {
     fnSendBTError(el, code, text, nullptr);
@@ -198,10 +190,9 @@ extern "C" int KLX_EXPORT_CC KLX_BT(const char* symbolArg, const char* strategyA
         ReadInputs(inputArray.Get(), nInputs, inputs, crash.stage);
 
         crash.stage = 901;
-        std::string cleaned;
-        CleanSymbolForRecorder(symbol, cleaned);
-        const int result = BtRecordPerm(BtPermRecorder::TradeStation95, cleaned.c_str(), strategy, inputNames,
-                                        runKind, nInputs, inputs, rec.v);
+        // The recorder makes the symbol's folder name (the one masking of names from data).
+        const int result = BtRecordPerm(BtPermRecorder::TradeStation95, symbol, strategy, inputNames, runKind,
+                                        nInputs, inputs, rec.v);
         crash.stage = 1001;
         return result;
     } catch (...) {
@@ -261,10 +252,7 @@ extern "C" int KLX_EXPORT_CC KLX_BTMC(const char* symbolArg, const char* strateg
         ReadInputs(inputArray.Get(), nInputs, inputs, crash.stage);
 
         crash.stage = 901;
-        std::string cleaned;
-        CleanSymbolForRecorder(symbol, cleaned);
-        const int result =
-            KLX_BTEvtMC(cleaned.c_str(), strategy, inputNames, runKind, nInputs, inputs, rec.v);
+        const int result = KLX_BTEvtMC(symbol, strategy, inputNames, runKind, nInputs, inputs, rec.v);
         crash.stage = 1001;
         return result;
     } catch (...) {

@@ -3,6 +3,8 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <map>
+#include <mutex>
 #include <thread>
 #include <string>
 #include <vector>
@@ -48,6 +50,12 @@ void SleepMs(int milliseconds) {
 
 enum class Claim { Taken, Made, Failed };
 
+// The newest stamp this process claimed for each run name: the next claim starts after it, rather
+// than trying again every second that the passes before took (an optimisation's fast passes run
+// ahead of the clock).
+std::mutex g_claimedLock;
+std::map<std::string, CKLXDateTime> g_claimed;
+
 // Creates every file of the stamp, or none.
 Claim ClaimFiles(const std::string& before, const std::string& stamp, const std::string& after,
                  const char* const* extensions, int count, int& sysError) {
@@ -77,25 +85,27 @@ void BtSleepMs(int milliseconds) { SleepMs(milliseconds); }
 int BtClaimRunStamp(const std::string& before, const std::string& after, const char* const* extensions,
                     int extensionCount, CKLXDateTime& stamp, std::string& text, int& sysError) {
     CTxt stampText;
-    int waited = 0;
-    for (;;) {
-        stamp.SetNow();
-        BtTimeStamp(stamp, stampText);
-        text = static_cast<const char*>(stampText);
-        const Claim claim = ClaimFiles(before, text, after, extensions, extensionCount, sysError);
-        if (claim != Claim::Taken) return claim == Claim::Made ? 0 : -1;
-        if (waited >= kRunStampWaitMs) break;
-        const int toNextSecond = 1000 - KlxLocalNow().millisecond;
-        SleepMs(toNextSecond);
-        waited += toNextSecond;
+    const std::string key = before + '\n' + after;
+    stamp.SetNow();
+    {
+        std::lock_guard<std::mutex> hold(g_claimedLock);
+        const auto last = g_claimed.find(key);
+        if (last != g_claimed.end() && last->second.Compare(&stamp, 6) >= 0) {
+            stamp = last->second;
+            stamp.ShiftTime(1);
+        }
     }
-    // Other runs hold every second of the wait (several processes starting runs): the next free one.
-    for (int shift = 0; shift < 3600; ++shift) {
-        stamp.ShiftTime(1);
+    for (int shift = 0; shift <= 3600; ++shift) {
+        if (shift) stamp.ShiftTime(1);
         BtTimeStamp(stamp, stampText);
         text = static_cast<const char*>(stampText);
         const Claim claim = ClaimFiles(before, text, after, extensions, extensionCount, sysError);
-        if (claim != Claim::Taken) return claim == Claim::Made ? 0 : -1;
+        if (claim == Claim::Taken) continue;
+        if (claim == Claim::Failed) return -1;
+        std::lock_guard<std::mutex> hold(g_claimedLock);
+        CKLXDateTime& last = g_claimed[key];
+        if (last.IsEmpty() || last.Compare(&stamp, 6) < 0) last = stamp;
+        return 0;
     }
     sysError = 0;
     return -1;

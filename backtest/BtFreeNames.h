@@ -13,15 +13,14 @@ class CKLXDateTime;
 
 // The time stamp of a new run, with its files "<before><YYYYMMDD_HHMMSS><after><extension>" (one per
 // extension) created empty and exclusively, so that no two runs share a name and no run is appended
-// to another. The stamp is the current second; when a run holds it already, the call waits for the
-// next second (at most kRunStampWaitMs in all), so fast passes stay with the clock; only a stamp
-// still taken after that moves on to the next free second. 0 with stamp and text set; -1 with the
-// system's error when the files cannot be made.
-constexpr int kRunStampWaitMs = 2500;
+// to another. The stamp is the current second, or when a run holds it already the next free second
+// after it, at once: callers hold the recorder's lock, and a wait for the clock there would hold
+// every other pass and export of the process (fast passes get stamps ahead of the clock). 0 with
+// stamp and text set; -1 with the system's error when the files cannot be made.
 int BtClaimRunStamp(const std::string& before, const std::string& after, const char* const* extensions,
                     int extensionCount, CKLXDateTime& stamp, std::string& text, int& sysError);
 
-// The waits of the library (BtClaimRunStamp, KLX_BTSync); tests move their fixed clock instead.
+// The waits of the library (KLX_BTSync); tests move their fixed clock instead.
 // Null: sleep.
 void BtSetSleepForTests(void (*sleep)(int milliseconds));
 void BtSleepMs(int milliseconds);

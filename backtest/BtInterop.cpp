@@ -37,7 +37,7 @@ int NinjaPermutations(const char* inputNames, int mode, int nInputs, const float
     }
     CBTDLLMgr& mgr = BtMgr();
     if (mode == -1) {
-        std::lock_guard<std::shared_mutex> hold(mgr.tableLock);
+        std::lock_guard<CReadMostlyLock> hold(mgr.tableLock);
         if (mgr.inputBytes == 0) {
             const int context = BtContextInputCount(names.Get());
             if (context > nInputs) {

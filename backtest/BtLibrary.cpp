@@ -28,13 +28,18 @@ void BtLibraryLoad() {
     BtFaultGuardInstall();
 }
 
-void BtLibraryUnload() {
+void BtLibraryUnload(bool processEnding) {
+    if (processEnding) LogWriteDailyProcessEnding();
     BtFaultGuardRemove();
-    BtTSRunDestroy();
-    PemStateDestroy();
-    BarExportStateDestroy();
-    VolDayFacRelease();
-    delete g_mgr.exchange(nullptr);
+    BtTSRunDestroy(processEnding);
+    PemStateDestroy(processEnding);
+    BarExportStateDestroy(processEnding);
+    VolDayFacRelease(processEnding);
+    CBTDLLMgr* mgr = g_mgr.exchange(nullptr);
+    if (processEnding && mgr)
+        mgr->FlushAtProcessEnd();  // and left to the system
+    else
+        delete mgr;
     char none[1] = "";
     LogWriteDaily("*CLOSE", none, 0);
 }

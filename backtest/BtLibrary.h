@@ -4,10 +4,13 @@
 class CBTDLLMgr;
 
 void BtLibraryLoad();
-void BtLibraryUnload();
+// processEnding: the process ends (not FreeLibrary). The other threads were stopped wherever they
+// were and a lock one of them held is never released: no lock is waited for and nothing another
+// thread may have been using is freed; files and the log are flushed where their lock is free.
+void BtLibraryUnload(bool processEnding = false);
 // The one recorder manager (built on first use when the load did not run).
 CBTDLLMgr& BtMgr();
 
 // The process-wide run of the TradeStation recorder (BtRecorderTS.cpp).
 void BtTSRunCreate();
-void BtTSRunDestroy();  // flushes and closes its files
+void BtTSRunDestroy(bool processEnding = false);  // flushes and closes its files

@@ -33,12 +33,8 @@ char BtRunDrive() { return WFORunDrive(); }
 
 int BtCleanSymbol(const char* symbol, CTxt& out) {
     out.Empty();
-    std::string kept;
-    for (const char* c = symbol ? symbol : ""; *c; ++c) {
-        if (*c != '/' && *c != '\\') kept.push_back(*c);
-    }
     std::string name;
-    if (MaskPathComponent(kept.c_str(), name) < 0) {
+    if (MaskPathComponent(symbol, name) < 0) {
         out = "empty symbol";
         return -1;
     }
@@ -47,8 +43,9 @@ int BtCleanSymbol(const char* symbol, CTxt& out) {
 }
 
 void BtStrategyFolder(const char* strategy, CTxt& out) {
-    out = strategy ? strategy : "";
-    out.MaskNonVar(1);
+    std::string name;
+    MaskPathComponent(strategy, name);  // empty for a null strategy (the closing record)
+    out = name.c_str();
 }
 
 void BtBarTypeText(int barType, int interval, CTxt& out) {

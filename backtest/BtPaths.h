@@ -23,12 +23,11 @@ void BtSetDatabaseRootForTests(const char* folder);
 // the drive of the host program's path (C when it has none).
 char BtRunDrive();
 
-// The symbol as a folder name: '/' and '\' are removed, then the name is masked as every name
-// from data is (Core/SafePath.h: ':', quotes, <>|?* and control characters become '_', a name of
-// only dots and blanks is all '_', a Windows device name such as CON gets a '_' in front). 0, or
-// -1 for a null or empty symbol (nothing usable is left) with a reason in out.
+// The symbol as a folder and file name, masked as every name from data is (MaskPathComponent of
+// Core/SafePath.h: the bar files of the symbol carry the same name). 0, or -1 for a null or empty
+// symbol with a reason in out.
 int BtCleanSymbol(const char* symbol, CTxt& out);
-// The strategy as a folder name: everything but letters, digits and '_' becomes '_'.
+// The strategy as a folder name, masked as every name from data is (empty for none).
 void BtStrategyFolder(const char* strategy, CTxt& out);
 // "%04dTicks", "%03dMin", "Daily", "Weekly", "Monthly", "KASE%03dMin", else "Type%d+%d".
 void BtBarTypeText(int barType, int interval, CTxt& out);

@@ -6,9 +6,10 @@
 #include "Core/RamFile.h"
 #include "backtest/BtLaunch.h"
 #include "backtest/BtPaths.h"
+#include "backtest/FaultGuard.h"
 
 namespace {
-constexpr int kMaxFolderName = 255;  // characters of one name, on Windows and natively
+constexpr int kMaxFolderName = static_cast<int>(CBtText::kMaxName);
 }  // namespace
 
 const char* BtBuildDate() { return __DATE__; }
@@ -69,7 +70,7 @@ int BtContextInputCount(const char* inputNames) {
 
 int BtInitIdentifyingInputs(CBTDLLMgr& mgr, const CBTBarCall& call, const char* category) {
     if (mgr.inputsKnown.load(std::memory_order_acquire)) return 0;  // every bar after the first
-    std::lock_guard<std::shared_mutex> hold(mgr.tableLock);  // the first calls of several threads race here
+    std::lock_guard<CReadMostlyLock> hold(mgr.tableLock);  // the first calls of several threads race here
     if (mgr.inputBytes != 0) return 0;
     const int context = BtContextInputCount(call.inputNames.c_str());
     if (context > call.nInputs) {

@@ -185,7 +185,15 @@ void BtTSRunCreate() {
     std::lock_guard<std::mutex> hold(g_runLock);
     g_run = std::make_unique<CBTTSRun>();
 }
-void BtTSRunDestroy() {
+void BtTSRunDestroy(bool processEnding) {
+    if (processEnding) {
+        if (g_runLock.try_lock()) {  // no thread was inside the run: its files are whole
+            if (g_run) CloseRunFiles(*g_run, true);
+            g_runLock.unlock();
+        }
+        g_run.release();  // left to the system, as the state a stopped thread may have been using
+        return;
+    }
     std::lock_guard<std::mutex> hold(g_runLock);
     g_run.reset();
 }

@@ -26,9 +26,15 @@ void BtFaultGuardRemove();
 
 // A text of the caller, copied (null stays null).
 struct CBtText {
+    // Characters of one name (a symbol, a strategy, a definition) that becomes part of a path: the
+    // most a file name holds on Windows and natively. Longer ones are refused before a path, a log
+    // line or a box is built of them.
+    static constexpr size_t kMaxName = 255;
+
     std::string text;
     bool isNull = true;
     const char* Get() const { return isNull ? nullptr : text.c_str(); }
+    bool TooLong() const { return text.size() > kMaxName; }
     void CopyFrom(const char* p) {
         isNull = p == nullptr;
         text = p ? p : "";

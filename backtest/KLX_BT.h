@@ -51,13 +51,14 @@ int KLX_EXPORT_CC KLX_CSTest(const char* received, const char* unused, const flo
 // --- the position exit manager (PEMExports.cpp)
 // Adds one bar to the bar list of id (date YYYMMDD, negative: no smoothing; time HHMM; prices
 // divided by divisor). The bar's index; -1 a date below 900000 in magnitude or unreadable
-// values; -2 a null id; or the smoothing's negative result.
+// values; -2 a null id or one longer than 255 characters; or the smoothing's negative result.
 int KLX_EXPORT_CC KLX_PEM_AddBar(int feed, const char* id, int date, int time, int bar, int divisor, int* open,
                                  int* high, int* low, int* close, int volume, int smoothLen);
 // Mode 0 starts a position at bar (1-based) with the exit definitions C:/VNTRMgr/<defName>.pem,
 // mode 1 computes the levels of a bar. posSlots: tick size, amount per tick, commission, volume,
 // entry price; outSlots: stop, target (floats 8 bytes apart). 0; 1 the position was closed before;
-// -1 no definitions or a position never started; -2 the position cannot start; -3 no such bar.
+// -1 no definitions or a position never started; -2 the position cannot start; -3 no such bar;
+// -4 a defName longer than 255 characters (no file is looked for, no box shown).
 int KLX_EXPORT_CC KLX_PEM_Calc(int unused, const char* defName, int date, int time, int bar, int mode,
                                const float* posSlots, float* outSlots);
 // The platform-bound pair: reads the strategy's array arrProcBar, manages the instance's position
@@ -67,7 +68,7 @@ int KLX_EXPORT_CC KLX_PEM_ProcBar(const char* defName, const char* symbol, ELObj
 int KLX_EXPORT_CC KLX_PEM_GetFrame(void* unused, const char* symbol, ELObject* el);
 // Keeps the strategy's bars in its own bar store (C:/VNTRMgr/_DATA_/<symbol>/<bar type>.bmd):
 // command 101 loads the store and adds the bar, 102 adds it, 103 adds it and saves the store.
-// 0; -2 a null symbol; -1 the platform object failed.
+// 0; -2 a null symbol or one longer than 255 characters; -1 the platform object failed.
 int KLX_EXPORT_CC KLX_StraExcChk(ELObject* el, int command, int barType, int interval, int notUsed,
                                  const char* symbol);
 // --- bar exports and price functions (BarExports.cpp, PriceFunctions.cpp, VolDayFac.cpp, BTSync.cpp)
@@ -75,7 +76,9 @@ int KLX_EXPORT_CC KLX_StraExcChk(ELObject* el, int command, int barType, int int
 // save them as a dated bar file under [Export] BMBase, at most every 120 seconds. The number of
 // bars held; -1 for a divisor of 0 or less (nothing stored). KLX_ExportBMReload starts afresh at a
 // bar number of 1 or less; KLX_ExportBMUD takes up plus down volume; KLX_ExportIntraDay takes the
-// volume by value and moves an intraday file to <base>/<symbol>/<symbol>_Intra%04d_E<date>.bmd.
+// volume by value and moves an intraday file to <base>/<symbol>/<symbol>_Intra%04d_E<date>.bmd
+// (the symbol masked as in the saved file's name), -4 when that move fails; -3 a symbol longer than
+// 255 characters (nothing stored).
 int KLX_EXPORT_CC KLX_ExportBM(void* unused, const char* symbol, int date, int time, int barType, int interval,
                                int divisor, int* open, int* high, int* low, int* close, int* volume, int lastBar);
 int KLX_EXPORT_CC KLX_ExportBMReload(void* unused, const char* symbol, int date, int time, int barType,
@@ -92,11 +95,12 @@ int KLX_EXPORT_CC KLX_ExportIntraDay(void* unused, const char* symbol, int date,
 int KLX_EXPORT_CC KLX_NormPrc(float ref, int date, int time, int divisor, int* open, int* high, int* low,
                               int* close);
 // Appends the bar's range to C:/Database/ZV/V_<symbol>.csv: the range in per-cent x 100; -1 for a
-// divisor of 0 or less, a middle price of 0 or unreadable values.
+// divisor of 0 or less, a middle price of 0, unreadable values or a symbol longer than 255 characters.
 int KLX_EXPORT_CC KLX_BarVolatility(void* unused, const char* symbol, int date, int time, int barType,
                                     int minutes, int divisor, int* open, int* high, int* low, int* close);
 // The volume of the day against the 50-day average daily volume: mode 2 the average, 3 the day's
-// volume, else the day's volume in per-cent of the average; 0 until a new day was seen.
+// volume, else the day's volume in per-cent of the average; 0 until a new day was seen
+// (and for a symbol longer than 255 characters).
 float KLX_EXPORT_CC KLX_VolDayFac(int mode, const char* symbol, int date, int time, int unused, int interval,
                                   int divisor, int* open, int* high, int* low, int* close, float volume);
 #if !(defined(_WIN32) && defined(__i386__))
@@ -120,5 +124,5 @@ void fnSendRunTimeError(ELObject* el, int code, const char* text, const char* de
 
 // The exit managers' process-wide state, built when the library loads, destroyed when it unloads.
 void PemStateCreate();
-void PemStateDestroy();
-void VolDayFacRelease();
+void PemStateDestroy(bool processEnding = false);
+void VolDayFacRelease(bool processEnding = false);

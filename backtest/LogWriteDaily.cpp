@@ -1,5 +1,6 @@
 #include "backtest/LogWriteDaily.h"
 
+#include <atomic>
 #include <cstdio>
 #include <cstring>
 #include <mutex>
@@ -39,6 +40,8 @@ std::mutex& StateLock() {
     static std::mutex lock;
     return lock;
 }
+
+std::atomic<bool> g_processEnding{false};
 
 // The flush of the flush rule hands the lines to the system: from then on they survive a crash of
 // the process. Only the controls commit them to the disk as well: a commit per 20 lines cost
@@ -172,8 +175,14 @@ void LogWriteDailySetup(const char* rootFolder, const char* logName) {
     if (logName) s.name = logName;
 }
 
+void LogWriteDailyProcessEnding() { g_processEnding = true; }
+
 int LogWriteDaily(const char* category, char* text, int level) {
-    std::lock_guard<std::mutex> hold(StateLock());
+    std::unique_lock<std::mutex> hold(StateLock(), std::defer_lock);
+    if (!g_processEnding.load(std::memory_order_relaxed))
+        hold.lock();
+    else if (!hold.try_lock())
+        return 0;  // held by a thread the system stopped: it is never given back
     DailyLogState& s = State();
     if (!s.firstCallDone) FirstCall(s);
     if (category && category[0] == '*') {
@@ -206,6 +215,7 @@ void LogWriteDailyHandOver() {
 void LogWriteDailyReset() {
     std::lock_guard<std::mutex> hold(StateLock());
     DailyLogState& s = State();
+    g_processEnding = false;
     if (s.file) fclose(s.file);
     s.file = nullptr;
     s.path[0] = 0;

@@ -28,6 +28,10 @@ int LogWriteDaily(const char* category, char* text, int level);
 // the open log: tests).
 void LogWriteDailyHandOver();
 
+// The process ends with the other threads stopped wherever they were, one perhaps inside a line:
+// from now on a line or control is written only when the writer's lock is free, else dropped.
+void LogWriteDailyProcessEnding();
+
 // Closes the file and forgets the first call and the kept switches, as at process start.
 void LogWriteDailyReset();
 // The path of the open log, "" while none is open.

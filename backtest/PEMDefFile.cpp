@@ -49,6 +49,7 @@ std::vector<std::string> Fields(const std::string& text, char delim) {
 int CPosExitMgr::LoadDefFile(const char* path, CTxt& error) {
     ReleaseDefs();
     m_flags = 0;
+    m_useAmount = m_useAmountStart;  // an earlier file's UseTick does not carry over
     CTxtArray lines;
     CTxt msg;
     if (lines.LoadFromFile(path ? path : "", msg, 1) < 0) {

@@ -38,11 +38,59 @@ PemState& State() {
     return *g_state;
 }
 
+// Run-time errors found while the lock is held are raised after it is given back: the platform's
+// Raise may never return (a platform that unwinds past us), and the next bar would wait for the
+// lock for ever. The export that holds the lock collects them here (the first one counts: each
+// step stops at its first error).
+struct PendingRaise {
+    ELObject* el = nullptr;
+    int code = 0;
+    std::string text, detail;
+    bool hasText = false, hasDetail = false;
+    bool set = false;
+};
+thread_local PendingRaise* t_pending = nullptr;
+
+// Runs locked(state) under the lock, then raises the error it sent, if any.
+template <class Locked>
+int UnderLockThenRaise(Locked&& locked) {
+    PendingRaise pending;
+    int result = 0;
+    {
+        std::lock_guard<std::mutex> hold(g_lock);
+        struct Collect {
+            explicit Collect(PendingRaise* p) { t_pending = p; }
+            ~Collect() { t_pending = nullptr; }
+        } collect(&pending);
+        result = locked(State());
+    }
+    if (pending.set) {
+        fnSendRunTimeError(pending.el, pending.code, pending.hasText ? pending.text.c_str() : nullptr,
+                           pending.hasDetail ? pending.detail.c_str() : nullptr);
+    }
+    return result;
+}
+
 // "C:/VNTRMgr/<name>.pem"; the name is masked as every name from data is.
 std::string PemPath(const char* name) {
     std::string masked;
     MaskPathComponent(name, masked);
     return BtVntrRoot('C') + "/" + masked + ".pem";
+}
+
+// The amounts of the caller (tick size, amount per tick, commission) are in place while the file is
+// read, as the file's money values are converted with them, and stay after it; the use-amount mode
+// starts from the setting at every load, whatever an earlier file said.
+int LoadWithCallerAmounts(CPosExitMgr& mgr, const char* defName, float tick, float perTick, float commission,
+                          CTxt& error) {
+    mgr.m_tickSize = tick;
+    mgr.m_amountPerTick = perTick;
+    mgr.m_commission = commission;
+    const int loaded = mgr.LoadDefFile(PemPath(defName).c_str(), error);
+    mgr.m_tickSize = tick;
+    mgr.m_amountPerTick = perTick;
+    mgr.m_commission = commission;
+    return loaded;
 }
 
 // The new-run test of a bar list: a first bar, or a bar number lower than the last one, starts a
@@ -230,11 +278,8 @@ int ProcBarLocked(PemState& s, const char* defName, const char* symbol, ELObject
         frames->RemoveAll();
         mgr->SetBarMgr(bars);
         CTxt error;
-        if (mgr->LoadDefFile(PemPath(defName).c_str(), error) < 0)
+        if (LoadWithCallerAmounts(*mgr, defName, e[2], e[3], e[4], error) < 0)
             return fnSendRunTimeError(el, 9, "PEM Load Error", error), -9;
-        mgr->m_tickSize = e[2];
-        mgr->m_amountPerTick = e[3];
-        mgr->m_commission = e[4];
         mgr->CurrPos().Reset(1);
         LOGTRACE(kCategory, 1, "Loaded Def=%s(%d.%d), Move=%.4f, AmtPerTick=%.2f$, Comm=%.2f$", defName ? defName : "",
                  mgr->GetDefCount(), mgr->m_combinations, mgr->m_tickSize, mgr->m_amountPerTick, mgr->m_commission);
@@ -327,12 +372,28 @@ void PemStateCreate() {
     State();
 }
 
-void PemStateDestroy() {
+void PemStateDestroy(bool processEnding) {
+    if (processEnding) {
+        g_state.release();  // a stopped thread may have been using it: left to the system
+        return;
+    }
     std::lock_guard<std::mutex> hold(g_lock);
     g_state.reset();
 }
 
 void fnSendRunTimeError(ELObject* el, int code, const char* text, const char* detail) {
+    if (PendingRaise* pending = t_pending) {  // raised once the lock is given back
+        if (!pending->set) {
+            pending->el = el;
+            pending->code = code;
+            pending->hasText = text != nullptr;
+            pending->hasDetail = detail != nullptr;
+            pending->text = text ? text : "";
+            pending->detail = detail ? detail : "";
+            pending->set = true;
+        }
+        return;
+    }
     LOGTRACE(kCategory, 1, "fnSendRunTimeError: Error %d (%s, %s)", code, text ? text : "(null)",
              detail ? detail : "(null)");
     ELRaiseError(el, code, text, detail, ELErrorTexts{"Position Exit Manager Library", "KLX_F2.DLL Error#"});
@@ -349,7 +410,7 @@ extern "C" int KLX_EXPORT_CC KLX_PEM_AddBar(int feed, const char* id, int date, 
         }
         CBtText name;
         uint32_t fault = 0;
-        if (!BtGuarded([&] { name.CopyFrom(id); }, &fault)) return -2;
+        if (!BtGuarded([&] { name.CopyFrom(id); }, &fault) || name.TooLong()) return -2;
         std::lock_guard<std::mutex> hold(g_lock);
         return AddBarLocked(State(), feed, name.Get(), date, time, bar, divisor, prices, volume, smoothLen);
     } catch (...) {
@@ -371,6 +432,7 @@ extern "C" int KLX_EXPORT_CC KLX_PEM_Calc(int, const char* defName, int date, in
                 },
                 &fault))
             return -1;
+        if (name.TooLong()) return -4;  // no path, no box of it
         CTxt message;
         int result = 0;
         float stop = 0, target = 0;
@@ -386,13 +448,10 @@ extern "C" int KLX_EXPORT_CC KLX_PEM_Calc(int, const char* defName, int date, in
             if (mode == 0) {
                 mgr.SetBarMgr(bars);
                 CTxt error;
-                if (mgr.LoadDefFile(PemPath(name.Get()).c_str(), error) < 0) {
+                if (LoadWithCallerAmounts(mgr, name.Get(), slots[0], slots[1], slots[2], error) < 0) {
                     message = error;
                     result = -1;
                 } else {
-                    mgr.m_tickSize = slots[0];
-                    mgr.m_amountPerTick = slots[1];
-                    mgr.m_commission = slots[2];
                     const int volume = static_cast<int>(slots[3]);
                     LOGTRACE(kCategory, 1,
                              "Init new Pos: Def=%s(%d,%d), Date=%d, Time=%d, Vol=%d, EntryPrice=%.4f, %f/%f/%f",
@@ -450,9 +509,8 @@ extern "C" int KLX_EXPORT_CC KLX_PEM_ProcBar(const char* defName, const char* sy
                 },
                 &fault))
             return -1;
-        if (!el) return -1;
-        std::lock_guard<std::mutex> hold(g_lock);
-        return ProcBarLocked(State(), name.Get(), sym.Get(), el);
+        if (!el || name.TooLong() || sym.TooLong()) return -1;
+        return UnderLockThenRaise([&](PemState& s) { return ProcBarLocked(s, name.Get(), sym.Get(), el); });
     } catch (...) {
         return LogCaught("KLX_PEM_ProcBar");
     }
@@ -463,9 +521,8 @@ extern "C" int KLX_EXPORT_CC KLX_PEM_GetFrame(void*, const char* symbol, ELObjec
         CBtText sym;
         uint32_t fault = 0;
         if (!BtGuarded([&] { sym.CopyFrom(symbol); }, &fault)) return -1;
-        if (!el) return -1;
-        std::lock_guard<std::mutex> hold(g_lock);
-        return GetFrameLocked(State(), sym.Get(), el);
+        if (!el || sym.TooLong()) return -1;
+        return UnderLockThenRaise([&](PemState& s) { return GetFrameLocked(s, sym.Get(), el); });
     } catch (...) {
         return LogCaught("KLX_PEM_GetFrame");
     }

@@ -13,7 +13,7 @@ const char* kCategory = "PosExitMgr";
 
 CPosExitMgr::CPosExitMgr() {
     m_rrScope = IniGetInt("WFO", "RRScope", 100);
-    m_useAmount = IniGetBool("WFO", "PEMUseAmt", 1);
+    m_useAmount = m_useAmountStart = IniGetBool("WFO", "PEMUseAmt", 1);
     ReadVerbosity();
     // Read for the settings file's sake (the typed read writes the default back); nothing uses it.
     IniGetInt("WFO", "MininumExitPosCount", 2);

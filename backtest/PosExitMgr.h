@@ -112,6 +112,7 @@ public:
     int m_rrScope = 100;
     int m_combinations = 0;
     int m_useAmount = 1;
+    int m_useAmountStart = 1;  // [WFO] PEMUseAmt: the mode every load starts from
     uint16_t m_flags = 0;
     int m_verbose = 0;
     char m_marker[16] = {};

@@ -59,12 +59,12 @@ extern "C" int KLX_EXPORT_CC KLX_NormPrc(float ref, int date, int time, int divi
     return 0;
 }
 
-extern "C" int KLX_EXPORT_CC KLX_BarVolatility(void*, const char* symbolArg, int date, int time, int barType,
+extern "C" int KLX_EXPORT_CC KLX_BarVolatility(void*, const char* symbolArg, int date, int time, int,
                                                int minutes, int divisor, int*, int* high, int* low, int*) {
     try {
         CBtText symbolText;
         uint32_t fault = 0;
-        if (!BtGuarded([&] { symbolText.CopyFrom(symbolArg); }, &fault)) return -1;
+        if (!BtGuarded([&] { symbolText.CopyFrom(symbolArg); }, &fault) || symbolText.TooLong()) return -1;
         const std::string symbol = symbolText.Get() ? symbolText.Get() : "";
         int* const pointers[2] = {high, low};
         int prices[2];
@@ -91,11 +91,11 @@ extern "C" int KLX_EXPORT_CC KLX_BarVolatility(void*, const char* symbolArg, int
                  middle);
         std::lock_guard<std::mutex> hold(BarExportLock());
         CBarExportState& s = BarExportState();
-        if (CompareNoCase(symbol.c_str(), s.symbol.c_str()) != 0) s.NewSymbol(symbol);
-        if (++s.calls == 1) {
-            s.Name(symbol, barType, minutes);
-            FileDelete(path.c_str(), 1);
+        if (CompareNoCase(symbol.c_str(), s.volatilitySymbol.c_str()) != 0) {
+            s.volatilitySymbol = symbol;
+            s.volatilityCalls = 0;
         }
+        if (++s.volatilityCalls == 1) FileDelete(path.c_str(), 1);
         MakeDirs(path.c_str(), 1);
         if (FILE* f = fopen(path.c_str(), "ab")) {
             fputs(line, f);

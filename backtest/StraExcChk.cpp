@@ -27,7 +27,7 @@ extern "C" int KLX_EXPORT_CC KLX_StraExcChk(ELObject* el, int command, int barTy
         uint32_t fault = 0;
         if (!BtGuarded([&] { symbolText.CopyFrom(symbolArg); }, &fault)) return -1;
         const char* symbol = symbolText.Get();
-        if (!symbol) return -2;
+        if (!symbol || symbolText.TooLong()) return -2;
         if (!el) return -1;
         double open = 0, high = 0, low = 0, close = 0, when = 0;
         int32_t volume = 0;

@@ -76,6 +76,7 @@ extern "C" float KLX_EXPORT_CC KLX_VolDayFac(int mode, const char* symbolArg, in
                 },
                 &fault))
             return 0;
+        if (symbolText.TooLong()) return 0;  // no bar file is named after it
         const std::string symbol = symbolText.Get() ? symbolText.Get() : "";
         std::lock_guard<std::mutex> hold(g_lock);
         if (!g_lists) g_lists = std::make_unique<CBarMgrSet>();
@@ -116,7 +117,11 @@ extern "C" float KLX_EXPORT_CC KLX_VolDayFac(int mode, const char* symbolArg, in
     }
 }
 
-void VolDayFacRelease() {
+void VolDayFacRelease(bool processEnding) {
+    if (processEnding) {
+        g_lists.release();  // a stopped thread may have been using them: left to the system
+        return;
+    }
     std::lock_guard<std::mutex> hold(g_lock);
     g_lists.reset();
 }

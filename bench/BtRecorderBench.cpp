@@ -205,6 +205,19 @@ public:
             printf("%s: %.0f ns/bar, ratio to the plain loop %.2f; processor time %.0f ns/bar, ratio %.2f\n", name,
                    it->second, it->second / plain->second, cpu, plainCpu > 0 ? cpu / plainCpu : 0.0);
         }
+        // The two goals: 8 threads record at least 4 times the bars per second of one thread (on a
+        // busy machine the processor time per bar tells what the threads cost each other), and the
+        // default log level stays within 3 times the plain loop.
+        const auto one = m_ns.find("BM_RecorderMCThreads1"), eight = m_ns.find("BM_RecorderMCThreads8");
+        if (one != m_ns.end() && eight != m_ns.end() && eight->second > 0) {
+            const double cpuOne = m_cpuNs["BM_RecorderMCThreads1"],
+                         cpuEight = m_cpuNs["BM_RecorderMCThreads8"];
+            printf("8 threads against 1: %.2fx the bars per second (goal 4); processor time per bar %.2fx\n",
+                   one->second / eight->second, cpuOne > 0 ? cpuEight / cpuOne : 0.0);
+        }
+        const auto verbose = m_ns.find("BM_RecorderMCVerbose");
+        if (verbose != m_ns.end())
+            printf("default log level: %.2fx the plain loop (goal 3)\n", verbose->second / plain->second);
     }
 
 private:

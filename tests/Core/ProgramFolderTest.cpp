@@ -26,10 +26,27 @@ TEST(ProgramFolder, BuildFoldersSeparatorsAndTheLibraryVariant) {
         {"C:\\x.exe", false, "C:", "C:/x.ini"},
         {"/home/u/build/tests/core_tests", false, "/home/u/build/tests",
          "/home/u/build/tests/core_tests.ini"},
-        // the libraries: the host program's folder, lower-cased except the drive
+    };
+    for (const FolderCase& c : cases) {
+        SCOPED_TRACE(c.program);
+        EXPECT_EQ(MakeExeDir(c.program, c.library), c.exeDir);
+        EXPECT_EQ(MakeIniFileName(c.program, c.library), c.iniFile);
+    }
+}
+
+// The libraries lower-case the host program's folder, except the drive, where file names ignore
+// case (Windows); natively the folder keeps its case, or a folder with capitals would be missed.
+TEST(ProgramFolder, TheLibraryVariantLowerCasesOnlyWhereCaseIsIgnored) {
+#ifdef _WIN32
+    const FolderCase cases[] = {
         {"C:\\Program Files\\TradeStation 9.5\\Program\\ORPlat.exe", true,
          "C:/program files/tradestation 9.5/program", "C:/program files/tradestation 9.5/program/ORPlat.ini"},
     };
+#else
+    const FolderCase cases[] = {
+        {"/tmp/Klx Test/Platform.exe", true, "/tmp/Klx Test", "/tmp/Klx Test/Platform.ini"},
+    };
+#endif
     for (const FolderCase& c : cases) {
         SCOPED_TRACE(c.program);
         EXPECT_EQ(MakeExeDir(c.program, c.library), c.exeDir);
@@ -50,7 +67,11 @@ TEST(ProgramFolder, KeptNamesFollowTheProgramPathAndTheSwitch) {
     EXPECT_STREQ(exe, "C:/Apps/Quonel/Quonel.exe");
 
     KlxSetLibraryVariant(true);
+#ifdef _WIN32
     EXPECT_EQ(KlxExeDir(), "C:/apps/quonel");
+#else
+    EXPECT_EQ(KlxExeDir(), "C:/Apps/Quonel");  // natively the folder keeps its case
+#endif
     KlxSetLibraryVariant(false);
     EXPECT_EQ(KlxExeDir(), "C:/Apps/Quonel");
 

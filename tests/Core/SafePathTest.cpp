@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include "Core/SafePath.h"
 #include "Core/Txt.h"
+#include <set>
 #include <string>
 
 namespace {
@@ -47,6 +48,8 @@ TEST(SafePath, NamesThatWouldLeaveTheirFolderAreRefused) {
         {"xCON", 0, 0},
         {"_CON", 0, 0},
         {"COMA", 0, 0},
+        {"CONIN$", -6, -6},
+        {"conout$.txt", -6, -6},
         {"a*b", -7, -7},
         {"a?", -7, -7},
         {"a|b", -7, -7},
@@ -85,6 +88,19 @@ TEST(SafePath, PatternsMayHoldWildcards) {
     }
 }
 
+// Two names never share a masked form: one symbol's file never replaces another's.
+TEST(SafePath, MaskingIsOneToOne) {
+    const char* names[] = {"a/b", "a\\b", "a:b",  "a*b",   "a?b", "a|b", "a\"b", "a<b",
+                           "a>b", "a_b",  "a~b",  "a~2Fb", "a b", "a",   "a ",   "a.",
+                           "a..", "CON",  "_CON", "~43ON", "con", "..",  "__"};
+    std::set<std::string> seen;
+    for (const char* name : names) {
+        std::string out;
+        ASSERT_GE(MaskPathComponent(name, out), 0) << name;
+        EXPECT_TRUE(seen.insert(out).second) << name << " -> " << out;
+    }
+}
+
 TEST(SafePath, MaskedNamesPassTheCheck) {
     struct Case {
         const char* name;
@@ -93,15 +109,22 @@ TEST(SafePath, MaskedNamesPassTheCheck) {
     } cases[] = {
         {"ES", 0, "ES"},
         {"@ES #F", 0, "@ES #F"},
-        {"EUR/USD", 1, "EUR_USD"},
-        {"C:\\x", 1, "C__x"},
-        {"a*b?c|d<e>f\"g", 1, "a_b_c_d_e_f_g"},
-        {"..", 1, "__"},
-        {". .", 1, "___"},
-        {"CON", 1, "_CON"},
-        {"com1.txt", 1, "_com1.txt"},
-        {"NUL ", 1, "_NUL "},
-        {"CON:", 1, "CON_"},  // the colon masked first, what is left is no device
+        {"BRK_B", 0, "BRK_B"},
+        {"$SPX.X", 0, "$SPX.X"},
+        {"EUR/USD", 1, "EUR~2FUSD"},
+        {"C:\\x", 1, "C~3A~5Cx"},
+        {"a*b?c|d<e>f\"g", 1, "a~2Ab~3Fc~7Cd~3Ce~3Ef~22g"},
+        {"a~b", 1, "a~7Eb"},  // the mark itself, so that no plain name looks masked
+        {"..", 1, "~2E~2E"},
+        {". .", 1, "~2E~20~2E"},
+        {"ES ", 1, "ES~20"},  // Windows drops trailing blanks and dots
+        {"ES.", 1, "ES~2E"},
+        {"CON", 1, "~43ON"},
+        {"com1.txt", 1, "~63om1.txt"},
+        {"NUL ", 1, "~4EUL~20"},
+        {"CONIN$", 1, "~43ONIN$"},
+        {"conout$.x", 1, "~63onout$.x"},
+        {"CON:", 1, "CON~3A"},  // no device with the colon in its name
         {"CONSOLE", 0, "CONSOLE"},
         {"", -1, ""},
         {nullptr, -1, ""},

@@ -141,6 +141,35 @@ TEST_F(BarExports, IntradayFileIsMovedToItsDatedName) {
     EXPECT_EQ(Saved("CL")[0].find("_E2019"), std::string::npos);
 }
 
+// Another chart's volatility between the bars of an export (another symbol): the export keeps
+// every bar it was given.
+TEST_F(BarExports, VolatilityOfAnotherSymbolKeepsTheExportedBars) {
+    for (int i = 0; i < 3; ++i) {
+        int h = 101, l = 99;
+        EXPECT_EQ(KLX_BarVolatility(nullptr, "NQ", 1190130, 1000 + 5 * i, 1, 5, 1, nullptr, &h, &l, nullptr),
+                  200);
+        int o = 100, hi = 101, lo = 99, c = 100;
+        EXPECT_EQ(
+            KLX_ExportIntraDay(nullptr, "ES", 1190130, 1000 + 5 * i, 1, 5, 100, &o, &hi, &lo, &c, 10, i == 2),
+            i + 1);
+    }
+    CBarMgr reader;
+    CTxt msg;
+    EXPECT_EQ(reader.LoadFile((base + "/ES/ES_Intra0005_E20190130.bmd").c_str(), msg, 0), 3);
+}
+
+// The dated file of a symbol that needs masking lies beside the bars saved under the same name; a
+// move that fails reaches the caller.
+TEST_F(BarExports, MaskedSymbolsGetTheirDatedFileAndAFailedMoveIsReported) {
+    int o = 100, h = 101, l = 99, c = 100;
+    EXPECT_EQ(KLX_ExportIntraDay(nullptr, "EUR/USD", 1190130, 1000, 1, 5, 100, &o, &h, &l, &c, 10, 1), 1);
+    EXPECT_EQ(Saved("EUR~2FUSD"),
+              std::vector<std::string>{base + "/EUR~2FUSD/EUR~2FUSD_Intra0005_E20190130.bmd"});
+    fs::create_directories(base + "/CL/CL_Intra0005_E20190130.bmd/taken");  // the dated name cannot be had
+    KlxAdvanceFixedClock(120 * 1000);
+    EXPECT_EQ(KLX_ExportIntraDay(nullptr, "CL", 1190130, 1000, 1, 5, 100, &o, &h, &l, &c, 10, 1), -4);
+}
+
 TEST_F(BarExports, ZeroDivisorStoresNothing) {
     int p = 100, v = 1;
     EXPECT_EQ(KLX_ExportBM(nullptr, "ES", 1240102, 930, 1, 5, 0, &p, &p, &p, &p, &v, 1), -1);

@@ -137,10 +137,11 @@ TEST_F(Entries, ValuesReachTheRecorderAndTheSymbolIsCleaned) {
         el.SetBar(b.Values(2, 0), {10.0f, 0.5f});
         ASSERT_EQ(KLX_BT("ES:U4/X\\Y", "S", "A/B", &el), 0);
     }
-    const std::string folder = root + "/S/ES_U4XY/005Min";
+    const std::string folder = root + "/S/ES~3AU4~2FX~5CY/005Min";
     const std::string def = ReadFileBytes(folder + "/005Min_20240102_103000.vntr1");
-    EXPECT_EQ(def.find("A/B\r\n2\r\nES_U4XY\r\nS\r\n20240102,103000\r\n42\r\n2.50\r\n0.25000\r\n50.00\r\n"),
-              0u);
+    EXPECT_EQ(
+        def.find("A/B\r\n2\r\nES~3AU4~2FX~5CY\r\nS\r\n20240102,103000\r\n42\r\n2.50\r\n0.25000\r\n50.00\r\n"),
+        0u);
     const auto ev = bttest::ParseEvents(ReadFileBytes(folder + "/000001/TS000001.vntr2"), 2);
     ASSERT_EQ(ev.size(), 2u);
     EXPECT_EQ(ev[0].check, static_cast<int32_t>((42u * 2654435761u) ^ 94000u));
@@ -185,7 +186,7 @@ TEST_F(Entries, MultiChartsEntryTakesValuesThroughPointers) {
     }
     EXPECT_TRUE(el.errors.raised.empty());
     EXPECT_TRUE(el.dataIndexes.empty());
-    const std::string folder = root + "/S/ES_U4/005Min";
+    const std::string folder = root + "/S/ES~3AU4/005Min";
     EXPECT_NE(ReadFileBytes(folder + "/005Min_20240102_103000.vntr1").find("20240102,103000\r\n0\r\n"),
               std::string::npos);
     EXPECT_EQ(bttest::ParseEvents(ReadFileBytes(folder + "/000001/MC000001.vntr2"), 2).size(), 2u);

@@ -16,7 +16,7 @@ protected:
     int Load(const std::string& text) {
         const std::string path = temp.File("test.pem");
         std::ofstream(path, std::ios::binary) << text;
-        mgr.m_useAmount = 0;  // the tests' values are ticks unless they say otherwise
+        mgr.m_useAmountStart = 0;  // the tests' values are ticks unless they say otherwise
         return mgr.LoadDefFile(path.c_str(), error);
     }
     std::vector<float> List(const char* keyword, int list) {

@@ -2,7 +2,9 @@
 // pair with its arrays and run-time errors, and the release hook.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdio>
+#include <future>
 #include <fstream>
 #include <mutex>
 #include <string>
@@ -91,6 +93,32 @@ TEST_F(PemExports, CalcFailuresShowTheirMessage) {
     ASSERT_EQ(Boxes().size(), 2u);
     EXPECT_EQ(Boxes()[1], "PosExitMgr|Bar#1: Entry Price 200.0000 out of Range (99.5000 to 100.5000)");
     EXPECT_EQ(KLX_PEM_Calc(0, "Bad", 1240102, 930, 1, 1, pos, out), -1);  // never started
+}
+
+// Names and symbols longer than a file name are refused with each export's error before a path, a
+// log line or a box is made of them; 255 characters still pass.
+TEST_F(PemExports, NamesLongerThanAFileNameAreRefused) {
+    const std::string longest(255, 'N'), tooLong(256, 'N');
+    BtSetDatabaseRootForTests(temp.File("Database").c_str());
+    int p = 10000;
+    EXPECT_EQ(KLX_PEM_AddBar(0, longest.c_str(), 1240102, 930, 1, 100, &p, &p, &p, &p, 5, 0), 0);
+    EXPECT_EQ(KLX_PEM_AddBar(0, tooLong.c_str(), 1240102, 930, 1, 100, &p, &p, &p, &p, 5, 0), -2);
+    float pos[10] = {0.25f, 0, 12.5f, 0, 0, 0, 1, 0, 100.0f, 0};
+    float out[4] = {};
+    EXPECT_EQ(KLX_PEM_Calc(0, tooLong.c_str(), 1240102, 930, 1, 0, pos, out), -4);
+    fake::Strategy strat;
+    EXPECT_EQ(KLX_PEM_ProcBar(tooLong.c_str(), "ES", &strat), -1);
+    EXPECT_EQ(KLX_PEM_ProcBar("Ramp", tooLong.c_str(), &strat), -1);
+    EXPECT_EQ(KLX_PEM_GetFrame(nullptr, tooLong.c_str(), &strat), -1);
+    EXPECT_TRUE(strat.errors.Raised().empty());
+    EXPECT_EQ(KLX_StraExcChk(&strat, 102, 1, 5, 0, tooLong.c_str()), -2);
+    EXPECT_EQ(KLX_ExportBM(nullptr, tooLong.c_str(), 1240102, 930, 1, 5, 100, &p, &p, &p, &p, &p, 0), -3);
+    EXPECT_EQ(KLX_BarVolatility(nullptr, tooLong.c_str(), 1240102, 930, 1, 5, 1, nullptr, &p, &p, nullptr),
+              -1);
+    EXPECT_EQ(KLX_VolDayFac(1, tooLong.c_str(), 1240102, 930, 0, 5, 1, &p, &p, &p, &p, 10.0f), 0.0f);
+    BtSetDatabaseRootForTests(nullptr);
+    EXPECT_TRUE(Boxes().empty());
+    EXPECT_FALSE(LogHas(tooLong));
 }
 
 TEST_F(PemExports, DestroyReleasesTheState) {
@@ -258,6 +286,55 @@ TEST_F(ProcBar, LoadAndStartErrorsCarryTheirDetail) {
     EXPECT_EQ(raised[1].message,
               "KLX_F2.DLL Error#10 occured - InitPos Error: Bar#1: Entry Price 300.0000 out of Range (99.0000 to "
               "101.0000)");
+}
+
+// Raise may never come back (a platform that unwinds past the library): the library holds no lock
+// while it raises, so another chart's call goes on meanwhile.
+TEST_F(ProcBar, ErrorsAreRaisedWithoutTheLockHeld) {
+    Bar(1, 99, 101, 100);
+    strat.hasDates = false;
+    std::future<int> other;
+    bool otherDone = false;
+    strat.errors.onRaise = [&] {
+        other = std::async(std::launch::async, [] {
+            int p = 10000;
+            return KLX_PEM_AddBar(0, "Other", 1240102, 930, 1, 100, &p, &p, &p, &p, 5, 0);
+        });
+        otherDone = other.wait_for(std::chrono::seconds(5)) == std::future_status::ready;
+    };
+    EXPECT_EQ(KLX_PEM_ProcBar("Ramp", "ES", &strat), -2);
+    EXPECT_TRUE(otherDone) << "another call waited for the lock while the platform raised";
+    EXPECT_EQ(other.get(), 0);
+    EXPECT_EQ(strat.errors.Raised().size(), 1u);
+}
+
+// A default installation ([WFO] PEMUseAmt YES): plain values are money, converted with the caller's
+// amount per tick, whatever was loaded before.
+TEST_F(ProcBar, PlainValuesAreMoneyOfTheCallersAmountPerTick) {
+    WritePem("Plain", "Tick=1\r\nStop: 80|10\r\nTarget: 200|0\r\n");  // 8|1 and 20|0 ticks of 10 each
+    Bar(1, 99, 101, 100);
+    SetElements(1, 0, 100);
+    ASSERT_EQ(KLX_PEM_ProcBar("Plain", "ES", &strat), 0);
+    EXPECT_FLOAT_EQ(Out(20), 93.0f);  // as the tick file of the fixture
+    EXPECT_FLOAT_EQ(Out(21), 120.0f);
+    EXPECT_TRUE(strat.errors.Raised().empty());
+}
+
+TEST_F(PemExports, CalcReadsPlainValuesWithTheCallersAmountPerTick) {
+    WritePem("Ticks", "UseTick\r\nTick=0.25\r\nStop: 8|1\r\n");
+    WritePem("Money", "Tick=0.25\r\nStop: 100|12.5\r\n");  // 12.5 a tick: the same as Ticks
+    WritePem("Dollars", "Tick=0.25\r\nStop: $100|$12.5\r\n");
+    AddBar("Ticks", 1, 1240102, 930, 10000, 10050, 9950, 10000);
+    AddBar("Money", 1, 1240102, 930, 10000, 10050, 9950, 10000);
+    AddBar("Dollars", 1, 1240102, 930, 10000, 10050, 9950, 10000);
+    float pos[10] = {0.25f, 0, 12.5f, 0, 0, 0, 1, 0, 100.0f, 0};
+    // The first load of the process, after a tick file, and a file of "$" values.
+    for (const char* name : {"Money", "Ticks", "Money", "Dollars"}) {
+        float out[4] = {};
+        EXPECT_EQ(KLX_PEM_Calc(0, name, 1240102, 930, 1, 0, pos, out), 0) << name;
+        EXPECT_FLOAT_EQ(out[0], 98.25f) << name;
+    }
+    EXPECT_TRUE(Boxes().empty()) << Boxes().front();
 }
 
 TEST_F(ProcBar, ErrorWithoutTexts) {

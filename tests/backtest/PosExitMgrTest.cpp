@@ -22,7 +22,7 @@ protected:
     void Define(const std::string& text) {
         const std::string path = temp.File("exits.pem");
         std::ofstream(path, std::ios::binary) << text;
-        mgr.m_useAmount = 0;
+        mgr.m_useAmountStart = 0;  // values are ticks, as after [WFO] PEMUseAmt=NO
         CTxt error;
         ASSERT_GE(mgr.LoadDefFile(path.c_str(), error), 1) << static_cast<const char*>(error);
         mgr.SetBarMgr(&bars);

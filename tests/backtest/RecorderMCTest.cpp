@@ -26,7 +26,7 @@ protected:
     void Pass(const std::vector<float>& inputs, const std::vector<bttest::TestBar>& bars, int runKind = 0) {
         for (const auto& bar : bars) ASSERT_EQ(Bar(bar, inputs, runKind), 0);
     }
-    std::string RunFolder() const { return root + "/Demo_Strat/ES_U4/005Min"; }
+    std::string RunFolder() const { return root + "/Demo Strat/ES~3AU4/005Min"; }
 };
 
 TEST_F(MCRun, GoldenRunFilesOfTwoPermutations) {
@@ -35,7 +35,7 @@ TEST_F(MCRun, GoldenRunFilesOfTwoPermutations) {
     EXPECT_EQ(ReadFileBytes(RunFolder() + "/Seq.txt"), "2\n");
     const std::string defPath = RunFolder() + "/005Min_20240102_103000.vntr1";
     EXPECT_EQ(ReadFileBytes(defPath),
-              "Len/Mult\r\n2\r\nES_U4\r\nDemo_Strat\r\n20240102,103000\r\n0\r\n2.50\r\n0.25000\r\n"
+              "Len/Mult\r\n2\r\nES~3AU4\r\nDemo Strat\r\n20240102,103000\r\n0\r\n2.50\r\n0.25000\r\n"
               "50.00\r\nVersion=3.1a\r\n1\r\n5\r\n005Min\r\n" +
                   defPath + "\r\n0,,2\r\n\r\nBARDATA\r\n" + bttest::FourBarLines());
     bttest::ExpectedEvent entry, exit;
@@ -61,7 +61,7 @@ TEST_F(MCRun, AllBarRunFolderAndAutoExitAndAutostart) {
     for (auto& b : bars) b.pos = 5;
     Pass({10.0f}, bars);
     const auto ev =
-        bttest::ParseEvents(ReadFileBytes(root + "/Demo_Strat/ES_U4/A005Min/000001/MC000001.vntr2"), 1);
+        bttest::ParseEvents(ReadFileBytes(root + "/Demo Strat/ES~3AU4/A005Min/000001/MC000001.vntr2"), 1);
     ASSERT_EQ(ev.size(), 4u);
     for (const auto& e : ev) EXPECT_EQ(e.kind, 99.0f);
     ASSERT_EQ(bttest::Launched().size(), 1u);
@@ -70,7 +70,7 @@ TEST_F(MCRun, AllBarRunFolderAndAutoExitAndAutostart) {
 
     SetGlobalAppValue("AUTOSTART", "0", "VNTRMgr");
     Pass({11.0f}, bttest::FourBars(), 1);  // flagged: "_P" after the name
-    EXPECT_TRUE(std::filesystem::exists(root + "/Demo_Strat/ES_U4/005Min_P/000001/MC000001.vntr2"));
+    EXPECT_TRUE(std::filesystem::exists(root + "/Demo Strat/ES~3AU4/005Min_P/000001/MC000001.vntr2"));
     EXPECT_EQ(bttest::Launched().size(), 1u);
     EXPECT_TRUE(LogHas("AutoPilot: Disabled (Registry=0)"));
 }
@@ -118,14 +118,14 @@ TEST_F(MCRun, SymbolsStayInTheirFolderAndTheCommandKeepsOneArgument) {
         for (const auto& b : bars) ASSERT_EQ(Bar(b, {10.0f}, 0, symbol, "Demo Strat", "Len"), 0) << symbol;
         ASSERT_EQ(bttest::Launched().size(), 1u) << symbol;
         const std::string& cmd = bttest::Launched()[0];
-        const std::string prefix = "@!C:\\VNTRMgr\\VNTRMgr.exe -M \"" + root + "/Demo_Strat/";
+        const std::string prefix = "@!C:\\VNTRMgr\\VNTRMgr.exe -M \"" + root + "/Demo Strat/";
         EXPECT_EQ(cmd.rfind(prefix, 0), 0u) << cmd;
         EXPECT_EQ(std::count(cmd.begin(), cmd.end(), '"'), 2) << cmd;
         EXPECT_EQ(cmd.back(), '"') << cmd;
     }
-    EXPECT_TRUE(std::filesystem::is_directory(root + "/Demo_Strat/__"));
-    EXPECT_TRUE(std::filesystem::is_directory(root + "/Demo_Strat/A_B -X C"));
-    EXPECT_TRUE(std::filesystem::is_directory(root + "/Demo_Strat/....evil"));
+    EXPECT_TRUE(std::filesystem::is_directory(root + "/Demo Strat/~2E~2E"));
+    EXPECT_TRUE(std::filesystem::is_directory(root + "/Demo Strat/A~22B -X C"));
+    EXPECT_TRUE(std::filesystem::is_directory(root + "/Demo Strat/..~2F..~2Fevil"));
     EXPECT_FALSE(std::filesystem::exists(temp.File("evil")));
 }
 

@@ -27,7 +27,7 @@ protected:
             ASSERT_EQ(KLX_BT("ES:U4", "Demo Strat", "Len/Mult", &el), 0) << bar.barNumber;
         }
     }
-    std::string RunFolder() const { return root + "/Demo_Strat/ES_U4/005Min"; }
+    std::string RunFolder() const { return root + "/Demo Strat/ES~3AU4/005Min"; }
 
     fake::Strategy el;
 };
@@ -40,7 +40,7 @@ TEST_F(TS95Run, GoldenRunFiles) {
     Pass({10.0f, 0.5f}, bttest::FourBars());
     const std::string defPath = RunFolder() + "/005Min_20240102_103000.vntr1";
     EXPECT_EQ(ReadFileBytes(defPath),
-              "Len/Mult\r\n2\r\nES_U4\r\nDemo_Strat\r\n20240102,103000\r\n7\r\n2.50\r\n0.25000\r\n"
+              "Len/Mult\r\n2\r\nES~3AU4\r\nDemo Strat\r\n20240102,103000\r\n7\r\n2.50\r\n0.25000\r\n"
               "50.00\r\nVersion=3.1a\r\n1\r\n5\r\n005Min\r\n" +
                   defPath + "\r\n0,,1,1,\r\n\r\nBARDATA\r\n" + bttest::FourBarLines());
     bttest::ExpectedEvent entry, exit;
@@ -94,13 +94,14 @@ TEST_F(TS95Run, SameSecondRestartKeepsTheEarlierDefinitionFile) {
 TEST_F(TS95Run, FlaggedAndAllBarRunFolders) {
     auto bars = bttest::FourBars();
     Pass({10.0f, 0.5f}, bars, 1);
-    EXPECT_TRUE(std::filesystem::exists(root + "/Demo_Strat/ES_U4/P_005Min/P_005Min_20240102_103000_P.vntr1"))
+    EXPECT_TRUE(
+        std::filesystem::exists(root + "/Demo Strat/ES~3AU4/P_005Min/P_005Min_20240102_103000_P.vntr1"))
         << "flagged: P_ folder, definition name with _P";
-    EXPECT_NE(ReadFileBytes(root + "/Demo_Strat/ES_U4/P_005Min/P_005Min_20240102_103000_P.vntr1")
+    EXPECT_NE(ReadFileBytes(root + "/Demo Strat/ES~3AU4/P_005Min/P_005Min_20240102_103000_P.vntr1")
                   .find("\r\n1,,1,1,\r\n"),
               std::string::npos);
     Pass({11.0f, 0.5f}, bars, 3);  // new permutation, run kind 3: A_ folder, every bar a kind-99 record
-    const std::string events = ReadFileBytes(root + "/Demo_Strat/ES_U4/A_005Min/000001/TS000002.vntr2");
+    const std::string events = ReadFileBytes(root + "/Demo Strat/ES~3AU4/A_005Min/000001/TS000002.vntr2");
     const auto ev = bttest::ParseEvents(events, 2);
     ASSERT_EQ(ev.size(), 4u);
     for (const auto& e : ev) EXPECT_EQ(e.kind, 99.0f);

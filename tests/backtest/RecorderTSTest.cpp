@@ -29,7 +29,7 @@ protected:
         }
     }
     std::string Stem(const char* stamp = "20240102_103000") const {
-        return root + "/Demo_Strat/ES_U4/005Min_" + stamp;
+        return root + "/Demo Strat/ES~3AU4/005Min_" + stamp;
     }
 };
 
@@ -40,7 +40,7 @@ TEST_F(TSRun, GoldenRunWithTwoPasses) {
     BtLibraryUnload();  // flushes the run
     loaded = false;
     EXPECT_EQ(ReadFileBytes(stem + ".vntr1"),
-              "Len/Mult\r\n2\r\nES_U4\r\nDemo_Strat\r\n20240102,103000\r\n0\r\n2.50\r\n"
+              "Len/Mult\r\n2\r\nES~3AU4\r\nDemo Strat\r\n20240102,103000\r\n0\r\n2.50\r\n"
               "0.25000\r\n50.00\r\nVersion=3.1a\r\n1\r\n5\r\n005Min_20240102_103000\r\n" +
                   stem + "\r\n0,,0\r\n\r\nBARDATA\r\n" + bttest::FourBarLines());
     bttest::ExpectedEvent entry, exit;
@@ -62,16 +62,16 @@ TEST_F(TSRun, SymbolChangePauseAndTheSameSecond) {
     auto bars = bttest::FourBars();
     Pass({10.0f}, bars);
     for (const auto& b : bars) ASSERT_EQ(Bar(b, {10.0f}, "NQ"), 0);  // new key: new run, same second
-    EXPECT_TRUE(std::filesystem::exists(root + "/Demo_Strat/NQ/005Min_20240102_103000.vntr1"));
+    EXPECT_TRUE(std::filesystem::exists(root + "/Demo Strat/NQ/005Min_20240102_103000.vntr1"));
     const std::string firstRun = ReadFileBytes(Stem() + ".vntr1");
     for (const auto& b : bars) ASSERT_EQ(Bar(b, {10.0f}), 0);  // back to ES within the same second
     EXPECT_EQ(ReadFileBytes(Stem() + ".vntr1"), firstRun) << "a new run must not append to an earlier run's files";
-    EXPECT_TRUE(std::filesystem::exists(Stem("20240102_103001") + ".vntr1"));  // waited for it
-    EXPECT_TRUE(LogHas("Symbol/Timeframe changed: ES_U4_005Min -> NQ_005Min"));
+    EXPECT_TRUE(std::filesystem::exists(Stem("20240102_103001") + ".vntr1"));  // the next second, at once
+    EXPECT_TRUE(LogHas("Symbol/Timeframe changed: ES~3AU4_005Min -> NQ_005Min"));
 
     KlxAdvanceFixedClock(61000);  // a pause of 61 seconds: a new run even in the middle of a pass
     ASSERT_EQ(Bar(bars[1], {10.0f}), 0);
-    EXPECT_TRUE(std::filesystem::exists(Stem("20240102_103102") + ".vntr1"));
+    EXPECT_TRUE(std::filesystem::exists(Stem("20240102_103101") + ".vntr1"));
     EXPECT_EQ(bttest::Launched().size(), 4u);
 }
 
@@ -82,10 +82,11 @@ std::string CreationLine(const std::string& definition) {
     return definition.substr(at, definition.find("\r\n", at) - at);
 }
 
-TEST_F(TSRun, FastPassesTakeTheNextSecondOfTheClockAndNeverAnotherRunsFiles) {
-    // Runs of kind 3 end on their last bar: every pass is a run. Each finds the second before taken
-    // and waits for the next one: the names follow the clock, line 5 equals the name.
-    const std::string folder = root + "/Demo_Strat/ES_U4/";
+TEST_F(TSRun, FastPassesTakeTheNextFreeSecondAtOnceAndNeverAnotherRunsFiles) {
+    // Runs of kind 3 end on their last bar: every pass is a run. Each finds the seconds before taken
+    // and takes the next one without waiting for the clock (the recorder's lock is held meanwhile):
+    // line 5 equals the name.
+    const std::string folder = root + "/Demo Strat/ES~3AU4/";
     for (int pass = 0; pass < 5; ++pass) {
         for (const auto& b : bttest::FourBars()) ASSERT_EQ(Bar(b, {10.0f}, "ES:U4", "Demo Strat", 3), 0);
         char stamp[32];
@@ -98,7 +99,7 @@ TEST_F(TSRun, FastPassesTakeTheNextSecondOfTheClockAndNeverAnotherRunsFiles) {
         EXPECT_EQ(bttest::ParseEvents(ReadFileBytes(folder + "P_A_005Min_" + stamp + ".vntr2"), 1).size(), 4u);
     }
     const KlxClockTime now = KlxLocalNow();
-    EXPECT_EQ(now.minute * 60 + now.second, 30 * 60 + 4) << "the clock, not the names, moved on";
+    EXPECT_EQ(now.minute * 60 + now.second, 30 * 60) << "a pass waited for the clock";
 
     // Other processes hold this second and the next three (more than a run waits), one of them with
     // an event file only: the run takes the first second free of both files and touches none of them.
@@ -149,13 +150,13 @@ TEST_F(TSRun, SetExitPricesTheNextSignedChangeAndTheClosingRecord) {
 TEST_F(TSRun, RunKindThreeClosesTheRunOnItsLastBar) {
     auto bars = bttest::FourBars();
     for (const auto& b : bars) ASSERT_EQ(Bar(b, {10.0f}, "ES:U4", "Demo Strat", 3), 0);
-    const std::string stem = root + "/Demo_Strat/ES_U4/P_A_005Min_20240102_103000";
+    const std::string stem = root + "/Demo Strat/ES~3AU4/P_A_005Min_20240102_103000";
     EXPECT_TRUE(std::filesystem::exists(stem + ".vntr1"));
     EXPECT_NE(ReadFileBytes(stem + ".vntr1").find("\r\n1,1,0\r\n"), std::string::npos);
     const auto ev = bttest::ParseEvents(ReadFileBytes(stem + ".vntr2"), 1);
     EXPECT_EQ(ev.size(), 4u);
     for (const auto& b : bars) ASSERT_EQ(Bar(b, {10.0f}, "ES:U4", "Demo Strat", 3), 0);  // next call: new run
-    EXPECT_TRUE(std::filesystem::exists(root + "/Demo_Strat/ES_U4/P_A_005Min_20240102_103001.vntr1"));
+    EXPECT_TRUE(std::filesystem::exists(root + "/Demo Strat/ES~3AU4/P_A_005Min_20240102_103001.vntr1"));
 }
 
 TEST_F(TSRun, EmptyInputNamesWriteBarsButNoEvents) {

@@ -50,8 +50,8 @@ int ViaMC(const float* inputs, const float* record) {
     return KLX_BTEvtMC("ES:U4", "Demo Strat", "Len/Mult", 0, kInputs, inputs, record);
 }
 int ViaTS95(const float* inputs, const float* record) {
-    return BtRecordPerm(BtPermRecorder::TradeStation95, "ES_U4", "Demo Strat", "Len/Mult", 0, kInputs, inputs,
-                        record);
+    return BtRecordPerm(BtPermRecorder::TradeStation95, "ES~3AU4", "Demo Strat", "Len/Mult", 0, kInputs,
+                        inputs, record);
 }
 int ViaTS(const float* inputs, const float* record) {
     return KLX_BTEvtTS("ES:U4", "Demo Strat", "Len/Mult", 0, kInputs, inputs, record);
@@ -124,7 +124,7 @@ protected:
     // tree of its own: the permutations' files must be the same.
     void ExpectSameAsOneThread(Recorder record, int threads, int perms, int passes, int bars) {
         Optimise(record, 1, perms, passes, bars);
-        const std::string single = root + "/Demo_Strat";
+        const std::string single = root + "/Demo Strat";
         const auto expectedEvents = EventFilesByPermutation(single);
         const auto expectedDefs = DefinitionFiles(single);
         ASSERT_EQ(expectedEvents.size(), static_cast<size_t>(perms));
@@ -135,20 +135,20 @@ protected:
         BtLibraryLoad();
         loaded = true;
         Optimise(record, threads, perms, passes, bars);
-        const auto events = EventFilesByPermutation(root + "/Demo_Strat");
+        const auto events = EventFilesByPermutation(root + "/Demo Strat");
         EXPECT_EQ(events.size(), expectedEvents.size());
         for (const auto& [input, bytes] : expectedEvents) {
             auto found = events.find(input);
             ASSERT_NE(found, events.end()) << "no event file for input " << input;
             EXPECT_TRUE(found->second == bytes) << "event file of input " << input << " differs";
         }
-        EXPECT_EQ(DefinitionFiles(root + "/Demo_Strat"), expectedDefs);
+        EXPECT_EQ(DefinitionFiles(root + "/Demo Strat"), expectedDefs);
     }
 };
 
 TEST_F(RecorderThreads, MultiChartsPermutationsOnEightThreadsMatchOneThread) {
     ExpectSameAsOneThread(ViaMC, 8, 24, 1, 30);
-    EXPECT_EQ(ReadFileBytes(root + "/Demo_Strat/ES_U4/005Min/Seq.txt"), "24\n");
+    EXPECT_EQ(ReadFileBytes(root + "/Demo Strat/ES~3AU4/005Min/Seq.txt"), "24\n");
     EXPECT_EQ(BtMgr().perms.GetSize(), 0);
 }
 
@@ -164,7 +164,7 @@ TEST_F(RecorderThreads, OneTradeStationRunTakesTheBarsOfEveryThreadAsWholeRecord
     // passes interleave, but each is whole.
     Optimise(ViaTS, 8, 12, 2, 30);
     size_t eventFiles = 0;
-    for (const auto& entry : fs::recursive_directory_iterator(root + "/Demo_Strat")) {
+    for (const auto& entry : fs::recursive_directory_iterator(root + "/Demo Strat")) {
         if (entry.path().extension() != ".vntr2") continue;
         ++eventFiles;
         bool whole = false;

@@ -65,7 +65,7 @@ TEST(RunFiles, DefinitionHeaderLines) {
     CBTDefHeader h;
     h.inputNames = "Len/Mult/*Ctx";
     h.nInputs = 3;
-    h.symbol = "ES_U4";
+    h.symbol = "ES~3AU4";
     h.strategy = "My_Strat";
     h.createDate = 20240102;
     h.createTime = 103000;
@@ -76,14 +76,14 @@ TEST(RunFiles, DefinitionHeaderLines) {
     h.barType = 1;
     h.interval = 5;
     h.runName = "005Min";
-    h.path = "C:/VNTRMgr/My_Strat/ES_U4/005Min/005Min_20240102_103000.vntr1";
+    h.path = "C:/VNTRMgr/My_Strat/ES~3AU4/005Min/005Min_20240102_103000.vntr1";
     h.flags = "0,,2";
     BtWriteDefHeader(f, h);
     f.Close('R');
     EXPECT_EQ(
         ReadFileBytes(path),
-        "Len/Mult/*Ctx\r\n3\r\nES_U4\r\nMy_Strat\r\n20240102,103000\r\n7\r\n2.50\r\n0.25000\r\n50.00\r\n"
-        "Version=3.1a\r\n1\r\n5\r\n005Min\r\nC:/VNTRMgr/My_Strat/ES_U4/005Min/"
+        "Len/Mult/*Ctx\r\n3\r\nES~3AU4\r\nMy_Strat\r\n20240102,103000\r\n7\r\n2.50\r\n0.25000\r\n50.00\r\n"
+        "Version=3.1a\r\n1\r\n5\r\n005Min\r\nC:/VNTRMgr/My_Strat/ES~3AU4/005Min/"
         "005Min_20240102_103000.vntr1\r\n"
         "0,,2\r\n\r\nBARDATA\r\n");
 }
@@ -142,11 +142,12 @@ TEST(RunFiles, SymbolsAndStrategiesAsFolderNames) {
     struct Case {
         const char* symbol;
         const char* folder;  // null: refused
-    } cases[] = {{"ES:U4", "ES_U4"}, {"EUR/USD", "EURUSD"}, {"a\\b", "ab"},     {"A\"B C", "A_B C"},
-                 {"..", "__"},       {". .", "___"},        {"/..\\", "__"},    {"x<y>|z?*", "x_y__z__"},
-                 {"", nullptr},      {"//", nullptr},       {nullptr, nullptr}, {"$SPX.X", "$SPX.X"},
-                 {"CON", "_CON"},    {"nul", "_nul"},       {"COM1", "_COM1"},  {"LPT3.X", "_LPT3.X"},
-                 {"C/ON", "_CON"},   {"CONX", "CONX"}};
+    } cases[] = {{"ES:U4", "ES~3AU4"},   {"EUR/USD", "EUR~2FUSD"}, {"a\\b", "a~5Cb"},
+                 {"A\"B C", "A~22B C"},  {"..", "~2E~2E"},         {"x<y>|z?*", "x~3Cy~3E~7Cz~3F~2A"},
+                 {"", nullptr},          {nullptr, nullptr},       {"$SPX.X", "$SPX.X"},
+                 {"CON", "~43ON"},       {"nul", "~6Eul"},         {"COM1", "~43OM1"},
+                 {"LPT3.X", "~4CPT3.X"}, {"C/ON", "C~2FON"},       {"CONX", "CONX"},
+                 {"AUX", "~41UX"},       {"CONIN$", "~43ONIN$"},   {"ES ", "ES~20"}};
     for (const Case& c : cases) {
         CTxt out;
         const int result = BtCleanSymbol(c.symbol, out);
@@ -157,9 +158,21 @@ TEST(RunFiles, SymbolsAndStrategiesAsFolderNames) {
             EXPECT_LT(result, 0) << (c.symbol ? c.symbol : "(null)");
         }
     }
-    CTxt strategy;
-    BtStrategyFolder("My Strat.v2\"..", strategy);
-    EXPECT_STREQ(strategy, "My_Strat_v2___");
+    // Strategies go through the same masking: ordinary names stay, device names and the characters
+    // no folder takes are masked one to one.
+    const char* strategies[][2] = {{"MyStrat_v2", "MyStrat_v2"},
+                                   {"My Strat.v2\"..", "My Strat.v2~22~2E~2E"},
+                                   {"CON", "~43ON"},
+                                   {"nul", "~6Eul"},
+                                   {"COM1", "~43OM1"},
+                                   {"AUX", "~41UX"},
+                                   {"CONIN$", "~43ONIN$"},
+                                   {"S ", "S~20"}};
+    for (const auto& s : strategies) {
+        CTxt strategy;
+        BtStrategyFolder(s[0], strategy);
+        EXPECT_STREQ(strategy, s[1]) << s[0];
+    }
 }
 
 TEST(RunFiles, ContextInputs) {

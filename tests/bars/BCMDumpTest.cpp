@@ -43,7 +43,7 @@ TEST_F(BarDump, BarsWithColumnsAndTheSymbolMaskedOnlyInTheFileName) {
     mgr.m_symbol = "ES:F/1";
     FillBars(mgr);
     EXPECT_EQ(0, mgr.SaveBarData(0, 1));
-    const std::string path = base + "/Bars_ES_F_1_5Min.txt";
+    const std::string path = base + "/Bars_ES~3AF~2F1_5Min.txt";
     const std::string head = std::string(kHead) + kColumns;
     const std::string expected =
         head + "MA2         |\r\n" + std::string(head.size(), ' ') + "D1/1        |\r\n" +
@@ -81,10 +81,10 @@ TEST_F(BarDump, ReservedCharactersOfTheSymbolNeverReachThePath) {
     const struct {
         const char* symbol;
         const char* file;
-    } cases[] = {{"A<B>|C", "Bars_A_B__C_Daily.txt"},
-                 {"..", "Bars____Daily.txt"},
-                 {"CON", "Bars__CON_Daily.txt"},
-                 {"X\\Y?", "Bars_X_Y__Daily.txt"}};
+    } cases[] = {{"A<B>|C", "Bars_A~3CB~3E~7CC_Daily.txt"},
+                 {"..", "Bars_~2E~2E_Daily.txt"},
+                 {"CON", "Bars_~43ON_Daily.txt"},
+                 {"X\\Y?", "Bars_X~5CY~3F_Daily.txt"}};
     for (const auto& c : cases) {
         CBCM mgr;
         mgr.m_symbol = c.symbol;

@@ -216,13 +216,13 @@ TEST_F(RunCtxTest, PathsFollowThePathRule) {
     ctx.m_strategy = "a/b:c";
     m_mgr.m_symbol = "CON";
     ASSERT_GT(ctx.GetWFODefPath('E', path), 0);
-    EXPECT_STREQ(path, (m_root + "/a_b_c/_CON/Daily_20190102_101112.vntr2").c_str());
-    EXPECT_TRUE(std::filesystem::is_directory(m_root + "/a_b_c/_CON"));
+    EXPECT_STREQ(path, (m_root + "/a~2Fb~3Ac/~43ON/Daily_20190102_101112.vntr2").c_str());
+    EXPECT_TRUE(std::filesystem::is_directory(m_root + "/a~2Fb~3Ac/~43ON"));
     EXPECT_EQ(ctx.GetWFODefPath('X', path), 0);
     EXPECT_TRUE(path.IsEmpty());
     ctx.m_nameSuffix = "/../x";
     ASSERT_GT(ctx.GetWFODefPath('H', path), 0);
-    EXPECT_STREQ(path, (m_root + "/a_b_c/_CON/Daily_20190102_101112_.._x.vntr1").c_str());
+    EXPECT_STREQ(path, (m_root + "/a~2Fb~3Ac/~43ON/Daily_20190102_101112~2F..~2Fx.vntr1").c_str());
 }
 
 TEST_F(RunCtxTest, RefusalsLeaveNoFiles) {

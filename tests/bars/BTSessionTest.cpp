@@ -147,8 +147,9 @@ TEST_F(SessionFeed, RecordingWritesTheParameterFileAnewAndAppendsData) {
     EXPECT_EQ(0, session.OnBuildBarData("ES:1", values, later, 0, 3, 4, &error));
     IniWriteString("KLXTRD", "Base", nullptr);
     session.m_pool = nullptr;
-    EXPECT_EQ("ES:1,1.5,,2.25,,\r\n", ReadBytes(folder.File("TRD_ES_1_Par.txt")));
-    EXPECT_EQ("ES:1,1240102,935,100.25,,,\r\nES:1,1240102,940,101,,,\r\n", ReadBytes(folder.File("TRD_ES_1_Data.txt")));
+    EXPECT_EQ("ES:1,1.5,,2.25,,\r\n", ReadBytes(folder.File("TRD_ES~3A1_Par.txt")));
+    EXPECT_EQ("ES:1,1240102,935,100.25,,,\r\nES:1,1240102,940,101,,,\r\n",
+              ReadBytes(folder.File("TRD_ES~3A1_Data.txt")));
     EXPECT_TRUE(events.calls.empty());
     EXPECT_EQ(0, mgr.GetSize(0));
 }

@@ -230,12 +230,12 @@ TEST_F(BarFiles, SymbolsAreMaskedOnlyInTheirFolderAndFileNames) {
     const struct {
         const char* symbol;
         const char* file;
-    } cases[] = {{"EUR/USD", "EUR_USD/EUR_USD_Daily.bmd"},
-                 {"..", "__/___Daily.bmd"},
-                 {"..\\..\\x", ".._.._x/.._.._x_Daily.bmd"},
-                 {"ES:CME", "ES_CME/ES_CME_Daily.bmd"},
-                 {"CON", "_CON/_CON_Daily.bmd"},
-                 {"A?B", "A_B/A_B_Daily.bmd"}};
+    } cases[] = {{"EUR/USD", "EUR~2FUSD/EUR~2FUSD_Daily.bmd"},
+                 {"..", "~2E~2E/~2E~2E_Daily.bmd"},
+                 {"..\\..\\x", "..~5C..~5Cx/..~5C..~5Cx_Daily.bmd"},
+                 {"ES:CME", "ES~3ACME/ES~3ACME_Daily.bmd"},
+                 {"CON", "~43ON/~43ON_Daily.bmd"},
+                 {"A?B", "A~3FB/A~3FB_Daily.bmd"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.symbol);
         std::filesystem::remove_all(data);

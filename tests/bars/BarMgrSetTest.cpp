@@ -375,7 +375,7 @@ TEST_F(QuoteDownload, SymbolsAreMaskedInTheirFolderAndAskedForAsTheyStand) {
     ASSERT_EQ(1u, FakeQuoteService::Requests().size());
     EXPECT_NE(std::string::npos, FakeQuoteService::Requests()[0].find("s=EUR%2FUSD"))
         << FakeQuoteService::Requests()[0];
-    EXPECT_EQ(std::vector<std::string>{"EUR_USD/EUR_USD_Daily.bmd"}, FilesUnder(data));
+    EXPECT_EQ(std::vector<std::string>{"EUR~2FUSD/EUR~2FUSD_Daily.bmd"}, FilesUnder(data));
 
     CSymInfo none("");
     EXPECT_EQ(CBarMgr::kErrBadSymbol, set.LoadDailyYahoo(&none, msg, 0));

@@ -216,10 +216,11 @@ TEST(BarFileName, SymbolsThatCannotBeFolderNamesAreMasked) {
     const struct {
         const char* symbol;
         const char* name;
-    } cases[] = {{"ES", "ES"},           {"BRK.B", "BRK.B"}, {"^GSPC", "^GSPC"},   {"@ES#", "@ES#"},
-                 {"EUR USD", "EUR USD"}, {"7203", "7203"},   {"..", "__"},         {".", "_"},
-                 {"EUR/USD", "EUR_USD"}, {"a\\b", "a_b"},    {"ES:CME", "ES_CME"}, {"../x", ".._x"},
-                 {"CON", "_CON"},        {"ES*", "ES_"}};
+    } cases[] = {{"ES", "ES"},      {"BRK.B", "BRK.B"},     {"^GSPC", "^GSPC"},
+                 {"@ES#", "@ES#"},  {"EUR USD", "EUR USD"}, {"7203", "7203"},
+                 {"..", "~2E~2E"},  {".", "~2E"},           {"EUR/USD", "EUR~2FUSD"},
+                 {"a\\b", "a~5Cb"}, {"ES:CME", "ES~3ACME"}, {"../x", "..~2Fx"},
+                 {"CON", "~43ON"},  {"ES*", "ES~2A"}};
     for (const auto& c : cases) {
         CTxt name, why;
         EXPECT_EQ(0, GetBarSymbolName(c.symbol, name, why)) << c.symbol;

@@ -57,7 +57,7 @@ TEST_F(DataFiles, Quotes) {
     EXPECT_EQ(KLX_TOLV("MSFT", 413), 11);
     EXPECT_EQ(ReadFileBytes(Db("TOLV/Quotes/MSFT.txt")), "413.0000T\r\n") << "overwritten";
     EXPECT_EQ(KLX_TOLV("../../x", 1), 9);
-    EXPECT_TRUE(fntest::Exists(Db("TOLV/Quotes/.._.._x.txt")));
+    EXPECT_TRUE(fntest::Exists(Db("TOLV/Quotes/..~2F..~2Fx.txt")));
     EXPECT_EQ(KLX_TOLV(nullptr, 1), -1);
     EXPECT_EQ(KLX_TOLV("", 1), -1);
 }

@@ -132,8 +132,8 @@ TEST_F(Savers, SymbolsBecomeNamesInsideTheFolder) {
         const char* file;
     };
     const NameCase cases[] = {
-        {"EUR/USD", "EUR_USD.csv"}, {"../up", ".._up.csv"}, {"C:\\x", "C__x.csv"}, {"..", "__.csv"},
-        {"CON", "_CON.csv"},        {"a*b?", "a_b_.csv"},
+        {"EUR/USD", "EUR~2FUSD.csv"}, {"../up", "..~2Fup.csv"}, {"C:\\x", "C~3A~5Cx.csv"},
+        {"..", "~2E~2E.csv"},         {"CON", "~43ON.csv"},     {"a*b?", "a~2Ab~3F.csv"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(Csv(c.symbol, 930, 1, 1), 1) << c.symbol;

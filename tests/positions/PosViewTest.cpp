@@ -249,7 +249,7 @@ TEST_F(PosViewTest, BinaryExportIsOneShot) {
     EXPECT_STREQ(set.lastViewCommand, "PosAll");  // a binary export keeps the last command
     // GrpAll exports the groups' statistics: the set's own positions in set order
     CPosSet copy;
-    CTxt path = m_files.File("Trades-Long_Short.qonl").c_str();
+    CTxt path = m_files.File("Trades-Long~2FShort.qonl").c_str();
     ASSERT_EQ(copy.LoadZVM(path, error, 0, 0), 3) << static_cast<const char*>(error);
     for (int i = 0; i < 3; ++i) {
         char label[16];

@@ -140,9 +140,9 @@ TEST(HarnixChartText, SymbolCachePathAndOurFileNames) {
     // The platform names its cache: the symbol stays as it is there.
     EXPECT_EQ("C:/TS/Program/Cache/E/ES:CME.eod", SymbolCachePath("C:/TS", "ES:CME", kBarDaily));
     // Ours never leave their folder nor make a stream.
-    EXPECT_EQ("ES_CME", SymbolFileName("ES:CME"));
-    EXPECT_EQ(".._x", SymbolFileName("../x"));
-    EXPECT_EQ("_CON", SymbolFileName("CON"));
+    EXPECT_EQ("ES~3ACME", SymbolFileName("ES:CME"));
+    EXPECT_EQ("..~2Fx", SymbolFileName("../x"));
+    EXPECT_EQ("~43ON", SymbolFileName("CON"));
     EXPECT_EQ("MSFT", SymbolFileName("MSFT"));
     EXPECT_EQ("_", SymbolFileName(""));
 }

@@ -5,6 +5,8 @@
 
 #include "Core/WinPrelude.h"
 
+#include <atomic>
+#include <cstring>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -154,12 +156,12 @@ TEST_F(Host, TradeStationOptimisationThroughKLX_BT) {
         }
     }
     EXPECT_EQ(el.Outstanding(), 0);
-    const std::string run = kRoot + "/Demo_Strat/ES_U4/005Min";
+    const std::string run = kRoot + "/Demo Strat/ES~3AU4/005Min";
     const auto defs = FilesWithExtension(run, ".vntr1");
     ASSERT_EQ(defs.size(), 1u);
     EXPECT_EQ(
         DefinitionWithoutMoment(ReadFileBytes(defs[0])),
-        ExpectedDefinition("Len/Mult\r\n2\r\nES_U4\r\nDemo_Strat\r\n*\r\n7\r\n2.50\r\n0.25000\r\n50.00\r\n"
+        ExpectedDefinition("Len/Mult\r\n2\r\nES~3AU4\r\nDemo Strat\r\n*\r\n7\r\n2.50\r\n0.25000\r\n50.00\r\n"
                            "Version=3.1a\r\n1\r\n5\r\n005Min\r\n",
                            "0,,1,1,"));
     EXPECT_NE(ReadFileBytes(defs[0]).find(defs[0] + "\r\n"), std::string::npos)
@@ -204,13 +206,13 @@ TEST_F(Host, MultiChartsRunThroughKLX_BTMC) {
                       0);
         }
     }
-    const std::string run = kRoot + "/Demo_Strat/ES_U4/005Min";
+    const std::string run = kRoot + "/Demo Strat/ES~3AU4/005Min";
     EXPECT_EQ(ReadFileBytes(run + "/Seq.txt"), "2\n");
     const auto defs = FilesWithExtension(run, ".vntr1");
     ASSERT_EQ(defs.size(), 1u);
     EXPECT_EQ(
         DefinitionWithoutMoment(ReadFileBytes(defs[0])),
-        ExpectedDefinition("Len/Mult\r\n2\r\nES_U4\r\nDemo_Strat\r\n*\r\n0\r\n2.50\r\n0.25000\r\n50.00\r\n"
+        ExpectedDefinition("Len/Mult\r\n2\r\nES~3AU4\r\nDemo Strat\r\n*\r\n0\r\n2.50\r\n0.25000\r\n50.00\r\n"
                            "Version=3.1a\r\n1\r\n5\r\n005Min\r\n",
                            "0,,2"));
     EXPECT_EQ(FilesWithExtension(run + "/000001", ".vntr2"),
@@ -241,8 +243,8 @@ TEST_F(Host, TradeStationRecorderWithASymbolChangeAndTheClosingRecord) {
     const std::vector<float> last = bttest::FourBars()[3].Record(0);
     ASSERT_EQ(evtTS("NQ", nullptr, "Len/Mult", 0, 2, inputs, last.data()), 0);
     Unload();
-    const auto es = FilesWithExtension(kRoot + "/Demo_Strat/ES_U4", ".vntr2");
-    const auto nq = FilesWithExtension(kRoot + "/Demo_Strat/NQ", ".vntr2");
+    const auto es = FilesWithExtension(kRoot + "/Demo Strat/ES~3AU4", ".vntr2");
+    const auto nq = FilesWithExtension(kRoot + "/Demo Strat/NQ", ".vntr2");
     ASSERT_EQ(es.size(), 1u);
     ASSERT_EQ(nq.size(), 1u);
     const auto ev = bttest::ParseEvents(ReadFileBytes(nq[0]), 2);
@@ -251,7 +253,7 @@ TEST_F(Host, TradeStationRecorderWithASymbolChangeAndTheClosingRecord) {
     EXPECT_EQ(ev[2].exit, 4811.0f);
     const std::string nqDef = nq[0].substr(0, nq[0].size() - 1) + "1";
     EXPECT_EQ(DefinitionWithoutMoment(ReadFileBytes(nqDef))
-                  .find(DefinitionWithoutMoment("Len/Mult\r\n2\r\nNQ\r\nDemo_Strat\r\n*\r\n0\r\n")),
+                  .find(DefinitionWithoutMoment("Len/Mult\r\n2\r\nNQ\r\nDemo Strat\r\n*\r\n0\r\n")),
               0u);
     const auto starts = ManagerStarts(2);  // in the order the two programs got to write
     ASSERT_EQ(starts.size(), 2u);
@@ -275,7 +277,7 @@ TEST_F(Host, RefusedArgumentsFaultsAndQuotesInSymbols) {
     const auto starts = ManagerStarts(1);
     ASSERT_EQ(starts.size(), 1u);
     EXPECT_EQ(starts[0].at("ARGC"), "3") << starts[0].at("CMDLINE");
-    EXPECT_EQ(starts[0].at("ARG2").rfind(kRoot + "/S/A_ -Q _B/005Min/", 0), 0u);
+    EXPECT_EQ(starts[0].at("ARG2").rfind(kRoot + "/S/A~22 -Q ~22B/005Min/", 0), 0u);
     Unload();
     const std::string log = TodayLog();
     EXPECT_NE(log.find("Input count 100 outside 0..99"), std::string::npos);
@@ -326,16 +328,84 @@ TEST_F(Host, DeviceNamesAndSymbolsNoFolderCanHold) {
         EXPECT_EQ(evtMC(huge.c_str(), "S", "Len", 0, 1, inputs, r.data()), -2);
         EXPECT_EQ(evtTS(huge.c_str(), "S", "Len", 0, 1, inputs, r.data()), -2);
     }
-    for (const char* symbol : {"CON", "nul", "COM1", "LPT1.X"}) {
+    const char* symbols[][2] = {
+        {"CON", "~43ON"}, {"nul", "~6Eul"}, {"COM1", "~43OM1"}, {"LPT1.X", "~4CPT1.X"}};
+    for (const auto& [symbol, folder] : symbols) {
         for (const auto& bar : bttest::FourBars()) {
             const std::vector<float> r = bar.Record();
             ASSERT_EQ(evtMC(symbol, "S", "Len", 0, 1, inputs, r.data()), 0) << symbol;
         }
-        EXPECT_TRUE(fs::exists(kRoot + "/S/_" + symbol + "/005Min/000001/MC000001.vntr2")) << symbol;
+        EXPECT_TRUE(fs::exists(kRoot + "/S/" + folder + "/005Min/000001/MC000001.vntr2")) << symbol;
     }
-    const auto starts = ManagerStarts(4);
-    ASSERT_EQ(starts.size(), 4u);  // one per device-named symbol, none for the huge one
-    EXPECT_EQ(starts[0].at("ARG2").rfind(kRoot + "/S/_CON/005Min/", 0), 0u) << starts[0].at("ARG2");
+    // Strategy names go through the same masking: device names and a trailing blank too.
+    const char* strategies[][2] = {{"CON", "~43ON"}, {"nul", "~6Eul"},       {"COM1", "~43OM1"},
+                                   {"AUX", "~41UX"}, {"CONIN$", "~43ONIN$"}, {"S ", "S~20"}};
+    for (const auto& [strategy, folder] : strategies) {
+        for (const auto& bar : bttest::FourBars()) {
+            const std::vector<float> r = bar.Record();
+            ASSERT_EQ(evtMC("ES", strategy, "Len", 0, 1, inputs, r.data()), 0) << strategy;
+        }
+        EXPECT_TRUE(fs::exists(kRoot + "/" + folder + "/ES/005Min/000001/MC000001.vntr2")) << strategy;
+    }
+    const auto starts = ManagerStarts(10);
+    ASSERT_EQ(starts.size(), 10u);  // one per device-named symbol or strategy, none for the huge one
+    EXPECT_EQ(starts[0].at("ARG2").rfind(kRoot + "/S/~43ON/005Min/", 0), 0u) << starts[0].at("ARG2");
+}
+
+// Counts the dialog boxes this process shows while it lives, and closes each.
+class BoxWatcher {
+public:
+    BoxWatcher() : m_thread([this] { Watch(); }) {}
+    ~BoxWatcher() {
+        m_stop = true;
+        m_thread.join();
+    }
+    int Count() const { return m_count.load(); }
+
+private:
+    void Watch() {
+        while (!m_stop) {
+            EnumWindows(
+                [](HWND wnd, LPARAM self) -> BOOL {
+                    DWORD pid = 0;
+                    GetWindowThreadProcessId(wnd, &pid);
+                    char cls[16] = "";
+                    GetClassNameA(wnd, cls, sizeof cls);
+                    if (pid == GetCurrentProcessId() && strcmp(cls, "#32770") == 0 && IsWindowVisible(wnd)) {
+                        reinterpret_cast<BoxWatcher*>(self)->m_count.fetch_add(1);
+                        PostMessageA(wnd, WM_COMMAND, IDOK, 0);
+                    }
+                    return TRUE;
+                },
+                reinterpret_cast<LPARAM>(this));
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+    }
+    std::atomic<bool> m_stop{false};
+    std::atomic<int> m_count{0};
+    std::thread m_thread;
+};
+
+// A definition name or a symbol longer than any file name is refused with the export's error before a
+// path, a log line or a box is made of it: no box stops the platform's thread.
+TEST_F(Host, LongNamesAndSymbolsAreRefusedWithoutABox) {
+    using PemAddBar_Fn = int (*)(int, const char*, int, int, int, int, int*, int*, int*, int*, int, int);
+    using PemCalc_Fn = int (*)(int, const char*, int, int, int, int, const float*, float*);
+    using VolDayFac_Fn = float (*)(int, const char*, int, int, int, int, int, int*, int*, int*, int*, float);
+    const std::string name(100000, 'N'), symbol(10 * 1024 * 1024, 'X');
+    BoxWatcher boxes;
+    int p = 10000;
+    EXPECT_EQ(
+        Resolve<PemAddBar_Fn>("KLX_PEM_AddBar")(0, name.c_str(), 1240102, 930, 1, 100, &p, &p, &p, &p, 5, 0),
+        -2);
+    const float pos[10] = {0.25f, 0, 12.5f, 0, 0, 0, 1, 0, 100.0f, 0};
+    float out[4] = {};
+    EXPECT_EQ(Resolve<PemCalc_Fn>("KLX_PEM_Calc")(0, name.c_str(), 1240102, 930, 1, 0, pos, out), -4);
+    const auto volDayFac = Resolve<VolDayFac_Fn>("KLX_VolDayFac");
+    EXPECT_EQ(volDayFac(1, symbol.c_str(), 1240102, 930, 0, 5, 1, &p, &p, &p, &p, 10.0f), 0.0f);
+    EXPECT_EQ(volDayFac(1, symbol.c_str(), 1240103, 930, 0, 5, 1, &p, &p, &p, &p, 10.0f), 0.0f);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));  // a box would be up by now
+    EXPECT_EQ(boxes.Count(), 0);
 }
 
 // Platform objects that point nowhere, or whose function table is null or points nowhere: every

@@ -4,6 +4,7 @@
 // of the platform's interfaces. They count references and record the errors raised.
 #include <map>
 #include <memory>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -113,6 +114,7 @@ class RunTimeErrors : public Counted<ELRunTimeErrors> {
 public:
     std::vector<RaisedError> registered;
     std::vector<int> raised;  // identifiers in the order raised
+    std::function<void()> onRaise;  // what the platform does inside Raise (a platform that unwinds)
     KlxHResult KLX_COMCALL Register(ELErrorRecord* r, int32_t* id) override {
         RaisedError e;
         e.source = KlxBstrText(r->source);
@@ -129,6 +131,7 @@ public:
     }
     KlxHResult KLX_COMCALL Raise(int32_t id) override {
         raised.push_back(id);
+        if (onRaise) onRaise();
         return KLX_S_OK;
     }
     // The errors raised, in order.
