@@ -6,7 +6,9 @@
 // it the list is refused with a box. The peak working set of both processes is set against the
 // records (56 bytes a position).
 // Needs a display (Xvfb); run under wine:
-//   wine VostrelStartBench.exe [rounds] [positions ...]     (default: 3 rounds, 1000 and 1000000)
+//   wine VostrelStartBench.exe [rounds] [positions ...]     (default: 3 rounds, 1000 and 1000000;
+//                                                            3000000 for the memory of the largest)
+//   wine VostrelStartBench.exe --write <positions> <file>   (only writes the list the rounds open)
 // Each phase is announced on stderr with its time, so a run that takes long shows where it is.
 #include <cstdarg>
 #include <cstdio>
@@ -159,7 +161,6 @@ Measure ProgramStart(const std::string& program, const std::string& file, const 
     if (!Start({program, file}, process)) return {};
     Measure m;
     if (WaitForInputIdle(process.hProcess, kWaitMs) == 0) {
-        Phase("idle");
         TitleSearch search = {process.dwProcessId, name, false};
         for (int i = 0; i < 500 && !search.found; ++i) {
             EnumWindows(FindTitle, reinterpret_cast<LPARAM>(&search));
@@ -185,6 +186,8 @@ struct Totals {
 int main(int argc, char** argv) {
     std::setvbuf(stdout, nullptr, _IONBF, 0);
     if (argc == 5 && std::string(argv[1]) == "--open") return OpenInChild(argv[2], argv[3], argv[4]);
+    // The list the rounds measure, written for a look at the program with it.
+    if (argc == 4 && std::string(argv[1]) == "--write") return WritePositionList(argv[3], std::atoi(argv[2])) ? 0 : 1;
     const int rounds = argc > 1 ? std::atoi(argv[1]) : 3;
     std::vector<int> sizes;
     for (int i = 2; i < argc; ++i) sizes.push_back(std::atoi(argv[i]));
@@ -238,12 +241,16 @@ int main(int argc, char** argv) {
             t.startPeak += start.peakMb / rounds;
         }
         const double records = positions * static_cast<double>(CPosRec::kRecordSize) / 1e6;
+        // The goals are for large files; a small one measures the program's own start (process,
+        // windows) against an open of next to nothing.
+        const bool large = positions >= 1000000;
         std::printf("%d positions: library open %.0f ms, program start to a drawn idle window %.0f ms, "
-                    "ratio %.2f (goal <= 2)\n",
-                    positions, t.open, t.start, t.start / t.open);
-        std::printf("%d positions: peak working set of the program %.1f MB, %.2f x the %.1f MB of records "
-                    "(goal <= 3); of the library open %.1f MB, %.2f x\n",
-                    positions, t.startPeak, t.startPeak / records, records, t.openPeak, t.openPeak / records);
+                    "ratio %.2f%s\n",
+                    positions, t.open, t.start, t.start / t.open, large ? " (goal <= 2)" : "");
+        std::printf("%d positions: peak working set of the program %.1f MB, %.2f x the %.1f MB of records%s; "
+                    "of the library open %.1f MB, %.2f x\n",
+                    positions, t.startPeak, t.startPeak / records, records, large ? " (goal <= 3)" : "",
+                    t.openPeak, t.openPeak / records);
         DeleteFileA(file.c_str());
     }
     return 0;
