@@ -6,8 +6,8 @@
 #include "Core/Txt.h"
 
 namespace {
-const TirvaloWindowCalls kPlatformCalls = {TirvaloFindWindow, TirvaloWindowAlive, TirvaloWindowReady,
-                                           TirvaloStartProgram, TirvaloSend,       TirvaloCloseWindows,
+const TirvaloWindowCalls kPlatformCalls = {TirvaloFindWindow,   TirvaloWindowAlive, TirvaloWindowReady,
+                                           TirvaloStartProgram, TirvaloSend,        TirvaloCloseWindows,
                                            TirvaloPause};
 // Loops call the updates thousands of times (every hundred lines of a file, every group): a window
 // message costs far more than the step it reports, so progress goes out a few times a second.

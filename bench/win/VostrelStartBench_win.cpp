@@ -92,7 +92,8 @@ int OpenInChild(const char* program, const char* file, const char* report) {
     const double took = Now() - start;
     FILE* out = std::fopen(report, "w");
     if (!out) return 1;
-    std::fprintf(out, "%.1f %.1f %d\n", took, PeakMb(GetCurrentProcess()), result < 0 ? -1 : set.GetPosCount());
+    std::fprintf(out, "%.1f %.1f %d\n", took, PeakMb(GetCurrentProcess()),
+                 result < 0 ? -1 : set.GetPosCount());
     std::fclose(out);
     return 0;
 }
@@ -146,7 +147,8 @@ BOOL CALLBACK FindTitle(HWND window, LPARAM parameter) {
     DWORD owner = 0;
     GetWindowThreadProcessId(window, &owner);
     char title[1024] = "";
-    if (owner != search->processId || !IsWindowVisible(window) || !GetWindowTextA(window, title, sizeof title))
+    if (owner != search->processId || !IsWindowVisible(window) ||
+        !GetWindowTextA(window, title, sizeof title))
         return TRUE;
     search->found = std::string(title).find(search->name) != std::string::npos;
     return !search->found;
@@ -187,7 +189,8 @@ int main(int argc, char** argv) {
     std::setvbuf(stdout, nullptr, _IONBF, 0);
     if (argc == 5 && std::string(argv[1]) == "--open") return OpenInChild(argv[2], argv[3], argv[4]);
     // The list the rounds measure, written for a look at the program with it.
-    if (argc == 4 && std::string(argv[1]) == "--write") return WritePositionList(argv[3], std::atoi(argv[2])) ? 0 : 1;
+    if (argc == 4 && std::string(argv[1]) == "--write")
+        return WritePositionList(argv[3], std::atoi(argv[2])) ? 0 : 1;
     const int rounds = argc > 1 ? std::atoi(argv[1]) : 3;
     std::vector<int> sizes;
     for (int i = 2; i < argc; ++i) sizes.push_back(std::atoi(argv[i]));
@@ -244,13 +247,15 @@ int main(int argc, char** argv) {
         // The goals are for large files; a small one measures the program's own start (process,
         // windows) against an open of next to nothing.
         const bool large = positions >= 1000000;
-        std::printf("%d positions: library open %.0f ms, program start to a drawn idle window %.0f ms, "
-                    "ratio %.2f%s\n",
-                    positions, t.open, t.start, t.start / t.open, large ? " (goal <= 2)" : "");
-        std::printf("%d positions: peak working set of the program %.1f MB, %.2f x the %.1f MB of records%s; "
-                    "of the library open %.1f MB, %.2f x\n",
-                    positions, t.startPeak, t.startPeak / records, records, large ? " (goal <= 3)" : "",
-                    t.openPeak, t.openPeak / records);
+        std::printf(
+            "%d positions: library open %.0f ms, program start to a drawn idle window %.0f ms, "
+            "ratio %.2f%s\n",
+            positions, t.open, t.start, t.start / t.open, large ? " (goal <= 2)" : "");
+        std::printf(
+            "%d positions: peak working set of the program %.1f MB, %.2f x the %.1f MB of records%s; "
+            "of the library open %.1f MB, %.2f x\n",
+            positions, t.startPeak, t.startPeak / records, records, large ? " (goal <= 3)" : "", t.openPeak,
+            t.openPeak / records);
         DeleteFileA(file.c_str());
     }
     return 0;

@@ -80,7 +80,9 @@ const TirvaloWindowCalls kFakeCalls = {
         if (g_desktop->programStarts) g_desktop->windowExists = true;
         return g_desktop->programStarts;
     },
-    [](const char* text, int command) { g_desktop->received.push_back(std::to_string(command) + "|" + text); },
+    [](const char* text, int command) {
+        g_desktop->received.push_back(std::to_string(command) + "|" + text);
+    },
     [] {
         g_desktop->windowExists = false;
         return 1;
@@ -150,7 +152,7 @@ TEST_F(ProgressFeedOverFakeDesktop, ProgressGoesOutAFewTimesASecondWithItsTextsU
     EXPECT_EQ(0, TirvaloUpdate2("Symbols", 4, 9, 1, 4));
     EXPECT_EQ(0, TirvaloUpdate2("Symbols", 5, 9, 1, 4));  // too soon
     EXPECT_EQ(0, TirvaloUpdate2("Symbols", 8, 9, 3, 4));  // the last inner step
-    EXPECT_EQ(0, TirvaloUpdate(nullptr, 0, 1));            // a single step is its own last one
+    EXPECT_EQ(0, TirvaloUpdate(nullptr, 0, 1));           // a single step is its own last one
     EXPECT_EQ(1, TirvaloUpdate("done", -2, 10));          // closing is never held back
     std::vector<std::string> expected = {
         "1004|0,0,255\t255,255,0",

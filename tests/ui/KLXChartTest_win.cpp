@@ -478,7 +478,9 @@ TEST_F(ChartWindow, ManyValuesDrawTheSamePixelsAsALineToEachValue) {
     for (int i = 0; i < values; ++i) {
         // Rising, with new highs and lows, flat stretches and runs of new highs within one pixel.
         const int kind = KlxRandomBelow(6);
-        equity += kind == 0 ? 0.0f : kind == 1 ? 0.001f : static_cast<float>(KlxRandomBelow(2001) - 950) / 100;
+        equity += kind == 0   ? 0.0f
+                  : kind == 1 ? 0.001f
+                              : static_cast<float>(KlxRandomBelow(2001) - 950) / 100;
         chart->AddValue("Equity", static_cast<float>(i), equity, nullptr);
         chart->AddValue("Plain", static_cast<float>(i), equity * 0.5f - 100, nullptr);
         chart->AddValue("Wide", static_cast<float>(i), -equity * 0.3f + 100, nullptr);
@@ -494,9 +496,12 @@ TEST_F(ChartWindow, ManyValuesDrawTheSamePixelsAsALineToEachValue) {
     auto colourOf = [&](int index, KlxColorRef* colour, int* drawFlag) {
         const float y = chart->GetTrack(0)->GetY(index);
         *drawFlag = 0;
-        if (y > highest) highest = y, *colour = kGreen, *drawFlag = 1;
-        else if (y < lowest) lowest = y, *colour = kRed, *drawFlag = 1;
-        else *colour = RGB(0, 0, 200);
+        if (y > highest)
+            highest = y, *colour = kGreen, *drawFlag = 1;
+        else if (y < lowest)
+            lowest = y, *colour = kRed, *drawFlag = 1;
+        else
+            *colour = RGB(0, 0, 200);
     };
     data.valueAnswer = [&](const std::string& track, int index, KlxColorRef* colour, int* drawFlag) {
         if (track == "Equity") colourOf(index, colour, drawFlag);

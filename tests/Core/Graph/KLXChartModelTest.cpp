@@ -486,8 +486,10 @@ TEST(ChartTracks, LabelsComeBackAsGivenAcrossBlocks) {
     }
     ASSERT_EQ(200000, chart.GetLabelCount());
     for (int i = 0; i < 200000; ++i) {
-        if (i == 7) EXPECT_EQ(nullptr, chart.GetLabel(i));
-        else ASSERT_EQ(given[static_cast<size_t>(i)], chart.GetLabel(i)) << i;
+        if (i == 7)
+            EXPECT_EQ(nullptr, chart.GetLabel(i));
+        else
+            ASSERT_EQ(given[static_cast<size_t>(i)], chart.GetLabel(i)) << i;
     }
     EXPECT_STREQ("", chart.xLabels.GetAtTxt(7));
     EXPECT_EQ(nullptr, chart.xLabels.GetAtTxt(200000));

@@ -23,7 +23,10 @@ Points Reduce(const Points& in) {
 struct Cover {
     std::map<int, std::set<int>> rows;
     std::multiset<std::pair<std::pair<int, int>, std::pair<int, int>>> across;
-    bool operator==(const Cover& o) const { return rows == o.rows && std::set(across.begin(), across.end()) == std::set(o.across.begin(), o.across.end()); }
+    bool operator==(const Cover& o) const {
+        return rows == o.rows &&
+               std::set(across.begin(), across.end()) == std::set(o.across.begin(), o.across.end());
+    }
 };
 Cover CoverOf(const Points& line) {
     Cover c;
@@ -33,7 +36,8 @@ Cover CoverOf(const Points& line) {
         const auto& a = line[i - 1];
         const auto& b = line[i];
         if (a.first == b.first)
-            for (int y = std::min(a.second, b.second); y <= std::max(a.second, b.second); ++y) c.rows[a.first].insert(y);
+            for (int y = std::min(a.second, b.second); y <= std::max(a.second, b.second); ++y)
+                c.rows[a.first].insert(y);
         else
             c.across.insert({a, b});
     }
@@ -55,7 +59,9 @@ TEST(KLXChartPolyline, ColumnsComeDownToFirstLowHighLast) {
         {"the first and last are the extremes", {{1, 0}, {1, 3}, {1, 2}, {1, 9}}, {{1, 0}, {1, 9}}},
         {"repeated points", {{1, 4}, {1, 4}, {1, 4}, {2, 4}, {2, 4}}, {{1, 4}, {2, 4}}},
         {"a line that stays on one point", {{3, 3}, {3, 3}}, {{3, 3}, {3, 3}}},
-        {"x going back starts a new column", {{1, 1}, {2, 2}, {1, 3}, {1, 0}}, {{1, 1}, {2, 2}, {1, 3}, {1, 0}}},
+        {"x going back starts a new column",
+         {{1, 1}, {2, 2}, {1, 3}, {1, 0}},
+         {{1, 1}, {2, 2}, {1, 3}, {1, 0}}},
     };
     for (const Case& c : cases) EXPECT_EQ(c.out, Reduce(c.in)) << c.what;
 }
