@@ -1,12 +1,29 @@
 #include "Core/Graph/KLXChartLabels.h"
 #include <cstring>
+#include <functional>
 
 const char* CKLXLabelList::GetAtTxt(int i) const {
     return i >= 0 && i < GetSize() ? m_labels[static_cast<size_t>(i)] : nullptr;
 }
 
+bool CKLXLabelList::Holds(const char* text) const {
+    std::less<const char*> before;
+    for (const std::unique_ptr<char[]>& block : m_blocks) {
+        const char* start = block.get();
+        if (!before(text, start) && before(text, start + kBlockBytes)) return true;
+    }
+    return false;
+}
+
 int CKLXLabelList::Add(const char* text) {
     if (!text) text = "";
+    // A label of this list given again (a second track labelled as the first) is its own text,
+    // which no later call changes: it is kept once.
+    if (!m_blocks.empty() && Holds(text)) {
+        if (m_labels.capacity() == 0) m_labels.reserve(10);
+        m_labels.push_back(text);
+        return GetSize() - 1;
+    }
     const size_t bytes = std::strlen(text) + 1;
     if (bytes > m_blockSize - m_blockUsed) {
         // A label longer than a block gets a block of its own size.

@@ -16,6 +16,8 @@ public:
     void RemoveAll();                   // empties the list and gives its memory back
 
 private:
+    bool Holds(const char* text) const;  // text lies in one of the blocks
+
     static constexpr size_t kBlockBytes = size_t{1} << 20;
     std::vector<const char*> m_labels;
     std::vector<std::unique_ptr<char[]>> m_blocks;

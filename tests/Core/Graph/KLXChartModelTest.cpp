@@ -493,4 +493,16 @@ TEST(ChartTracks, LabelsComeBackAsGivenAcrossBlocks) {
     }
     EXPECT_STREQ("", chart.xLabels.GetAtTxt(7));
     EXPECT_EQ(nullptr, chart.xLabels.GetAtTxt(200000));
+    // A second track labelled with the first one's labels, or with a part of one.
+    chart.AddTrack("Middle", 0, 0, 1);
+    for (int i = 0; i < 200000; ++i)
+        chart.AddValueToTrack(chart.GetTrack(1), static_cast<float>(i), 2.0f, chart.xLabels.GetAtTxt(i));
+    chart.AddValueToTrack(chart.GetTrack(1), 0, 2.0f, chart.GetLabel(3) + 14);
+    ASSERT_EQ(400001, chart.GetLabelCount());
+    for (int i = 0; i < 200000; ++i)
+        ASSERT_STREQ(chart.xLabels.GetAtTxt(i), chart.xLabels.GetAtTxt(200000 + i)) << i;
+    EXPECT_STREQ("3", chart.GetLabel(400000));
+    chart.RemoveLabels();
+    chart.AddValueToTrack(t, 1.0f, 1.0f, "again");
+    EXPECT_STREQ("again", chart.GetLabel(0));
 }
