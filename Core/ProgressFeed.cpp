@@ -108,12 +108,16 @@ int TirvaloUpdate(const char* message, int step, int steps) {
         return 99;
     }
     if (!g_enabled) return 99;
-    if (!FindOrStart()) return -1;
     if (percent < 0) {
+        if (!FindOrStart()) return -1;
         TirvaloClose();
         return 1;
     }
+    // An update that is not due yet touches no window: even checking the one found costs more
+    // than most steps it would report.
+    if (g_unavailable) return -1;
     if (!ProgressDue(step + 1 >= steps)) return 0;
+    if (!FindOrStart()) return -1;
     CTxt line;
     TirvaloUpdateText(line, message, step, steps);
     g_calls->send(line, 1002);
@@ -122,8 +126,9 @@ int TirvaloUpdate(const char* message, int step, int steps) {
 
 int TirvaloUpdate2(const char* message, int innerStep, int innerSteps, int outerStep, int outerSteps) {
     if (!g_enabled) return 99;
-    if (!FindOrStart()) return -1;
+    if (g_unavailable) return -1;
     if (!ProgressDue(innerStep + 1 >= innerSteps)) return 0;
+    if (!FindOrStart()) return -1;
     CTxt line;
     TirvaloUpdate2Text(line, message, innerStep, innerSteps, outerStep, outerSteps);
     g_calls->send(line, 1002);

@@ -133,8 +133,10 @@ TEST_F(ProgressFeedOverFakeDesktop, FoundWindowIsKeptForTheOperation) {
     }
     EXPECT_EQ(2, desktop.searches);  // before and after starting the program
     EXPECT_EQ(1, desktop.starts);
+    EXPECT_LE(desktop.checks, 30) << "checked when progress is due, a few times a second";
     // A progress window closed by the user mid-operation is looked for (and started) again.
     desktop.windowExists = false;
+    KlxAdvanceFixedClock(1000);
     EXPECT_EQ(0, TirvaloUpdate("2015", 0, 10));
     EXPECT_EQ(2, desktop.starts);
     EXPECT_EQ(4, desktop.searches);
