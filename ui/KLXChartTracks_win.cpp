@@ -80,7 +80,10 @@ void CKLXChartWnd::DrawTrack(HDC dc, CKLXChartTrack& track, bool perValue) {
     // million values cost a few calls, and the pixels are those of a line to every value. A run
     // ends where the colour changes or something else is drawn over it (a marker, a bar, a value
     // the data source draws itself); the line goes on from where the dc's pen then stands.
+    // A dashed pen starts its pattern again at every line drawn: such a track keeps a line to each
+    // value, so that its dashes fall where they always did.
     static_assert(sizeof(CKLXChartPoint) == sizeof(POINT), "screen points are POINTs");
+    const bool solid = track.penStyle == PS_SOLID;
     m_line.Clear();
     bool fromPen = false;  // the next point of the line continues from the dc's current position
     // A marker drawn again where the last one stands, in its colour, changes no pixel when all
@@ -118,6 +121,11 @@ void CKLXChartWnd::DrawTrack(HDC dc, CKLXChartTrack& track, bool perValue) {
         m_line.RestartAtLast();
     };
     auto lineTo = [&](const CKLXChartPoint& p) {
+        if (!solid) {
+            LineTo(dc, p.x, p.y);
+            markerStands = false;
+            return;
+        }
         if (fromPen) {
             POINT at = {};
             GetCurrentPositionEx(dc, &at);
@@ -128,6 +136,10 @@ void CKLXChartWnd::DrawTrack(HDC dc, CKLXChartTrack& track, bool perValue) {
         m_line.Add(p);
     };
     if (!perValue && line && !(flags & KLX_TRACK_BARS) && (!markers || (flags & KLX_TRACK_NO_MARKERS))) {
+        if (!solid) {
+            Polyline(dc, reinterpret_cast<const POINT*>(points), n);
+            return;
+        }
         for (int i = 0; i < n; ++i) m_line.Add(points[i]);
         drawRun();
         return;
@@ -135,7 +147,12 @@ void CKLXChartWnd::DrawTrack(HDC dc, CKLXChartTrack& track, bool perValue) {
 
     for (int i = 0; i < n; ++i) {
         const CKLXChartPoint& p = points[i];
-        if (i == 0 && line) m_line.Add(p);
+        if (i == 0 && line) {
+            if (solid)
+                m_line.Add(p);
+            else
+                MoveToEx(dc, p.x, p.y, nullptr);
+        }
         int markerSwitch = (flags & KLX_TRACK_NO_MARKERS) ? 0 : 1;
         const float x = track.GetX(i), y = track.GetY(i);
         if (perValue) {

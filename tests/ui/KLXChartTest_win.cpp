@@ -471,6 +471,7 @@ TEST_F(ChartWindow, ManyValuesDrawTheSamePixelsAsALineToEachValue) {
     chart->AddTrack("Equity", kRed, 0, 2);
     chart->AddTrack("Plain", kMagenta, 0, 1);
     chart->AddTrack("Wide", kAxis, 0, 3);
+    chart->AddTrack("Dotted", kText, PS_DOT, 1);  // its dots start again at each value's line
     chart->GetTrack(0)->pointMarkers = 1;
     chart->GetTrack(2)->flags = KLX_TRACK_NO_MARKERS;
     KlxSeedRandom(51);
@@ -484,6 +485,7 @@ TEST_F(ChartWindow, ManyValuesDrawTheSamePixelsAsALineToEachValue) {
         chart->AddValue("Equity", static_cast<float>(i), equity, nullptr);
         chart->AddValue("Plain", static_cast<float>(i), equity * 0.5f - 100, nullptr);
         chart->AddValue("Wide", static_cast<float>(i), -equity * 0.3f + 100, nullptr);
+        chart->AddValue("Dotted", static_cast<float>(i), equity * 0.2f + 50, nullptr);
     }
     Scale();
     // The equity colouring: green with a marker at a new high, red with one at a new low, else blue.
@@ -516,7 +518,7 @@ TEST_F(ChartWindow, ManyValuesDrawTheSamePixelsAsALineToEachValue) {
     CMemoryBitmap expected(kWidth, kHeight);
     Paint(expected);
     HDC dc = expected.GetHdc();
-    for (int t = 0; t < 3; ++t) {
+    for (int t = 0; t < 4; ++t) {
         const CKLXChartTrack& track = *chart->GetTrack(t);
         KlxColorRef colour = track.colour;
         highest = lowest = chart->GetTrack(0)->GetY(0);
