@@ -22,13 +22,43 @@ namespace {
 // stand, noon 12:xxPM, 13..23 less 12 with PM. The end of a day (24:00:00) is midnight, 12:00AM.
 int Hour12(int hour) { return hour % 12 == 0 ? 12 : hour % 12; }
 const char* AmPm(int hour) { return hour >= 12 && hour < 24 ? "PM" : "AM"; }
+
+// Appends v with at least two digits (v from 0 to 99) or four (0 to 9999), as "%02d" and "%04d".
+char* Put2(char* at, int v) {
+    *at++ = static_cast<char>('0' + v / 10);
+    *at++ = static_cast<char>('0' + v % 10);
+    return at;
+}
+char* Put1or2(char* at, int v) { return v < 10 ? (*at++ = static_cast<char>('0' + v), at) : Put2(at, v); }
+char* Put4(char* at, int v) { return Put2(Put2(at, v / 100), v % 100); }
+bool Within(int v, int high) { return v >= 0 && v <= high; }
 }  // namespace
 
 int CKLXDateTime::GetTxt(CTxt& out, int format) const {
     const int Y = GetYear(), y = year % 100, M = month, D = day, h = hour, m = minute, s = second;
-    CTxt name;
-    GetMonthTxt(M, name, 1);
-    const char* n = name;
+    // An equity chart labels each of a million positions with format 9: written digit by digit,
+    // the same text as the format gives.
+    if (format == 9 && Within(M, 99) && Within(D, 99) && Within(Y, 9999) && Within(h, 99) && Within(m, 99) &&
+        Within(s, 99)) {
+        char text[24];
+        char* at = Put1or2(text, M);
+        *at++ = '/';
+        at = Put1or2(at, D);
+        *at++ = '/';
+        at = Put4(at, Y);
+        *at++ = ' ';
+        at = Put2(at, h);
+        *at++ = ':';
+        at = Put2(at, m);
+        *at++ = ':';
+        at = Put2(at, s);
+        *at = 0;
+        out = text;
+        return out.GetLength();
+    }
+    CTxt badMonth;  // only the texts with a month name use it
+    const char* n =
+        M >= 1 && M <= 12 ? kKlxMonthAbbr[M - 1] : (badMonth.Format("?%d", M), badMonth.GetData());
     switch (format) {
         case 0:
             return out.Format("%04d%02d%02d %02d:%02d:%02d", Y, M, D, h, m, s);

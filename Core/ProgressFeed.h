@@ -6,7 +6,9 @@
 // Process-wide state, unlocked (one calling thread): the feed switch (on at start; off for good
 // after an update with a step below -100) and the progress window last found. A progress program
 // that cannot be started, or whose window does not appear, turns the feed off for the running
-// operation: later updates answer -1 at once until TirvaloClose ends the operation.
+// operation: later updates answer -1 at once until TirvaloClose ends the operation. A window found
+// is kept for the operation (checked, not searched for again), and progress updates go out at most
+// a few times a second: the first and the last step of an operation always, the others when due.
 // Natively there are no windows: the updates answer -1 (the window does not appear).
 #include <cstdint>
 

@@ -9,6 +9,7 @@
 int TirvaloFindProc(void*, intptr_t) { return 1; }
 int TirvaloCloseProc(void*, intptr_t) { return 1; }
 bool TirvaloFindWindow() { return false; }
+bool TirvaloWindowAlive() { return false; }
 bool TirvaloWindowReady() { return false; }
 bool TirvaloStartProgram(const char*) { return false; }
 void TirvaloSend(const char*, int) {}

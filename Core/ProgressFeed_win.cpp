@@ -68,6 +68,8 @@ bool TirvaloStartProgram(const char* program) {
     return LaunchProgram(command, 0) >= 0;
 }
 
+bool TirvaloWindowAlive() { return g_window && IsWindow(g_window) && IsProgressWindow(g_window); }
+
 bool TirvaloWindowReady() { return GetDlgItem(g_window, 1004) != nullptr; }
 
 void TirvaloSend(const char* text, int command) {

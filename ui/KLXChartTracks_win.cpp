@@ -4,6 +4,7 @@
 #include "Core/Log.h"
 #include "ui/GraphObjects.h"
 #include <cmath>
+#include <deque>
 
 void CKLXChartWnd::DrawTracks(HDC dc) {
     CKLXChartTrack* first = GetTrack(0);
@@ -24,13 +25,41 @@ void CKLXChartWnd::DrawTracks(HDC dc) {
     DrawLayer(dc, 2);
 }
 
+namespace {
+// The pens and brushes of one track's colours, each made once per paint: the equity colouring
+// switches between a few colours hundreds of thousands of times on a long track.
+class TrackPens {
+public:
+    explicit TrackPens(const CKLXChartTrack& track) : m_style(track.penStyle), m_width(track.width) {}
+    void Select(HDC dc, KlxColorRef colour) {
+        Entry* e = nullptr;
+        for (Entry& known : m_entries)
+            if (known.colour == colour) e = &known;
+        if (!e) {
+            m_entries.push_back({colour, CScopedPen(CreatePen(m_style, m_width, colour)),
+                                 CScopedBrush(CreateSolidBrush(colour))});
+            e = &m_entries.back();
+        }
+        SelectObject(dc, e->pen);
+        SelectObject(dc, e->brush);
+    }
+
+private:
+    struct Entry {
+        KlxColorRef colour;
+        CScopedPen pen;
+        CScopedBrush brush;
+    };
+    int m_style, m_width;
+    std::deque<Entry> m_entries;  // selected objects stay where they are while others are added
+};
+}  // namespace
+
 void CKLXChartWnd::DrawTrack(HDC dc, CKLXChartTrack& track, bool perValue) {
     KlxColorRef colour = track.colour;
-    CScopedPen pen(CreatePen(track.penStyle, track.width, colour));
-    CScopedBrush brush(CreateSolidBrush(colour));
+    TrackPens pens(track);  // outlives the dc state, which deselects them
     CScopedDCState state(dc);
-    SelectObject(dc, pen);
-    SelectObject(dc, brush);
+    pens.Select(dc, colour);
     const int half = track.width + 2;
     const uint32_t flags = track.flags;
     const CKLXChartPoint* points = track.GetPoints();
@@ -47,44 +76,134 @@ void CKLXChartWnd::DrawTrack(HDC dc, CKLXChartTrack& track, bool perValue) {
     const bool markers = track.pointMarkers != 0;
     const bool line = !(flags & KLX_TRACK_NO_LINE);
     if (flags & KLX_TRACK_HIDDEN) return;
-    // The plain case - a line and nothing else per value - as one polyline: a million values
-    // cost one call.
+    // The line goes out in runs of one colour, each as one polyline of its reduced points: a
+    // million values cost a few calls, and the pixels are those of a line to every value. A run
+    // ends where the colour changes or something else is drawn over it (a marker, a bar, a value
+    // the data source draws itself); the line goes on from where the dc's pen then stands.
+    // A dashed pen starts its pattern again at every line drawn: such a track keeps a line to each
+    // value, so that its dashes fall where they always did.
+    static_assert(sizeof(CKLXChartPoint) == sizeof(POINT), "screen points are POINTs");
+    const bool solid = track.penStyle == PS_SOLID;
+    m_line.Clear();
+    bool fromPen = false;  // the next point of the line continues from the dc's current position
+    // A marker drawn again where the last one stands, in its colour, changes no pixel when all
+    // drawn since are lines of no length on its point, which it covers: a long track makes its
+    // new highs many times over in one pixel, between values that stay in that pixel. Such lines
+    // wait (their colours in order) until the next marker shows whether they are drawn.
+    bool markerStands = false;
+    CKLXChartPoint lastMarker;
+    KlxColorRef lastMarkerColour = 0;
+    std::vector<KlxColorRef> dotsOnMarker;
+    auto drawDots = [&] {
+        if (dotsOnMarker.empty()) return;
+        const POINT dot[2] = {{lastMarker.x, lastMarker.y}, {lastMarker.x, lastMarker.y}};
+        for (KlxColorRef dotColour : dotsOnMarker) {
+            pens.Select(dc, dotColour);
+            Polyline(dc, dot, 2);
+        }
+        dotsOnMarker.clear();
+        pens.Select(dc, colour);
+    };
+    auto drawRun = [&] {
+        const std::vector<CKLXChartPoint>& run = m_line.Points();
+        if (run.size() > 1) {
+            bool onMarker = markerStands;
+            for (size_t k = 0; k < run.size() && onMarker; ++k)
+                onMarker = run[k].x == lastMarker.x && run[k].y == lastMarker.y;
+            if (onMarker) {
+                dotsOnMarker.push_back(colour);
+            } else {
+                drawDots();
+                Polyline(dc, reinterpret_cast<const POINT*>(run.data()), static_cast<int>(run.size()));
+                markerStands = false;
+            }
+        }
+        m_line.RestartAtLast();
+    };
+    auto lineTo = [&](const CKLXChartPoint& p) {
+        if (!solid) {
+            LineTo(dc, p.x, p.y);
+            markerStands = false;
+            return;
+        }
+        if (fromPen) {
+            POINT at = {};
+            GetCurrentPositionEx(dc, &at);
+            m_line.Clear();
+            m_line.Add({at.x, at.y});
+            fromPen = false;
+        }
+        m_line.Add(p);
+    };
     if (!perValue && line && !(flags & KLX_TRACK_BARS) && (!markers || (flags & KLX_TRACK_NO_MARKERS))) {
-        static_assert(sizeof(CKLXChartPoint) == sizeof(POINT), "screen points are POINTs");
-        Polyline(dc, reinterpret_cast<const POINT*>(points), n);
+        if (!solid) {
+            Polyline(dc, reinterpret_cast<const POINT*>(points), n);
+            return;
+        }
+        for (int i = 0; i < n; ++i) m_line.Add(points[i]);
+        drawRun();
         return;
     }
 
     for (int i = 0; i < n; ++i) {
         const CKLXChartPoint& p = points[i];
-        if (i == 0 && line) MoveToEx(dc, p.x, p.y, nullptr);
+        if (i == 0 && line) {
+            if (solid)
+                m_line.Add(p);
+            else
+                MoveToEx(dc, p.x, p.y, nullptr);
+        }
         int markerSwitch = (flags & KLX_TRACK_NO_MARKERS) ? 0 : 1;
         const float x = track.GetX(i), y = track.GetY(i);
         if (perValue) {
             const KlxColorRef before = colour;
             // The two int arguments of the interface are reserved: 0.
             const int answer = dataInterface->DrawValue(&track, i, &colour, x, y, 0, 0, &markerSwitch, Context());
-            if (answer < 0) continue;  // drawn by the data source
+            if (answer < 0) {  // drawn by the data source
+                const KlxColorRef own = colour;
+                colour = before;
+                drawRun();
+                drawDots();
+                colour = own;
+                fromPen = true;
+                markerStands = false;
+                continue;
+            }
             if (colour != before) {
-                // The new colour stays for the following values. Select before the old objects go.
-                CScopedPen newPen(CreatePen(track.penStyle, track.width, colour));
-                CScopedBrush newBrush(CreateSolidBrush(colour));
-                SelectObject(dc, newPen);
-                SelectObject(dc, newBrush);
-                pen = std::move(newPen);
-                brush = std::move(newBrush);
+                const KlxColorRef next = colour;
+                colour = before;  // the run so far is in the colour it was drawn with
+                drawRun();
+                colour = next;
+                pens.Select(dc, colour);  // the new colour stays for the following values
             }
         }
-        if (line) LineTo(dc, p.x, p.y);
-        if (markers && markerSwitch == 1) marker(p, flags & KLX_TRACK_SQUARES);
+        if (line) lineTo(p);
+        if (markers && markerSwitch == 1) {
+            drawRun();
+            if (markerStands && p.x == lastMarker.x && p.y == lastMarker.y && colour == lastMarkerColour) {
+                dotsOnMarker.clear();  // covered by the marker that stands there
+            } else {
+                drawDots();
+                marker(p, flags & KLX_TRACK_SQUARES);
+                markerStands = true;
+                lastMarker = p;
+                lastMarkerColour = colour;
+            }
+        }
         if (flags & KLX_TRACK_BARS) {
+            drawRun();
+            drawDots();
+            markerStands = false;
             CKLXChartPoint base, top = p;
             ValueToPoint(x, 0, &base);
             if (!(flags & KLX_TRACK_SELF_SCALED)) ValueToPoint(x, y, &top);
             MoveToEx(dc, base.x, base.y, nullptr);
             LineTo(dc, top.x, top.y);
+            fromPen = true;
         }
     }
+    drawRun();
+    drawDots();
 }
 
 CTxt CKLXChartWnd::ReadoutText(CKLXChartPoint readout) const {

@@ -12,6 +12,7 @@
 //
 // Every paint goes through an off-screen buffer, and the background is never erased separately.
 #include "Core/Graph/KLXChart.h"
+#include "Core/Graph/KLXChartPolyline.h"
 #include "Core/Graph/KLXDrawContext.h"
 #include "Core/ScopedWin.h"
 #include "ui/Wnd.h"
@@ -64,4 +65,5 @@ private:
     CScopedWindow m_tooltip;
     CTxt m_tipText;
     KlxDrawContext m_context;
+    CKLXPolyline m_line;  // the track line being drawn, kept between paints for its buffer
 };

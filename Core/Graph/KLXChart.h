@@ -9,6 +9,7 @@
 // axis scale, the plot rectangle, the overlay percent, a track's values, flags, active state or
 // reference track (and that track's range).
 #include "Core/Graph/KLXChartDataInterface.h"
+#include "Core/Graph/KLXChartLabels.h"
 #include "Core/Graph/KLXChartTrack.h"
 #include "Core/PtrArray.h"
 #include "Core/Txt.h"
@@ -101,7 +102,7 @@ public:
     CKLXChartDataInterface* dataInterface = nullptr;  // not owned
     void* contextRecord = nullptr;                     // a record of the data source; only stored
     CTxt xCaption = "X", yCaption = "Y", title, subtitle, footnote, cursorText;
-    CTxtArray xLabels;       // one text per value added with a label, in call order
+    CKLXLabelList xLabels;   // one text per value added with a label, in call order
     CTxtArray yValueLabels;  // "value|label" entries replacing the numeric Y labels when not empty
     void* emptyBitmap = nullptr;  // shown when no track is drawable (an HBITMAP; not owned)
     int horizontalGrid = 1, verticalGrid = 1;

@@ -308,3 +308,28 @@ TEST_F(DateTimeText, JulianDiagnosticWritesItsCalendarFile) {
     EXPECT_NE(std::string::npos, all.find("\r\n1/5/2002,Saturday\r\n1/6/2002,Sunday\r\n"));
     EXPECT_EQ(20050101, v.GetDate(0));
 }
+
+// Format 9 labels every position of an equity chart and is written digit by digit: the same text
+// as its printf form for every field value a date-time can hold, also the ones no date has.
+TEST_F(DateTimeText, FormatNineAsItsPrintfFormForEveryFieldValue) {
+    struct Case {
+        int year, month, day, hour, minute, second;
+    } cases[] = {
+        {124, 3, 5, 14, 7, 9},   {124, 12, 31, 23, 59, 59},    {0, 1, 1, 0, 0, 0},
+        {255, 10, 10, 24, 0, 0}, {124, 0, 0, 0, 0, 0},         {124, 99, 99, 99, 99, 99},
+        {124, 100, 7, 7, 7, 7},  {124, 7, 255, 255, 255, 255},
+    };
+    for (const Case& c : cases) {
+        CKLXDateTime v;
+        v.year = static_cast<uint8_t>(c.year);
+        v.month = static_cast<uint8_t>(c.month);
+        v.day = static_cast<uint8_t>(c.day);
+        v.hour = static_cast<uint8_t>(c.hour);
+        v.minute = static_cast<uint8_t>(c.minute);
+        v.second = static_cast<uint8_t>(c.second);
+        char expected[64];
+        std::snprintf(expected, sizeof expected, "%d/%d/%04d %02d:%02d:%02d", c.month, c.day, v.GetYear(),
+                      c.hour, c.minute, c.second);
+        EXPECT_EQ(expected, Txt(v, 9)) << expected;
+    }
+}

@@ -5,6 +5,7 @@
 #include "HostWindow.h"
 #include "Core/Graph/KLXGraph.h"
 #include "Core/Ini.h"
+#include "Core/Random.h"
 #include "ui/DoubleBufferDC.h"
 #include "ui/KLXChartWnd.h"
 #include "ui/MemoryBitmap.h"
@@ -487,4 +488,87 @@ TEST(ApplicationObject, InitialisesOleForItsThread) {
     // A second initialisation of the same kind only counts up.
     EXPECT_EQ(S_FALSE, CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED));
     CoUninitialize();
+}
+
+// A long track is drawn in runs of reduced polylines: the pixels must be those of a line to every
+// value, with the colours and markers the data interface gives value by value.
+TEST_F(ChartWindow, ManyValuesDrawTheSamePixelsAsALineToEachValue) {
+    const int values = 20000;
+    chart = std::make_unique<CKLXChartWnd>();
+    chart->AddTrack("Equity", kRed, 0, 2);
+    chart->AddTrack("Plain", kMagenta, 0, 1);
+    chart->AddTrack("Wide", kAxis, 0, 3);
+    chart->AddTrack("Dotted", kText, PS_DOT, 1);  // its dots start again at each value's line
+    chart->GetTrack(0)->pointMarkers = 1;
+    chart->GetTrack(2)->flags = KLX_TRACK_NO_MARKERS;
+    KlxSeedRandom(51);
+    float equity = 0;
+    for (int i = 0; i < values; ++i) {
+        // Rising, with new highs and lows, flat stretches and runs of new highs within one pixel.
+        const int kind = KlxRandomBelow(6);
+        equity += kind == 0   ? 0.0f
+                  : kind == 1 ? 0.001f
+                              : static_cast<float>(KlxRandomBelow(2001) - 950) / 100;
+        chart->AddValue("Equity", static_cast<float>(i), equity, nullptr);
+        chart->AddValue("Plain", static_cast<float>(i), equity * 0.5f - 100, nullptr);
+        chart->AddValue("Wide", static_cast<float>(i), -equity * 0.3f + 100, nullptr);
+        chart->AddValue("Dotted", static_cast<float>(i), equity * 0.2f + 50, nullptr);
+    }
+    Scale();
+    // The equity colouring: green with a marker at a new high, red with one at a new low, else blue.
+    FakeChartData data;
+    float highest = 0, lowest = 0;
+    data.trackAnswer = [&](const std::string& track) {
+        highest = lowest = chart->GetTrack(0)->GetY(0);
+        return track == "Plain" ? 0 : 1;
+    };
+    auto colourOf = [&](int index, KlxColorRef* colour, int* drawFlag) {
+        const float y = chart->GetTrack(0)->GetY(index);
+        *drawFlag = 0;
+        if (y > highest)
+            highest = y, *colour = kGreen, *drawFlag = 1;
+        else if (y < lowest)
+            lowest = y, *colour = kRed, *drawFlag = 1;
+        else
+            *colour = RGB(0, 0, 200);
+    };
+    data.valueAnswer = [&](const std::string& track, int index, KlxColorRef* colour, int* drawFlag) {
+        if (track == "Equity") colourOf(index, colour, drawFlag);
+        return 0;
+    };
+    chart->dataInterface = &data;
+    CMemoryBitmap drawn(kWidth, kHeight);
+    Paint(drawn);
+
+    // The same chart without its tracks, then each track drawn a line to each value.
+    data.trackAnswer = [](const std::string&) { return -1; };
+    CMemoryBitmap expected(kWidth, kHeight);
+    Paint(expected);
+    HDC dc = expected.GetHdc();
+    for (int t = 0; t < 4; ++t) {
+        const CKLXChartTrack& track = *chart->GetTrack(t);
+        KlxColorRef colour = track.colour;
+        highest = lowest = chart->GetTrack(0)->GetY(0);
+        const int half = track.width + 2;
+        for (int i = 0; i < values; ++i) {
+            const CKLXChartPoint& p = *track.GetPointPtr(i);
+            int marker = 0;
+            if (t == 0) colourOf(i, &colour, &marker);
+            CScopedPen pen(CreatePen(track.penStyle, track.width, colour));
+            CScopedBrush brush(CreateSolidBrush(colour));
+            HGDIOBJ oldPen = SelectObject(dc, pen);
+            HGDIOBJ oldBrush = SelectObject(dc, brush);
+            if (i == 0) MoveToEx(dc, p.x, p.y, nullptr);
+            LineTo(dc, p.x, p.y);
+            if (marker) Ellipse(dc, p.x - half, p.y - half, p.x + half, p.y + half);
+            SelectObject(dc, oldPen);
+            SelectObject(dc, oldBrush);
+        }
+    }
+    int differ = 0;
+    for (int y = 0; y < kHeight; ++y)
+        for (int x = 0; x < kWidth; ++x)
+            if (drawn.Pixel(x, y) != expected.Pixel(x, y)) ++differ;
+    EXPECT_EQ(0, differ);
+    EXPECT_GT(CountPixels(drawn, kGreen, RECT{0, 0, kWidth, kHeight}), 100);
 }

@@ -1,5 +1,6 @@
 // The progress feed driving the fake progress program (tests/fakes/fake_tirvalo.cpp).
 #include "WinTestSupport.h"
+#include "Core/Clock.h"
 #include "Core/OtherWindows.h"
 #include "Core/ProgressFeed.h"
 
@@ -14,6 +15,7 @@ protected:
         TirvaloSetProgram(FakeProgram("tirvalo").c_str());
     }
     void TearDown() override {
+        KlxUseSystemClock();
         TirvaloClose();
         TirvaloSetProgram(nullptr);
         TirvaloResetForTests();
@@ -25,9 +27,11 @@ protected:
 }  // namespace
 
 TEST_F(ProgressFeed, StartsTheProgramOnceAndFeedsIt) {
+    KlxSetFixedClock(KlxLocalNow());
     TirvaloText("Loading", "IBM daily bars");
     EXPECT_EQ(0, TirvaloUpdate("Bars", 9, 10));
     EXPECT_EQ(0, TirvaloUpdate(nullptr, 0, 1));
+    KlxAdvanceFixedClock(1000);  // progress between the first and the last step goes out when due
     EXPECT_EQ(0, TirvaloUpdate2("Symbols", 4, 9, 1, 4));
     EXPECT_EQ(1, TirvaloUpdate("done", -2, 10));  // a negative percentage closes the window
     ASSERT_TRUE(WaitForLine(log, "CLOSE", 3000));

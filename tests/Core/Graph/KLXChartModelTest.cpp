@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 #include <cmath>
 #include <limits>
+#include <string>
+#include <vector>
 
 namespace {
 // A chart with a plot rectangle of the given width and the axis line height injected.
@@ -492,4 +494,40 @@ TEST(ChartShapes, OwnedListsAndDistance) {
     CKLXChartPoint a{0, 0}, b{3, 4};
     EXPECT_FLOAT_EQ(5, PointDistance(&a, &b));
     EXPECT_FLOAT_EQ(0, PointDistance(&a, nullptr));
+}
+
+// Labels are kept end to end in blocks: every text comes back as given, also across the blocks'
+// ends, the empty one and one longer than a block.
+TEST(ChartTracks, LabelsComeBackAsGivenAcrossBlocks) {
+    CKLXChart chart;
+    chart.AddTrack("Equity", 0, 0, 1);
+    CKLXChartTrack* t = chart.GetTrack(0);
+    const std::string longLabel(3 << 20, 'x');
+    std::vector<std::string> given;
+    for (int i = 0; i < 200000; ++i) {
+        std::string label = i == 7 ? "" : i == 150000 ? longLabel : "01/02/2024 09:" + std::to_string(i);
+        chart.AddValueToTrack(t, static_cast<float>(i), 1.0f, label.c_str());
+        given.push_back(std::move(label));
+    }
+    ASSERT_EQ(200000, chart.GetLabelCount());
+    for (int i = 0; i < 200000; ++i) {
+        if (i == 7)
+            EXPECT_EQ(nullptr, chart.GetLabel(i));
+        else
+            ASSERT_EQ(given[static_cast<size_t>(i)], chart.GetLabel(i)) << i;
+    }
+    EXPECT_STREQ("", chart.xLabels.GetAtTxt(7));
+    EXPECT_EQ(nullptr, chart.xLabels.GetAtTxt(200000));
+    // A second track labelled with the first one's labels, or with a part of one.
+    chart.AddTrack("Middle", 0, 0, 1);
+    for (int i = 0; i < 200000; ++i)
+        chart.AddValueToTrack(chart.GetTrack(1), static_cast<float>(i), 2.0f, chart.xLabels.GetAtTxt(i));
+    chart.AddValueToTrack(chart.GetTrack(1), 0, 2.0f, chart.GetLabel(3) + 14);
+    ASSERT_EQ(400001, chart.GetLabelCount());
+    for (int i = 0; i < 200000; ++i)
+        ASSERT_STREQ(chart.xLabels.GetAtTxt(i), chart.xLabels.GetAtTxt(200000 + i)) << i;
+    EXPECT_STREQ("3", chart.GetLabel(400000));
+    chart.RemoveLabels();
+    chart.AddValueToTrack(t, 1.0f, 1.0f, "again");
+    EXPECT_STREQ("again", chart.GetLabel(0));
 }
