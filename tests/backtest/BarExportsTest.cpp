@@ -165,6 +165,17 @@ TEST_F(BarExports, NormPrc) {
     EXPECT_EQ(p, 100);
 }
 
+TEST_F(BarExports, NormPrcRefusesPricesBeyondTheIntRange) {
+    // Per-cent of a tiny reference: far beyond what an int holds, in both directions.
+    for (int price : {2000000000, -2000000000, 30000}) {
+        SCOPED_TRACE(price);
+        int o = 100, h = 100, l = 100, c = price;
+        EXPECT_EQ(KLX_NormPrc(0.0001f, 1240102, 930, 1, &o, &h, &l, &c), -4);
+        EXPECT_EQ(o, 100);
+        EXPECT_EQ(c, price);
+    }
+}
+
 TEST_F(BarExports, BarVolatilityAppendsTheRange) {
     int h = 101, l = 99;
     EXPECT_EQ(KLX_BarVolatility(nullptr, "ES", 1240102, 1005, 1, 5, 1, nullptr, &h, &l, nullptr), 200);
