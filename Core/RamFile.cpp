@@ -57,6 +57,7 @@ int CRamFile::OpenRF(const char* path, CTxt& msg, int size, int keep) {
     } else if (size < kMinWriteSize) {
         size = kMinWriteSize;
     }
+    if (FlushBeforeReuse(path, msg) < 0) return -1;
     if (m_file) {  // left open by an earlier OpenRF that was never flushed
         fclose(m_file);
         m_file = nullptr;
@@ -94,6 +95,14 @@ int CRamFile::OpenRF(const char* path, CTxt& msg, int size, int keep) {
     m_windowStart = 0;
     m_windowEnd = 0;
     return 0;
+}
+
+int CRamFile::FlushBeforeReuse(const char* path, CTxt& msg) {
+    if (m_writeCapacity < kMinOpenForWriting || !m_buffer || m_currOffset <= 0) return 0;
+    std::lock_guard<std::mutex> hold(m_lock);
+    if (FlushLocked() == 0) return 0;
+    msg.Format("Cannot open %s (%s not yet written)", path, static_cast<const char*>(m_fileName));
+    return -1;
 }
 
 int CRamFile::Write(const void* data, int length) {
@@ -271,6 +280,7 @@ int CRamFile::IsOpen() const { return m_buffer && (m_writeCapacity > 0 || m_buff
 // --- read mode
 
 int CRamFile::ReadRF(const char* path, CTxt& msg, int windowSize) {
+    if (FlushBeforeReuse(path, msg) < 0) return -1;
     if (windowSize <= 0) windowSize = kDefaultSize;
     const int64_t size = FileSize64(path);
     m_fileSize = size;

@@ -195,6 +195,38 @@ TEST_F(RamFileTest, AFailedFlushKeepsTheBytesForTheNextOne) {
     EXPECT_EQ(Load(path), "line 2\nline 3\n");
 }
 
+// An object reused for another file (OpenRF or ReadRF over one still open for writing): the bytes
+// written so far reach their own file first; when they cannot, the reuse is refused and they stay.
+TEST_F(RamFileTest, ReuseWritesTheWaitingBytesToTheirFileFirst) {
+    const std::string first = Path("first.txt"), second = Path("second.txt"), in = Path("in.txt");
+    Save(in, "0123456789");
+    CRamFile rf;
+    CTxt msg;
+    ASSERT_EQ(rf.OpenRF(first.c_str(), msg, 0, 0), 0);
+    rf.Format("run 1\n");
+    ASSERT_EQ(rf.OpenRF(second.c_str(), msg, 0, 0), 0);
+    EXPECT_EQ(Load(first), "run 1\n");
+    rf.Format("run 2\n");
+    ASSERT_EQ(rf.ReadRF(in.c_str(), msg, 0), 10);
+    EXPECT_EQ(Load(second), "run 2\n");
+
+    const fs::path sub = m_dir.Path() / "gone";
+    fs::create_directories(sub);
+    const std::string lost = (sub / "events.txt").string();
+    ASSERT_EQ(rf.OpenRF(lost.c_str(), msg, 0, 0), 0);
+    ASSERT_EQ(rf.Flush(1), 0);  // closes the stream opened by OpenRF
+    rf.Format("run 3\n");
+    fs::remove_all(sub);
+    EXPECT_EQ(rf.OpenRF(second.c_str(), msg, 0, 1), -1);
+    EXPECT_NE(std::string(msg).find("events.txt not yet written"), std::string::npos) << static_cast<const char*>(msg);
+    EXPECT_EQ(rf.ReadRF(in.c_str(), msg, 0), -1);
+    EXPECT_EQ(rf.GetCurrOffset(), 6);
+    fs::create_directories(sub);
+    EXPECT_EQ(rf.Close('R'), 0);
+    EXPECT_EQ(Load(lost), "run 3\n");
+    EXPECT_EQ(Load(second), "run 2\n");
+}
+
 // --- Append
 
 TEST_F(RamFileTest, AppendCopiesAWholeFileAndReportsEveryFailure) {
