@@ -59,10 +59,14 @@ public:
 
 private:
     void Run() {
-        std::unique_lock<std::mutex> hold(m_lock);
-        while (!m_stop) {
-            m_wake.wait_for(hold, std::chrono::milliseconds(kFlusherLookMs));
-            if (m_stop) break;
+        for (;;) {
+            {
+                std::unique_lock<std::mutex> hold(m_lock);
+                if (!m_stop) m_wake.wait_for(hold, std::chrono::milliseconds(kFlusherLookMs));
+                if (m_stop) return;
+            }
+            // The writer's lock only without the flusher's own: an opening starts the flusher while
+            // it holds the writer's lock.
             std::lock_guard<std::recursive_mutex> log(g_lock);
             if (g_log.file && g_log.flushRule.Due(KlxTickMs())) Flush(false);
         }
