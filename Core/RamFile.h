@@ -108,6 +108,7 @@ private:
     int64_t m_windowEnd = 0;
     int m_writeCapacity = 0;  // the buffer size while open for writing, else 0
     int m_bufferSize = 0;     // usable bytes of the buffer
+    int64_t m_dirtyEnd = 0;   // every byte of the buffer from here on is zero
     std::mutex m_lock;
     char* m_appendBuf = nullptr;  // m_appendSize + 16 bytes
     int m_appendSize = 0;
