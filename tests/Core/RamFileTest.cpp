@@ -227,6 +227,29 @@ TEST_F(RamFileTest, ReuseWritesTheWaitingBytesToTheirFileFirst) {
     EXPECT_EQ(Load(second), "run 2\n");
 }
 
+// The buffer is reused from opening to opening: past the bytes written since, it reads as zeros,
+// whatever an earlier run, flush or read window left in it.
+TEST_F(RamFileTest, AReusedBufferHoldsZerosPastTheNewBytes) {
+    const std::string out = Path("out.txt"), in = Path("in.txt");
+    Save(in, Pattern(1000000));  // a window as large as the write buffer: the buffer is kept
+    CRamFile rf;
+    CTxt msg;
+    ASSERT_EQ(rf.OpenRF(out.c_str(), msg, 1000000, 0), 0);
+    const std::string block = Pattern(5000);
+    rf.Write(block.data(), 5000);
+    ASSERT_EQ(rf.OpenRF(out.c_str(), msg, 1000000, 1), 0);
+    rf.Write("ab", 2);
+    EXPECT_EQ(std::string(rf.GetRamPtr(), 6000), "ab" + std::string(5998, '\0'));
+    ASSERT_EQ(rf.Flush(1), 0);
+    EXPECT_EQ(std::string(rf.GetRamPtr(), 6000), std::string(6000, '\0'));
+    ASSERT_EQ(rf.ReadRF(in.c_str(), msg, 1000000), 1000000);
+    ASSERT_EQ(rf.OpenRF(out.c_str(), msg, 1000, 1), 0);
+    rf.Write("c", 1);
+    EXPECT_EQ(std::string(rf.GetRamPtr(), 3000), "c" + std::string(2999, '\0'));
+    EXPECT_EQ(rf.Close('R'), 0);
+    EXPECT_EQ(Load(out), block + "abc");
+}
+
 // --- Append
 
 TEST_F(RamFileTest, AppendCopiesAWholeFileAndReportsEveryFailure) {
