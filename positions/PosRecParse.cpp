@@ -104,7 +104,7 @@ private:
 double FieldNumber(std::string_view field) {
     if (field.size() < 64) {
         char text[64];
-        std::memcpy(text, field.data(), field.size());
+        if (!field.empty()) std::memcpy(text, field.data(), field.size());  // a missing field has no bytes
         text[field.size()] = 0;
         return DecimalTextToDouble(text);
     }
