@@ -155,6 +155,7 @@ int DateTxtToInt(const char* text) {
 int TimeTxtToInt(const char* text) {
     if (!strchr(text, ':')) {
         int n = ToInt(text);
+        if (n < 0) return -1;  // no hour is negative
         // The number of digits decides the form, so that leading zeros count: "0015" is 00:15,
         // "000709" 00:07:09.
         const int digits = DigitRun(text);
