@@ -2,6 +2,7 @@
 // the user's short-date order.
 #include <cctype>
 #include <climits>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include "Core/Clock.h"
@@ -154,6 +155,7 @@ int DateTxtToInt(const char* text) {
 int TimeTxtToInt(const char* text) {
     if (!strchr(text, ':')) {
         int n = ToInt(text);
+        if (n < 0) return -1;  // no hour is negative
         // The number of digits decides the form, so that leading zeros count: "0015" is 00:15,
         // "000709" 00:07:09.
         const int digits = DigitRun(text);
@@ -231,9 +233,11 @@ int CKLXDateTime::GetDateAlpha(const char* text, int yearField, int monthField, 
 int CKLXDateTime::GetTimeAlpha(const char* text) {
     if (!strchr(text, ':')) {
         const double v = atof(text);
+        if (v == std::trunc(v)) return TimeTxtToInt(text);
+        // Hours with a fraction: a day has 24 of them.
+        if (!(v > 0 && v < 24)) return -1;
         const int whole = static_cast<int>(v);
-        if (v == whole) return TimeTxtToInt(text);
-        // Hours with a fraction; the small margin keeps 9.1 from becoming 09:05:59.
+        // The small margin keeps 9.1 from becoming 09:05:59.
         const int s = static_cast<int>((v - whole) * 3600 + 1e-6);
         return whole * 10000 + (s / 60) * 100 + s % 60;
     }

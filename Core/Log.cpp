@@ -7,11 +7,19 @@
 #include "Core/ProgramFolder.h"
 #include "Core/StrUtil.h"
 #include <algorithm>
+#include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <cstring>
+#include <mutex>
+#include <thread>
 
 namespace {
 constexpr size_t kStreamBuffer = 64 * 1024;  // lines reach the system at the flushes, not before
+// The longest a line waits in the buffer: a process killed a second after its last lines still
+// leaves them in the file.
+constexpr int64_t kMaxMsToTheSystem = 1000;
+constexpr int kFlusherLookMs = 250;  // how often the flusher looks at the clock
 
 struct LogState {
     bool routeDecided = false;  // the first LogRoute call has taken the opening decision
@@ -21,12 +29,55 @@ struct LogState {
     int showTime = -1;
     bool firstLineAfterOpen = false;
     bool flushOnEach = false;
-    CLogFlushRule flushRule;
+    CLogFlushRule flushRule{kMaxMsToTheSystem};
     int diskCommits = 0;
 };
 
+// The writer's state; recursive, as an opening writes its own first line.
+std::recursive_mutex g_lock;
 LogState g_log;
 LogLineWriter g_writer = nullptr;
+
+void Flush(bool toDisk);
+
+// Hands waiting lines to the system once their second is up, also when no next line comes. The
+// thread starts with the first log opened and ends with the process (its static destructor).
+class CLogFlusher {
+public:
+    ~CLogFlusher() {
+        {
+            std::lock_guard<std::mutex> hold(m_lock);
+            m_stop = true;
+        }
+        m_wake.notify_all();
+        if (m_thread.joinable()) m_thread.join();
+    }
+    void Start() {
+        std::lock_guard<std::mutex> hold(m_lock);
+        if (!m_thread.joinable() && !m_stop) m_thread = std::thread([this] { Run(); });
+    }
+
+private:
+    void Run() {
+        for (;;) {
+            {
+                std::unique_lock<std::mutex> hold(m_lock);
+                if (!m_stop) m_wake.wait_for(hold, std::chrono::milliseconds(kFlusherLookMs));
+                if (m_stop) return;
+            }
+            // The writer's lock only without the flusher's own: an opening starts the flusher while
+            // it holds the writer's lock.
+            std::lock_guard<std::recursive_mutex> log(g_lock);
+            if (g_log.file && g_log.flushRule.Due(KlxTickMs())) Flush(false);
+        }
+    }
+    std::mutex m_lock;
+    std::condition_variable m_wake;
+    bool m_stop = false;
+    std::thread m_thread;
+};
+
+CLogFlusher g_flusher;
 
 bool IsCommand(const char* category, const char* word) {
     return category && StrCmpNoCase(category, word, 1) == 0;
@@ -54,6 +105,7 @@ int OpenLog(const char* path, int level) {
     if (!f) return -2;
     std::setvbuf(f, nullptr, _IOFBF, kStreamBuffer);
     g_log.file = f;
+    g_flusher.Start();
     g_log.path.assign(path, std::min<size_t>(std::strlen(path), 1000));
     g_log.firstLineAfterOpen = true;
     std::string opening = "====== Opening " + g_log.path + " ======";
@@ -75,7 +127,8 @@ void WriteLine(const char* category, char* text, int level) {
         g_log.flushOnEach = IniGetBool("SYS", "LogFileFlushOnEach", 0) != 0;
         g_log.flushRule.Restart(KlxTickMs());
     }
-    if (g_log.flushRule.LineWritten(KlxTickMs(), g_log.flushOnEach)) Flush(false);
+    const bool atOnce = g_log.flushOnEach || CLogFlushRule::IsErrorLine(category, text);
+    if (g_log.flushRule.LineWritten(KlxTickMs(), atOnce)) Flush(false);
 }
 
 // The day's log under the program folder, when [RELEASE] WriteLog allows one.
@@ -121,6 +174,7 @@ std::string LogBuildLine(const char* category, const char* text, int level, bool
 }
 
 int LogWriteFile(const char* category, char* text, int level) {
+    std::lock_guard<std::recursive_mutex> hold(g_lock);
     char none[1] = "";
     if (!text) text = none;
     if (IsCommand(category, "*OPENLOG")) return OpenLog(text, level);
@@ -149,6 +203,7 @@ int LogWriteFile(const char* category, char* text, int level) {
 }
 
 int LogRoute(const char* category, char* text, int level) {
+    std::lock_guard<std::recursive_mutex> hold(g_lock);
     if (!g_log.routeDecided) {
         g_log.routeDecided = true;
         OpenDailyLog();
@@ -177,6 +232,7 @@ int LOGTRACE(const char* category, int level, const char* fmt, ...) {
     va_end(args);
     if (n <= 0) return 0;
     if (g_writer) return g_writer(category, text, level);
+    std::lock_guard<std::recursive_mutex> hold(g_lock);
     int answer = LogRoute(category, text, level);
     if (answer < 0 && !g_log.file) return 0;
     return answer;
@@ -200,11 +256,18 @@ void LOGBOX(const char* title, const char* fmt, ...) {
 
 void LogSetLineWriter(LogLineWriter writer) { g_writer = writer; }
 
-std::string LogOpenPath() { return g_log.path; }
+std::string LogOpenPath() {
+    std::lock_guard<std::recursive_mutex> hold(g_lock);
+    return g_log.path;
+}
 
-int LogDiskCommits() { return g_log.diskCommits; }
+int LogDiskCommits() {
+    std::lock_guard<std::recursive_mutex> hold(g_lock);
+    return g_log.diskCommits;
+}
 
 void LogResetState() {
+    std::lock_guard<std::recursive_mutex> hold(g_lock);
     if (g_log.file) std::fclose(g_log.file);
     g_log = LogState();
 }

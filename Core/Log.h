@@ -15,8 +15,10 @@
 //   "*CLOSE"   flushes and closes the log, later lines are dropped until an "*OPENLOG": 0;
 //   "*COPY"    flushes the log and copies it to "LogCpy.tmp" in the current folder: 0.
 // The lines go to the system after every line when [SYS] LogFileFlushOnEach is YES, otherwise after
-// more than 20 lines or more than 10 seconds since the last flush; "*FLUSH" and "*CLOSE" also commit
-// the file to the disk (Core/LogFlush.h). Date and time come from Core/Clock.h.
+// more than 20 lines or more than a second since the last flush (a thread of the writer sees to it
+// when no next line comes), and at once after a line that tells of an error; "*FLUSH" and "*CLOSE"
+// also commit the file to the disk (Core/LogFlush.h). Date and time come from Core/Clock.h; the
+// writer's state is guarded by one lock.
 #include <cstdarg>
 #include <string>
 

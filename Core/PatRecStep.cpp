@@ -1,4 +1,5 @@
 // One step of a pattern definition: reading its line, its condition and its calculation.
+#include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -156,8 +157,15 @@ int CPatRecStep::AddOperand(const char* word, const char* line, CTxt& error) {
         time.SetTimeHMS(hhmmss);
         value->SetDT(&time);
     } else if (StrStrNoCase(word, "Sec") >= 0 || StrStrNoCase(word, "Min") >= 0) {
-        int seconds = std::atoi(word);
-        if (StrStrNoCase(word, "Sec") < 0) seconds *= 60;
+        // A span whose seconds no int holds is no span (nor its negation, for the bar scope).
+        const long long count = std::strtoll(word, nullptr, 10);
+        const long long perUnit = StrStrNoCase(word, "Sec") < 0 ? 60 : 1;
+        if (count > INT_MAX / perUnit || count < -(INT_MAX / perUnit)) {
+            delete value;
+            error.Format("Invalid Time Value in '%s' in %s", word, line);
+            return kInvalidTime;
+        }
+        const int seconds = static_cast<int>(count * perUnit);
         value->SetIntVal((m_convFlags & kFlagSpanToBars) && m_owner ? m_owner->TranslateScope(-seconds) : seconds);
     } else if (word[0] == '$') {
         CPatRecStep* step = m_owner ? m_owner->FindStepName(word) : nullptr;

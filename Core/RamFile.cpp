@@ -57,6 +57,7 @@ int CRamFile::OpenRF(const char* path, CTxt& msg, int size, int keep) {
     } else if (size < kMinWriteSize) {
         size = kMinWriteSize;
     }
+    if (FlushBeforeReuse(path, msg) < 0) return -1;
     if (m_file) {  // left open by an earlier OpenRF that was never flushed
         fclose(m_file);
         m_file = nullptr;
@@ -85,8 +86,12 @@ int CRamFile::OpenRF(const char* path, CTxt& msg, int size, int keep) {
             return -2;
         }
         m_bufferSize = size;
+        m_dirtyEnd = 0;
     }
-    memset(m_buffer, 0, static_cast<size_t>(m_bufferSize) + 1);
+    // Only what an earlier use wrote needs zeroing: a buffer of 20 MB cleared at every opening cost
+    // a short run more than its records.
+    memset(m_buffer, 0, static_cast<size_t>(m_dirtyEnd));
+    m_dirtyEnd = 0;
     m_file = f;
     m_currOffset = 0;
     m_writeCapacity = m_bufferSize;
@@ -94,6 +99,14 @@ int CRamFile::OpenRF(const char* path, CTxt& msg, int size, int keep) {
     m_windowStart = 0;
     m_windowEnd = 0;
     return 0;
+}
+
+int CRamFile::FlushBeforeReuse(const char* path, CTxt& msg) {
+    if (m_writeCapacity < kMinOpenForWriting || !m_buffer || m_currOffset <= 0) return 0;
+    std::lock_guard<std::mutex> hold(m_lock);
+    if (FlushLocked() == 0) return 0;
+    msg.Format("Cannot open %s (%s not yet written)", path, static_cast<const char*>(m_fileName));
+    return -1;
 }
 
 int CRamFile::Write(const void* data, int length) {
@@ -116,6 +129,7 @@ int CRamFile::WriteLocked(const void* data, int length) {
         const int n = left < room ? left : room;
         memcpy(m_buffer + m_currOffset, src, static_cast<size_t>(n));
         m_currOffset += n;
+        if (m_currOffset > m_dirtyEnd) m_dirtyEnd = m_currOffset;
         src += n;
         left -= n;
     }
@@ -220,13 +234,15 @@ int CRamFile::FlushLocked() {
         // Keep what did not reach the file at the front of the buffer.
         const size_t rest = static_cast<size_t>(waiting) - written;
         memmove(m_buffer, m_buffer + written, rest);
-        memset(m_buffer + rest, 0, static_cast<size_t>(m_writeCapacity) - rest);
+        memset(m_buffer + rest, 0, static_cast<size_t>(m_dirtyEnd) - rest);
+        m_dirtyEnd = static_cast<int64_t>(rest);
         m_currOffset = static_cast<int64_t>(rest);
         LOGTRACE("VNTR", 1, "CRamFile::Flush: write error %s (%d of %d bytes kept)",
                  static_cast<const char*>(m_fileName), static_cast<int>(rest), waiting);
         return kFlushWriteError;
     }
-    memset(m_buffer, 0, static_cast<size_t>(m_writeCapacity));
+    memset(m_buffer, 0, static_cast<size_t>(m_dirtyEnd));
+    m_dirtyEnd = 0;
     m_currOffset = 0;
     if (!ok) {
         LOGTRACE("VNTR", 1, "CRamFile::Flush: cannot commit or close %s",
@@ -249,6 +265,7 @@ void CRamFile::Reset() {
     }
     FreeBuffers();
     m_currOffset = 0;
+    m_dirtyEnd = 0;
     m_writeCapacity = 0;
     m_bufferSize = 0;
     m_bytesRead = 0;
@@ -271,6 +288,7 @@ int CRamFile::IsOpen() const { return m_buffer && (m_writeCapacity > 0 || m_buff
 // --- read mode
 
 int CRamFile::ReadRF(const char* path, CTxt& msg, int windowSize) {
+    if (FlushBeforeReuse(path, msg) < 0) return -1;
     if (windowSize <= 0) windowSize = kDefaultSize;
     const int64_t size = FileSize64(path);
     m_fileSize = size;
@@ -304,6 +322,7 @@ int CRamFile::ReadRF(const char* path, CTxt& msg, int windowSize) {
     m_bufferSize = windowSize;
     const size_t got = fread(m_buffer, 1, static_cast<size_t>(windowSize), f);
     fclose(f);
+    m_dirtyEnd = static_cast<int64_t>(got);
     m_bytesRead = static_cast<int>(got);
     m_windowStart = 0;
     m_windowEnd = static_cast<int64_t>(got) - 1;
@@ -336,6 +355,7 @@ int CRamFile::Read(void* dest, int length, int64_t offset) {
     memset(m_buffer, 0, static_cast<size_t>(m_bufferSize) + 1);
     const size_t got = fread(m_buffer, 1, static_cast<size_t>(m_bufferSize), f);
     fclose(f);
+    m_dirtyEnd = static_cast<int64_t>(got);
     m_bytesRead = static_cast<int>(got);
     m_windowStart = offset;
     m_windowEnd = offset + static_cast<int64_t>(got) - 1;

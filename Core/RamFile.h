@@ -6,7 +6,8 @@
 // or on Flush and Close; between flushes the file is closed. Read mode loads a window of the file at a
 // 64-bit offset and serves reads from memory. One lock guards the buffer in both modes, so one object
 // can be fed from several threads: Write, Format, FormatV, Append, SetAppendSize, Flush(1), Close and
-// Read take it. OpenRF, ReadRF, Reset and the accessors take no lock: the owning thread calls them
+// Read take it (OpenRF and ReadRF only to flush the bytes waiting for an earlier file). OpenRF,
+// ReadRF, Reset and the accessors otherwise take no lock: the owning thread calls them
 // before and after the shared use.
 #include <cstdarg>
 #include <cstdint>
@@ -41,8 +42,10 @@ public:
 
     // --- write mode
     // Opens path for appending with a buffer of size bytes (below 1: 20000000; 1 .. 999999: 1000000).
-    // keep 0 deletes the old file first (also a read-only one); keep 1 appends to it.
-    // 0; -1 "Cannot open %s (%s)"; -2 "OpenRF: Out of memory (%s)" (the message replaces msg's text).
+    // keep 0 deletes the old file first (also a read-only one); keep 1 appends to it. Bytes still
+    // waiting for a file opened earlier reach that file first; when they cannot, nothing is opened.
+    // 0; -1 "Cannot open %s (%s)" or "Cannot open %s (<earlier file> not yet written)";
+    // -2 "OpenRF: Out of memory (%s)" (the message replaces msg's text).
     int OpenRF(const char* path, CTxt& msg, int size, int keep);
     // Copies length bytes into the buffer, flushing first when they would not fit.
     // The length; kNotOpenForWriting; kBufferFull (the bytes that did not fit are not taken).
@@ -68,7 +71,8 @@ public:
 
     // --- read mode
     // Loads the first window of path (windowSize 0 or below: 20000000; never above the file size).
-    // The window replaces any write buffer (its waiting bytes are dropped) and ends write mode.
+    // The window replaces any write buffer and ends write mode; waiting bytes reach their file first
+    // (as in OpenRF, which also gives the message when they cannot).
     // The window size; -1 "File empty or missing %s (Size=<size>)" or "Cannot open %s (%s)";
     // -2 "OpenRF: Out of memory (%s)".
     int ReadRF(const char* path, CTxt& msg, int windowSize);
@@ -85,6 +89,9 @@ public:
     void SetFilename(const char* path) { m_fileName = path; }  // nothing is opened
 
 private:
+    // Flushes the bytes waiting in write mode before the object takes another file: 0, or -1 with
+    // msg when they could not be written (they stay).
+    int FlushBeforeReuse(const char* path, CTxt& msg);
     int WriteLocked(const void* data, int length);
     int FlushLocked();
     int SetAppendSizeLocked(int size);
@@ -101,6 +108,7 @@ private:
     int64_t m_windowEnd = 0;
     int m_writeCapacity = 0;  // the buffer size while open for writing, else 0
     int m_bufferSize = 0;     // usable bytes of the buffer
+    int64_t m_dirtyEnd = 0;   // every byte of the buffer from here on is zero
     std::mutex m_lock;
     char* m_appendBuf = nullptr;  // m_appendSize + 16 bytes
     int m_appendSize = 0;

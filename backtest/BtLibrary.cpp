@@ -1,5 +1,6 @@
 #include "backtest/BtLibrary.h"
 
+#include "Core/CalcPack.h"
 #include "backtest/BTDLLMgr.h"
 #include "backtest/BarExportState.h"
 #include "backtest/BtPaths.h"
@@ -18,6 +19,9 @@ std::mutex g_mgrMaking;  // a platform that calls before the load finished: one 
 
 void BtLibraryLoad() {
     KlxSetLibraryVariant(true);
+    // The library's calculation stacks keep their results on Release; the 64-bit build sums and
+    // smooths in single precision, as the platforms' results were made with.
+    CalcPack::SetVariant(sizeof(void*) == 8 ? CalcPack::kLibrarySingle : CalcPack::kLibrary);
     LogWriteDailySetup(BtVntrRoot('C').c_str(), "KLX_BT");
     LogSetLineWriter(LogWriteDaily);
     BtSetPlatformTag('T');

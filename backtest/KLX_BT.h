@@ -91,7 +91,8 @@ int KLX_EXPORT_CC KLX_ExportIntraDay(void* unused, const char* symbol, int date,
                                      int interval, int divisor, int* open, int* high, int* low, int* close,
                                      int volume, int lastBar);
 // Rewrites the four prices as per-cent of ref (in units of 1/divisor). 0; -2 a date below 900000;
-// -3 a divisor of 0 or less or a ref of 0 (prices unchanged); -1 unreadable prices.
+// -3 a divisor of 0 or less or a ref of 0 (prices unchanged); -1 unreadable prices; -4 a new price
+// beyond the int range (prices unchanged).
 int KLX_EXPORT_CC KLX_NormPrc(float ref, int date, int time, int divisor, int* open, int* high, int* low,
                               int* close);
 // Appends the bar's range to C:/Database/ZV/V_<symbol>.csv: the range in per-cent x 100; -1 for a

@@ -1,5 +1,6 @@
 #include "backtest/LibraryMembers.h"
 
+#include <climits>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -25,11 +26,28 @@ int CompareNoCase(const char* a, const char* b) {
     }
 }
 
-int RoundScaled(float x, int scale) {
+namespace {
+// The scaled value before it is cut to an int.
+float ScaledSteps(float x, int scale) {
     const float s = static_cast<float>(scale);
     const float b = 5.1f / (10.0f * s);
-    const float v = x > 0 ? s * (x + b) : s * (x - b);
+    return x > 0 ? s * (x + b) : s * (x - b);
+}
+// 2^31 as a float: every float from -2^31 up to below 2^31 cuts to an int.
+constexpr float kIntLimit = 2147483648.0f;
+}  // namespace
+
+int RoundScaled(float x, int scale) {
+    const float v = ScaledSteps(x, scale);
+    if (v != v) return 0;
+    if (v >= kIntLimit) return INT_MAX;
+    if (v < -kIntLimit) return INT_MIN;
     return static_cast<int>(v);
+}
+
+bool RoundScaledFits(float x, int scale) {
+    const float v = ScaledSteps(x, scale);
+    return v >= -kIntLimit && v < kIntLimit;
 }
 
 int IsDirectory(const char* path) {

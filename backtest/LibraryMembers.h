@@ -8,7 +8,11 @@ int CompareNoCase(const char* a, const char* b);
 // Rounding of x to whole 1/scale steps: with b = 5.1 / (10 x scale), the integer part of
 // scale x (x + b) for x above 0, else of scale x (x - b), all in 32-bit floats. At scale 1 this
 // adds 0.51 before truncating (7.49 gives 8, 7.48 gives 7, -7.49 gives -8); at 100, whole cents.
+// A value whose steps lie beyond the int range gives INT_MAX or INT_MIN (NaN gives 0): callers
+// that take values from outside refuse them first with RoundScaledFits.
 int RoundScaled(float x, int scale);
+// true when RoundScaled(x, scale) is the rounded value itself (finite and within the int range).
+bool RoundScaledFits(float x, int scale);
 
 // 1 an existing folder, 0 anything else that exists, -1 a null or empty path, -2 no such path.
 int IsDirectory(const char* path);

@@ -216,6 +216,13 @@ int CPosExitMgr::ReadList(CPEMDef* def, int list, const char* text, const char* 
             return -2;
         }
     }
+    // Levels are counted in whole ticks: a value no int holds would put a stop anywhere.
+    for (int i = 0; i < def->GetListSize(list); ++i) {
+        if (!RoundScaledFits(def->GetListValue(list, i), 1)) {
+            error.Format("Line#%02d:\r\nValue out of Range in:%s\r\n(%s)", lineNo, line, path);
+            return -2;
+        }
+    }
     return 0;
 }
 

@@ -43,6 +43,8 @@ extern "C" int KLX_EXPORT_CC KLX_NormPrc(float ref, int date, int time, int divi
     for (int i = 0; i < 4; ++i) {
         value[i] = static_cast<float>(prices[i]) / static_cast<float>(divisor);
         percent[i] = value[i] / ref * 100;
+        // A per-cent price beyond the int range has no integer form: the prices stay as they are.
+        if (!RoundScaledFits(static_cast<float>(divisor) * percent[i], 1)) return -4;
         result[i] = RoundScaled(static_cast<float>(divisor) * percent[i], 1);
     }
     uint32_t fault = 0;

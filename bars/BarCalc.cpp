@@ -1,5 +1,7 @@
 #include "bars/BarCalc.h"
 
+#include <cmath>
+
 #include "Core/KLXDateTime.h"
 #include "Core/KlxDefs.h"
 #include "Core/LogDateWindow.h"
@@ -88,8 +90,15 @@ int CBarCalcVal::CopyTo(CBCMBar* bar, const CBarCalc* track) const {
 }
 
 void CBarCalcVal::Clear() {
-    source = 0;
+    key = CBarCalcKey();
     std::memset(outputs, 0, sizeof outputs);
+}
+
+bool CBarCalcKey::operator==(const CBarCalcKey& o) const {
+    for (int i = 0; i < kSlots; ++i)
+        if (slots[i] != o.slots[i]) return false;
+    return source == o.source && open == o.open && high == o.high && low == o.low && close == o.close &&
+           time == o.time;
 }
 
 // --- the object
@@ -223,10 +232,51 @@ CBarCalc* CBarCalc::CloneToScratch(CBCMBar* bar, float source, int writeFlag) {
     return m_scratch.get();
 }
 
+namespace {
+// A slot number from a parameter, as the types take it; a parameter no int holds names no slot.
+int SlotOf(float prm) {
+    const float whole = std::trunc(prm);
+    return whole > -2147483648.0f && whole < 2147483648.0f ? static_cast<int>(whole) : -1;
+}
+}  // namespace
+
+CBarCalcKey CBarCalc::ReadKey(const CBCMBar* bar) const {
+    CBarCalcKey key;
+    key.source = m_source;
+    if (!bar) return key;
+    key.open = bar->bar.open;
+    key.high = bar->bar.high;
+    key.low = bar->bar.low;
+    key.close = bar->bar.close;
+    // Tick bars take each tick's time: only the types that read it look at it.
+    if (m_type == kCalcShowTime || m_type == kCalcPOCK) key.time = bar->bar.dt.GetDT();
+    int slots[CBarCalcKey::kSlots] = {-1, -1, -1, -1};
+    switch (m_type) {
+        case kCalcMMBox:
+        case kCalcDblMMBox:
+        case kCalcDblMMExp:
+            for (int i = 0; i < CBarCalcKey::kSlots; ++i) slots[i] = SlotOf(m_prm[3 + i]);
+            break;
+        case kCalcAngleExp:
+            slots[0] = SlotOf(m_prm[2]);
+            slots[1] = SlotOf(m_prm[3]);
+            break;
+        case kCalcOutCnt:
+            slots[0] = SlotOf(m_prm[3]);
+            slots[1] = m_prm[6] > 0 ? SlotOf(m_prm[6]) - 1 : -1;
+            break;
+        default:
+            break;
+    }
+    for (int i = 0; i < CBarCalcKey::kSlots; ++i) key.slots[i] = slots[i] >= 0 ? bar->GetValue(slots[i]) : 0;
+    return key;
+}
+
 CBarCalcVal* CBarCalc::FindVal(const CBCMBar* bar) {
     m_source = GetSource(bar, kSourceOwn);
+    m_key = ReadKey(bar);
     for (int i = m_valCount - 1; i >= 0; --i)
-        if (m_vals[static_cast<size_t>(i)]->source == m_source) return m_vals[static_cast<size_t>(i)].get();
+        if (m_vals[static_cast<size_t>(i)]->key == m_key) return m_vals[static_cast<size_t>(i)].get();
     return nullptr;
 }
 
@@ -235,7 +285,7 @@ int CBarCalc::AddVal(const CBarCalc* computed, const CKLXDateTime* time) {
     if (static_cast<size_t>(m_valCount) == m_vals.size()) m_vals.push_back(std::make_unique<CBarCalcVal>());
     CBarCalcVal* rec = m_vals[static_cast<size_t>(m_valCount)].get();
     rec->Clear();
-    rec->source = computed->m_source;
+    rec->key = m_key;
     for (int i = 0; i < m_outputCount && i < kOutputs; ++i) rec->SetAt(i, computed->m_out[i]);
     const int index = m_valCount++;
 
@@ -244,7 +294,7 @@ int CBarCalc::AddVal(const CBarCalc* computed, const CKLXDateTime* time) {
         CTxt name, line, v;
         GetName(&name);
         line.Format("[%2d]%-8.8s%-10.10s Src=%.*f Val=", m_firstSlot, static_cast<const char*>(name),
-                    static_cast<const char*>(m_suffix), 4, static_cast<double>(rec->source));
+                    static_cast<const char*>(m_suffix), 4, static_cast<double>(rec->key.source));
         for (int i = 0; i < m_outputCount && i < kOutputs; ++i) {
             v.Format(i ? ",%.*f" : "%.*f", 4, static_cast<double>(rec->outputs[i]));
             line += v;

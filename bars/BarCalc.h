@@ -109,7 +109,19 @@ enum BarSourceKind : int {
     kSourceOpenClose = 10,
 };
 
-// Remembered outputs of one source value within the bar in progress.
+// What a track reads of the bar in progress: the key its remembered outputs are found by, so that
+// a price that repeats within the bar with another high, low, time or input slot is computed anew.
+struct CBarCalcKey {
+    static constexpr int kSlots = 4;
+    float source = 0;
+    float open = 0, high = 0, low = 0, close = 0;
+    int64_t time = 0;          // the bar's YYYYMMDDHHMMSS for the types that read it, else 0
+    float slots[kSlots] = {};  // the bar's value slots the type reads (range and count types)
+    bool operator==(const CBarCalcKey& other) const;
+};
+
+// Remembered outputs of one key (source value and the bar's other inputs) within the bar in
+// progress.
 class CBarCalcVal {
 public:
     static constexpr int kOutputs = 30;
@@ -120,7 +132,7 @@ public:
     int CopyTo(CBCMBar* bar, const CBarCalc* track) const;
     void Clear();
 
-    float source = 0;
+    CBarCalcKey key;
     float outputs[kOutputs] = {};
 };
 
@@ -159,10 +171,14 @@ public:
     // negative codes per type. source (may be null) replaces the bar's source value; other is a
     // bar of another series (type 25).
     int CalcBar(CBCMBar* bar, const float* source, CBCMBar* other);
-    // Sets the source value from the bar and returns the newest record of that source, or null.
+    // Sets the source value from the bar, reads the bar's key and returns the newest record of that
+    // key, or null.
     CBarCalcVal* FindVal(const CBCMBar* bar);
-    // Records the computed object's source value and outputs; returns the record's index.
+    // Records the key read by the last FindVal with the computed object's outputs; returns the
+    // record's index.
     int AddVal(const CBarCalc* computed, const CKLXDateTime* time);
+    // Every input of the bar that this track's type reads, with the source value m_source.
+    CBarCalcKey ReadKey(const CBCMBar* bar) const;
     int GetCells(const CBCMBar* bar, CTxt* out) const;  // the dump cells; returns the output count
     static int GetCalcTypeName(uint32_t type, CTxt* out);
 
@@ -223,6 +239,7 @@ private:
 
     std::vector<std::unique_ptr<CBarCalcVal>> m_vals;  // the first m_valCount are in use
     int m_valCount = 0;
+    CBarCalcKey m_key;  // read by the last FindVal
     std::unique_ptr<CBarCalc> m_scratch;   // the clone of the tick path
     std::unique_ptr<CalcPack> m_packCopy;  // type 25's look at its other band without changing it
 };

@@ -22,6 +22,7 @@
 #include "Core/ProgramFolder.h"
 #include "Core/SysValues.h"
 #include "backtest/BTDLLMgr.h"
+#include "backtest/BtFreeNames.h"
 #include "backtest/BtLaunch.h"
 #include "backtest/BtLibrary.h"
 #include "backtest/BtPaths.h"
@@ -57,6 +58,9 @@ struct Folder {
         SetGlobalAppValue("AUTOSTART", "1", "VNTRMgr");
         BtSetLaunchHookForTests(NoLaunch);
         BtSetSeqWaitMs(0);
+        // A run stamp taken already waits for the next second: the fixed clock moves on instead of
+        // the fuzzer sleeping through seconds of every input.
+        BtSetSleepForTests([](int ms) { KlxAdvanceFixedClock(ms); });
         KlxClockTime t;
         t.year = 2024, t.month = 1, t.day = 2, t.hour = 10, t.minute = 30;
         KlxSetFixedClock(t);

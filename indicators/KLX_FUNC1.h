@@ -52,7 +52,10 @@ int KLX_FN_CC KLX_BSPCalc(intptr_t handle, float upTicks, float downTicks, int s
 
 // The adaptive weighted average of value for the study of the key (symbol ignoring case, len,
 // wgtScope, respFac, barType, interval). A negative date, or the bar number of the last call,
-// computes the bar again. EMPTY_VALUE (1e9) on failure; value itself without a symbol.
+// computes the bar again. A respFac of 100 or more adds the bar respFac / 100 times with the
+// factor respFac % 100, at most 99 times: a respFac above kMaxRareAvgRespFac is refused.
+// EMPTY_VALUE (1e9) on failure; value itself without a symbol.
+constexpr int kMaxRareAvgRespFac = 9999;
 float KLX_FN_CC KLX_RareAvg(const char* symbol, int len, int wgtScope, float value, int date, int time,
                             int respFac, int trace, int barType, int interval, int barNumber);
 

@@ -234,6 +234,13 @@ float KLX_FN_CC KLX_RareAvg(const char* symbol, int len, int wgtScope, float val
         wgtScope = len > 12 ? len / 3 : len / 2;
         if (wgtScope < 2) wgtScope = 2;
     }
+    // A factor of 100 or more repeats the bar factor / 100 times: the caller would set the cost
+    // of the call without a bound.
+    if (respFac > kMaxRareAvgRespFac) {
+        LOGTRACE("RareAvg", 1, "RareAvg: Response factor %d above %d (Sym=%.1000s)", respFac, kMaxRareAvgRespFac,
+                 sym.c_str());
+        return EMPTY_VALUE;
+    }
     CRareAvgList& list = FnObjects().rareAvg;
     std::lock_guard<std::mutex> hold(list.Lock());
     try {

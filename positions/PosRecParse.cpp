@@ -135,12 +135,13 @@ bool ReadDateTime(std::string_view date, std::string_view time, bool joined, CKL
         return result >= 0 && dt.IsValid() == 1;
     // Any other form goes through the full reader, which sees at most its first 1000 characters.
     char text[kDateTimeChars + 2];
+    // An empty field may have no bytes at all (a null pointer): nothing is copied from it.
     size_t n = date.size() < kDateTimeChars ? date.size() : kDateTimeChars;
-    std::memcpy(text, date.data(), n);
+    if (n > 0) std::memcpy(text, date.data(), n);
     if (!joined && n < kDateTimeChars) {
         text[n++] = ' ';
         const size_t rest = time.size() < kDateTimeChars - n ? time.size() : kDateTimeChars - n;
-        std::memcpy(text + n, time.data(), rest);
+        if (rest > 0) std::memcpy(text + n, time.data(), rest);
         n += rest;
     }
     text[n] = 0;

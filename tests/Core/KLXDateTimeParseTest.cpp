@@ -240,7 +240,10 @@ TEST_F(DateTimeParse, TimesWithFractionsAndFieldCodes) {
         const char* text;
         int expected;
     } cases[] = {{"9.75", 94500}, {"9", 90000},    {"9.1", 90600}, {"9:30", 93000},      {"9:61", -2},
-                 {"24:00", -1},   {"9:30:60", -3}, {"0015", 1500}, {"12:30 PM", 123000}, {"0.5", 3000}};
+                 {"24:00", -1},   {"9:30:60", -3}, {"0015", 1500}, {"12:30 PM", 123000}, {"0.5", 3000},
+                 // Hours with a fraction lie within a day.
+                 {"23.5", 233000}, {"24.5", -1},   {"-1.5", -1},   {"300000.5", -1},
+                 {"-5", -1},       {"-6999999999", -1}};
     for (const Case& c : cases) EXPECT_EQ(c.expected, CKLXDateTime::GetTimeAlpha(c.text)) << c.text;
 
     EXPECT_EQ(20240315, CKLXDateTime::GetDateMDY(24, 3, 15));

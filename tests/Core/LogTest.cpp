@@ -3,8 +3,10 @@
 #include "Core/Log.h"
 #include "ClockAt.h"
 #include "SettingsTestSupport.h"
+#include <chrono>
 #include <filesystem>
 #include <string>
+#include <thread>
 
 namespace {
 class Log : public ProgramInTempFolder {
@@ -16,6 +18,15 @@ protected:
     }
     // The log as it is on disk (what a crash would leave).
     std::string OnDisk() { return ReadWholeFile(logPath); }
+    // Whether text reaches the disk: the writer's thread looks a few times a second, and the wait
+    // ends as soon as it has flushed.
+    bool OnDiskSoon(const std::string& text) {
+        for (int i = 0; i < 400; ++i) {
+            if (OnDisk().find(text) != std::string::npos) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(25));
+        }
+        return false;
+    }
     std::string Opening() {
         return "ACTION-INIT     |261215|14:03:07.123 |====== Opening " + logPath + " ======\r\n";
     }
@@ -90,7 +101,7 @@ TEST_F(Log, AppendingKeepsTheDaysEarlierLines) {
     EXPECT_EQ(OnDisk(), "earlier\r\n" + Opening());
 }
 
-TEST_F(Log, FlushAfterMoreThan20LinesOrMoreThan10Seconds) {
+TEST_F(Log, FlushAfterMoreThan20LinesOrMoreThanASecond) {
     LOGTRACE("*FLUSH", 0, "open");
     size_t opened = OnDisk().size();
     for (int i = 1; i <= 20; ++i) LOGTRACE("Quick", 0, "line %02d", i);
@@ -101,12 +112,42 @@ TEST_F(Log, FlushAfterMoreThan20LinesOrMoreThan10Seconds) {
     EXPECT_NE(OnDisk().find("line 21"), std::string::npos);
 
     LOGTRACE("Slow", 0, "at 0 s");
-    KlxAdvanceFixedClock(10000);
-    LOGTRACE("Slow", 0, "at 10 s");
+    KlxAdvanceFixedClock(999);
+    LOGTRACE("Slow", 0, "at 0.999 s");
     EXPECT_EQ(OnDisk().size(), after21);
-    KlxAdvanceFixedClock(1);
-    LOGTRACE("Slow", 0, "after 10 s");
-    EXPECT_NE(OnDisk().find("after 10 s"), std::string::npos);
+    KlxAdvanceFixedClock(2);
+    LOGTRACE("Slow", 0, "after 1 s");  // its flush, or the writer's thread just before it
+    EXPECT_TRUE(OnDiskSoon("at 0.999 s"));
+}
+
+// The last lines before a crash or a kill: no next line comes to flush them.
+TEST_F(Log, WaitingLinesReachTheFileWithinASecondWithoutANextLine) {
+    LOGTRACE("*FLUSH", 0, "open");
+    LOGTRACE("Load", 0, "Done Loading 1000000 Positions");
+    EXPECT_EQ(OnDisk().find("Done Loading"), std::string::npos);
+    KlxAdvanceFixedClock(1000);
+    EXPECT_TRUE(OnDiskSoon("Done Loading 1000000 Positions\r\n"));
+}
+
+TEST_F(Log, ErrorLinesReachTheFileAtOnce) {
+    LOGTRACE("*FLUSH", 0, "open");
+    struct Case {
+        const char* category;
+        const char* text;
+        bool atOnce;
+    } cases[] = {
+        {"Load", "1000 of 5000 positions", false},
+        {"SaveXML", "Cannot open a.xml", true},
+        {"KLX_BT", "CRASH ERROR1 Stage=3", true},
+        {"Window", "Exception in message 0x0111", true},
+        {"AutoPilot", "start failed (2)", true},
+        {"MessageBox", "SaveXML: a.xml", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        LOGTRACE(c.category, 0, "%s", c.text);
+        EXPECT_EQ(OnDisk().find(std::string(c.text) + "\r\n") != std::string::npos, c.atOnce);
+    }
 }
 
 TEST_F(Log, BulkLinesGoToTheSystemAndOnlyFlushAndCloseCommitToTheDisk) {

@@ -195,6 +195,61 @@ TEST_F(RamFileTest, AFailedFlushKeepsTheBytesForTheNextOne) {
     EXPECT_EQ(Load(path), "line 2\nline 3\n");
 }
 
+// An object reused for another file (OpenRF or ReadRF over one still open for writing): the bytes
+// written so far reach their own file first; when they cannot, the reuse is refused and they stay.
+TEST_F(RamFileTest, ReuseWritesTheWaitingBytesToTheirFileFirst) {
+    const std::string first = Path("first.txt"), second = Path("second.txt"), in = Path("in.txt");
+    Save(in, "0123456789");
+    CRamFile rf;
+    CTxt msg;
+    ASSERT_EQ(rf.OpenRF(first.c_str(), msg, 0, 0), 0);
+    rf.Format("run 1\n");
+    ASSERT_EQ(rf.OpenRF(second.c_str(), msg, 0, 0), 0);
+    EXPECT_EQ(Load(first), "run 1\n");
+    rf.Format("run 2\n");
+    ASSERT_EQ(rf.ReadRF(in.c_str(), msg, 0), 10);
+    EXPECT_EQ(Load(second), "run 2\n");
+
+    const fs::path sub = m_dir.Path() / "gone";
+    fs::create_directories(sub);
+    const std::string lost = (sub / "events.txt").string();
+    ASSERT_EQ(rf.OpenRF(lost.c_str(), msg, 0, 0), 0);
+    ASSERT_EQ(rf.Flush(1), 0);  // closes the stream opened by OpenRF
+    rf.Format("run 3\n");
+    fs::remove_all(sub);
+    EXPECT_EQ(rf.OpenRF(second.c_str(), msg, 0, 1), -1);
+    EXPECT_NE(std::string(msg).find("events.txt not yet written"), std::string::npos) << static_cast<const char*>(msg);
+    EXPECT_EQ(rf.ReadRF(in.c_str(), msg, 0), -1);
+    EXPECT_EQ(rf.GetCurrOffset(), 6);
+    fs::create_directories(sub);
+    EXPECT_EQ(rf.Close('R'), 0);
+    EXPECT_EQ(Load(lost), "run 3\n");
+    EXPECT_EQ(Load(second), "run 2\n");
+}
+
+// The buffer is reused from opening to opening: past the bytes written since, it reads as zeros,
+// whatever an earlier run, flush or read window left in it.
+TEST_F(RamFileTest, AReusedBufferHoldsZerosPastTheNewBytes) {
+    const std::string out = Path("out.txt"), in = Path("in.txt");
+    Save(in, Pattern(1000000));  // a window as large as the write buffer: the buffer is kept
+    CRamFile rf;
+    CTxt msg;
+    ASSERT_EQ(rf.OpenRF(out.c_str(), msg, 1000000, 0), 0);
+    const std::string block = Pattern(5000);
+    rf.Write(block.data(), 5000);
+    ASSERT_EQ(rf.OpenRF(out.c_str(), msg, 1000000, 1), 0);
+    rf.Write("ab", 2);
+    EXPECT_EQ(std::string(rf.GetRamPtr(), 6000), "ab" + std::string(5998, '\0'));
+    ASSERT_EQ(rf.Flush(1), 0);
+    EXPECT_EQ(std::string(rf.GetRamPtr(), 6000), std::string(6000, '\0'));
+    ASSERT_EQ(rf.ReadRF(in.c_str(), msg, 1000000), 1000000);
+    ASSERT_EQ(rf.OpenRF(out.c_str(), msg, 1000, 1), 0);
+    rf.Write("c", 1);
+    EXPECT_EQ(std::string(rf.GetRamPtr(), 3000), "c" + std::string(2999, '\0'));
+    EXPECT_EQ(rf.Close('R'), 0);
+    EXPECT_EQ(Load(out), block + "abc");
+}
+
 // --- Append
 
 TEST_F(RamFileTest, AppendCopiesAWholeFileAndReportsEveryFailure) {

@@ -194,6 +194,17 @@ TEST_F(BarExports, NormPrc) {
     EXPECT_EQ(p, 100);
 }
 
+TEST_F(BarExports, NormPrcRefusesPricesBeyondTheIntRange) {
+    // Per-cent of a tiny reference: far beyond what an int holds, in both directions.
+    for (int price : {2000000000, -2000000000, 30000}) {
+        SCOPED_TRACE(price);
+        int o = 100, h = 100, l = 100, c = price;
+        EXPECT_EQ(KLX_NormPrc(0.0001f, 1240102, 930, 1, &o, &h, &l, &c), -4);
+        EXPECT_EQ(o, 100);
+        EXPECT_EQ(c, price);
+    }
+}
+
 TEST_F(BarExports, BarVolatilityAppendsTheRange) {
     int h = 101, l = 99;
     EXPECT_EQ(KLX_BarVolatility(nullptr, "ES", 1240102, 1005, 1, 5, 1, nullptr, &h, &l, nullptr), 200);
@@ -227,6 +238,30 @@ TEST_F(BarExports, VolDayFacCountsTheDaysVolume) {
     EXPECT_EQ(KLX_VolDayFac(3, "ES", 1240104, 935, 0, 5, 1, &p, &p, &p, &p, 15), 25.0f);
     EXPECT_EQ(KLX_VolDayFac(2, "ES", 1240104, 940, 0, 5, 1, &p, &p, &p, &p, 5), 2000.0f);
     EXPECT_FLOAT_EQ(KLX_VolDayFac(1, "ES", 1240104, 945, 0, 5, 1, &p, &p, &p, &p, 10), 40.0f * 100 / 2000);
+}
+
+TEST_F(BarExports, VolDayFacAveragesAsTheLibraryDoes) {
+    // 60 days of volumes near two million with fractions: the 50-day sum in single precision (the
+    // 64-bit library) lands on another float than the desktop program's double sum.
+    CBarMgr daily;
+    daily.SetSymbol("ES");
+    daily.SetBarTypeValue(2);
+    daily.SetInterval(1);
+    daily.SetDataFolderPath((database + "/Thornel/Data").c_str());
+    for (int d = 0; d < 60; ++d) {
+        const uint32_t date = d < 31 ? 20240101 + d : 20240201 + (d - 31);
+        CKLXDateTime dt;
+        dt.SetDT(date, 160000);
+        const float volume = 2025000.0f + 17.375f * static_cast<float>(d) + 0.625f * static_cast<float>(d % 7);
+        daily.AddBar(&dt, 1, 1, 1, 1, volume, d + 1, 0, 0);
+    }
+    fs::create_directories(database + "/Thornel/Data");
+    CTxt msg;
+    ASSERT_EQ(daily.SaveBars(msg, 0), 60) << static_cast<const char*>(msg);
+    int p = 100;
+    KLX_VolDayFac(2, "ES", 1240228, 1500, 0, 5, 1, &p, &p, &p, &p, 10);
+    const float average = KLX_VolDayFac(2, "ES", 1240229, 930, 0, 5, 1, &p, &p, &p, &p, 10);
+    EXPECT_EQ(average, sizeof(void*) == 8 ? 2025601.5f : 2025601.25f);
 }
 
 #if !(defined(_WIN32) && defined(__i386__))  // a 64-bit entry only

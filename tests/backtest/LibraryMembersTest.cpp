@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <cmath>
 #include <filesystem>
 #include <string>
 
@@ -17,6 +19,21 @@ TEST(LibraryMembers, RoundScaled) {
     } cases[] = {{7.49f, 1, 8}, {7.48f, 1, 7}, {-7.49f, 1, -8},      {0.49f, 1, 1},
                  {-0.3f, 1, 0}, {0.0f, 1, 0},  {12.345f, 100, 1235}, {-2.004f, 100, -200}};
     for (const Case& c : cases) EXPECT_EQ(RoundScaled(c.x, c.scale), c.result) << c.x << " x " << c.scale;
+}
+
+TEST(LibraryMembers, RoundScaledBeyondTheIntRange) {
+    struct Case {
+        float x;
+        int scale, result;
+        bool fits;
+    } cases[] = {{2147483520.0f, 1, 2147483520, true},  {-2147483648.0f, 1, INT_MIN, true},
+                 {2147483648.0f, 1, INT_MAX, false},    {-2147483904.0f, 1, INT_MIN, false},
+                 {INFINITY, 1, INT_MAX, false},         {-INFINITY, 1, INT_MIN, false},
+                 {3e7f, 100, INT_MAX, false},           {NAN, 1, 0, false}};
+    for (const Case& c : cases) {
+        EXPECT_EQ(RoundScaled(c.x, c.scale), c.result) << c.x << " x " << c.scale;
+        EXPECT_EQ(RoundScaledFits(c.x, c.scale), c.fits) << c.x << " x " << c.scale;
+    }
 }
 
 TEST(LibraryMembers, CompareNoCase) {

@@ -137,6 +137,10 @@ TEST_F(PemFile, BadLinesFailWithTheirMessage) {
         {"Target: 1>1000000000/1\r\n", -2, "Line#01:\r\nToo many Values (more than 100000) in:"},
         {"Target: 16777216>16777300/0.5\r\n", -2, "Too many Values"},
         {"Target: 1>1e30/1\r\n", -2, "Too many Values"},
+        // Tick counts no int holds (1e39 is beyond the float range too).
+        {"Stop: 1e39\r\n", -2, "Line#01:\r\nValue out of Range in:Stop: 1e39\r\n("},
+        {"Trail: 8|-3e9\r\n", -2, "Value out of Range"},
+        {"Target: 3e9\r\n", -2, "Value out of Range"},
         // Combinations beyond the 32-bit count.
         {"Stop: 1>60000|1>60000\r\nTarget: 1>60000\r\n", -2, "Too many Exit Combinations"},
     };

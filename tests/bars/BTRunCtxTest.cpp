@@ -263,6 +263,29 @@ TEST_F(RunCtxTest, RefusalsLeaveNoFiles) {
     EXPECT_EQ(ctx.WriteEvent("x", 1), CRamFile::kNotOpenForWriting);
 }
 
+// One context for two runs: the first run's events are in its file when the second run opens its own.
+TEST_F(RunCtxTest, ReusedContextKeepsTheFirstRun) {
+    CBTRunCtx ctx;
+    CTxt msg;
+    ctx.StartRun(&m_mgr);
+    ctx.m_strategy = "ITMEntry";
+    ASSERT_EQ(ctx.WriteWFODef(msg, 0), 0) << static_cast<const char*>(msg);
+    const std::string firstEvents(ctx.m_eventPath);
+    ctx.m_entryRec.dt = DT(20190103);
+    ctx.m_entryRec.kind = 1.0f;
+    const int record = ctx.PutEvent(ctx.m_entryRec, 2);
+    ASSERT_GT(record, 0);
+    EXPECT_EQ(ctx.PutEvent(ctx.m_entryRec, 3), record);
+    ctx.Reset();
+
+    KlxAdvanceFixedClock(1000);
+    ctx.StartRun(&m_mgr);
+    ctx.m_strategy = "ITMEntry";
+    ASSERT_EQ(ctx.WriteWFODef(msg, 0), 0) << static_cast<const char*>(msg);
+    EXPECT_NE(firstEvents, std::string(ctx.m_eventPath));
+    EXPECT_EQ(ReadBytes(firstEvents).size(), 2u * static_cast<size_t>(record));
+}
+
 TEST_F(RunCtxTest, ResetReleasesTheRun) {
     CBGM pool;
     CBCM* pooled = new CBCM;

@@ -283,6 +283,33 @@ TEST(BarBuilder, WithoutTheCacheEveryTickIsComputed) {
     EXPECT_EQ(10, mgr.m_builder.m_bar.GetValue(0));
 }
 
+// A price that comes again within the bar, with a new high, a new time or a new value in a slot the
+// type reads: the remembered outputs are those of the same inputs, as if every tick were computed.
+TEST(BarBuilder, TheCacheKeepsEveryInputTheTypeReads) {
+    CBCM cached, computed;
+    computed.m_cacheValues = 0;
+    for (CBCM* mgr : {&cached, &computed}) {
+        mgr->m_intervalType = 0;
+        mgr->m_interval = 5;
+        AddTrack(*mgr, kCalcATR, {1}, {}, 1, 0);                                   // high and low
+        AddTrack(*mgr, kCalcMMBox, {2, 2, 2, 2}, {0, 1, 0, 0, 0, 0, 0}, 2, 1);  // slot 0 (the ATR)
+        AddTrack(*mgr, kCalcShowTime, {}, {}, 1, 3);                               // the tick's time
+    }
+    CTxt err;
+    int code = 0;
+    const float prices[] = {100, 105, 100, 100};
+    for (int i = 0; i < 4; ++i) {
+        const CBarMgrData t = Tick(20240102, 100000 + 100 * static_cast<uint32_t>(i), prices[i]);
+        cached.AddTick(&t, &err, &code);
+        computed.AddTick(&t, &err, &code);
+        for (int slot = 0; slot < 4; ++slot)
+            EXPECT_EQ(cached.m_builder.m_bar.GetValue(slot), computed.m_builder.m_bar.GetValue(slot))
+                << "tick " << i << ", slot " << slot;
+    }
+    EXPECT_EQ(5, cached.m_builder.m_bar.GetValue(0));
+    EXPECT_EQ(3, cached.GetTrack(0)->GetValCount());  // the last tick repeats all the ATR reads
+}
+
 class TickRecords : public ::testing::Test {
 protected:
     void SetUp() override {

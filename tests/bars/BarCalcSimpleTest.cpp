@@ -129,7 +129,7 @@ TEST(BarCalcValues, RecordsPerSourceValueAndTheirCopy) {
     bar.bar.close = 10;
     const CBarCalcVal* rec = t->FindVal(&bar);
     ASSERT_NE(nullptr, rec);
-    EXPECT_EQ(10, rec->source);
+    EXPECT_EQ(10, rec->key.source);
     EXPECT_EQ(10, rec->GetAt(0));
     EXPECT_EQ(EMPTY_VALUE, rec->GetAt(30));
     CBCMBar target;

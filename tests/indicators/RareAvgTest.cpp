@@ -164,6 +164,17 @@ TEST_F(RareAvg, RecalculationAndRestarts) {
     EXPECT_EQ(Entry(4)->GetBarCount(), 3);
 }
 
+TEST_F(RareAvg, ResponseFactorBound) {
+    // 9999: the bar 99 times with the factor 99; above it the call is refused and keeps nothing.
+    EXPECT_NE(KLX_RareAvg("B", 10, 2, 100, kDate, 930, 9999, 0, 0, 5, 1), EMPTY_VALUE);
+    EXPECT_EQ(Entry(0)->GetBarCount(), 99);
+    for (int respFac : {10000, 10000000}) {
+        EXPECT_EQ(KLX_RareAvg("C", 10, 2, 100, kDate, 930, respFac, 0, 0, 5, 1), EMPTY_VALUE) << respFac;
+        EXPECT_EQ(Entry(1), nullptr) << respFac;
+    }
+    EXPECT_TRUE(LogHas("RareAvg: Response factor 10000 above 9999 (Sym=C)"));
+}
+
 TEST_F(RareAvg, TraceLineForFactor61) {
     Feed("T", {100, 101}, 10, 2, 61);
     EXPECT_TRUE(LogHas("ret = RareAvg(nScopeRegr,nScopeWgt,  101.00000f,1240102, 930,nRespFac,0,0,5); // "

@@ -233,6 +233,31 @@ TEST_F(TradeListImport, ABrokerStatementWithoutClosedTradesFallsBackToThePlainLi
     EXPECT_EQ(set.GetPosCount(), 1) << "the set is left as it was";
 }
 
+// A list whose only line after the header is a symbol: its missing date fields are no positions.
+TEST_F(TradeListImport, ALineOfASymbolAloneIsNoPosition) {
+    const char* headers[] = {
+        "Symbol,EntryDate,EntryTime,ExitDate,ExitTime,Volume,EntryPrice,Exitprice,PL,Fee,Account,Label",
+        "Pos#,Equity,Symbol,EntryDate,EntryTime,ExitDate,ExitTime,Volume,EntryPrice,ExitPrice,Profit/Loss,Fee,Label",
+        "Trade number,Instrument,Account,Strategy,Market pos.,Qty,Entry price,Exit price,Entry time,Exit time,"
+        "Entry name,Exit name,Profit,Cum. profit,Commission,MAE,MFE,ETD,Bars,",
+    };
+    const std::string path = folder.File("SymbolAlone.csv");
+    for (const char* header : headers) {
+        SCOPED_TRACE(header);
+        WriteFileBytes(path, std::string(header) + "\r\nES\r\n");
+        CPosSet set;
+        CTxt error;
+        EXPECT_LT(set.ImportText(path.c_str(), error), 0);
+        EXPECT_EQ(set.GetPosCount(), 0);
+    }
+    // Dates and times but no number fields after them: the missing fields are read without bytes.
+    WriteFileBytes(path, std::string(headers[0]) + "\r\nES,01/06/2014,09:31:00,01/06/2014,10:15:30\r\n");
+    CPosSet set;
+    CTxt error;
+    const int count = set.ImportText(path.c_str(), error);
+    EXPECT_EQ(count, set.GetPosCount());
+}
+
 TEST_F(TradeListImport, EmptyAndMissingFiles) {
     const std::string empty = folder.File("Empty.csv");
     WriteFileBytes(empty, "");

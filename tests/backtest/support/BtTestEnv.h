@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "Core/CalcPack.h"
 #include "Core/ClockAt.h"
 #include "Core/Clock.h"
 #include "Core/LibraryVariant.h"
@@ -76,6 +77,7 @@ protected:
         LogWriteDailyReset();
         LogSetLineWriter(nullptr);
         KlxSetLibraryVariant(false);
+        CalcPack::SetVariant(CalcPack::kProgram);
         UseSandbox();
     }
     // Unloads the library now (DLLDone.txt, log closed).

@@ -1,0 +1,2 @@
+Scan PivotMax 99999999Min 2Min
+Scan PivotMin 2Min -9999999999Sec
