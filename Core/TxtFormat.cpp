@@ -26,14 +26,14 @@ bool PrintUnknownConversionsAsLetters(const char* fmt, std::string* out) {
             ++p;
             continue;
         }
-        const char* spec = p++;
+        const char* start = p++;
         while (*p && std::strchr("-+ #0'123456789.*hlLqjztIw", *p)) ++p;
         if (!*p) {  // a '%' at the end stays as it is
-            if (out) out->append(spec);
+            if (out) out->append(start);
             break;
         }
         if (IsConversionLetter(*p)) {
-            if (out) out->append(spec, static_cast<size_t>(p + 1 - spec));
+            if (out) out->append(start, static_cast<size_t>(p + 1 - start));
         } else {
             any = true;
             if (out) *out += *p;
