@@ -237,6 +237,11 @@ public:
     // Tag equal, and content without CR, LF, tab and blanks equal to text; a text beginning with '<'
     // matches a content containing the rest; a null text matches any content.
     PlainNode* FindContentTag(const char* tag, const char* text, int from = 0, int to = 0) const;
+    // The same searches answering the found node's id (0: none) without making its node: a reader
+    // of a long HTML list that keeps to ids makes no node at all (see GetNodeTag).
+    uint32_t FindTagID(const char* tag, int from = 0, int to = 0) const;
+    uint32_t FindContentID(const char* text, int from = 0, int to = 0) const;
+    uint32_t FindContentTagID(const char* tag, const char* text, int from = 0, int to = 0) const;
 
     // how: 1 up one, 2 down one, 3 to the first place, 4 to the last (swaps with that sibling).
     // 0, or -1 when the node has no parent node (children of the root node included).
@@ -266,6 +271,9 @@ public:
     // HTML; null when there is no such node.
     const char* GetNodeTag(uint32_t id) const;
     const char* GetNodeContent(uint32_t id) const;
+    // The same for the parent id (in a list read from HTML: the partner tag); 0 when there is no
+    // such node.
+    uint32_t GetNodeParentID(uint32_t id) const;
 
 private:
     friend class CHtmlListReader;

@@ -79,37 +79,55 @@ const char* RootPlainNode::GetNodeContent(uint32_t id) const {
     return static_cast<const CTxt&>(m_nodes[static_cast<int>(id - 1)]->m_content);
 }
 
+uint32_t RootPlainNode::GetNodeParentID(uint32_t id) const {
+    if (!GetNodeTag(id)) return 0;
+    if (const HtmlTag* compact = CompactTag(static_cast<int>(id - 1))) return compact->partner;
+    return m_nodes[static_cast<int>(id - 1)]->m_parentId;
+}
+
 PlainNode* RootPlainNode::FindTag(const char* tag, int from, int to) const {
-    SearchRange(GetNumNode(), from, to);
-    for (int i = from; i < to; ++i) {
-        const char* t = GetNodeTag(static_cast<uint32_t>(i + 1));
-        if (t && StrCmpNoCase(t, tag, 1) == 0) return NodeAt(i);
-    }
-    return nullptr;
+    return GetNode(FindTagID(tag, from, to));
 }
 
 PlainNode* RootPlainNode::FindContent(const char* text, int from, int to) const {
-    if (!text) return nullptr;
-    SearchRange(GetNumNode(), from, to);
-    for (int i = from; i < to; ++i) {
-        const char* content = GetNodeContent(static_cast<uint32_t>(i + 1));
-        if (content && StrEqualNoCaseSkipping(content, "\r\n\t", text)) return NodeAt(i);
-    }
-    return nullptr;
+    return GetNode(FindContentID(text, from, to));
 }
 
 PlainNode* RootPlainNode::FindContentTag(const char* tag, const char* text, int from, int to) const {
+    return GetNode(FindContentTagID(tag, text, from, to));
+}
+
+uint32_t RootPlainNode::FindTagID(const char* tag, int from, int to) const {
+    SearchRange(GetNumNode(), from, to);
+    for (int i = from; i < to; ++i) {
+        const char* t = GetNodeTag(static_cast<uint32_t>(i + 1));
+        if (t && StrCmpNoCase(t, tag, 1) == 0) return static_cast<uint32_t>(i + 1);
+    }
+    return 0;
+}
+
+uint32_t RootPlainNode::FindContentID(const char* text, int from, int to) const {
+    if (!text) return 0;
+    SearchRange(GetNumNode(), from, to);
+    for (int i = from; i < to; ++i) {
+        const char* content = GetNodeContent(static_cast<uint32_t>(i + 1));
+        if (content && StrEqualNoCaseSkipping(content, "\r\n\t", text)) return static_cast<uint32_t>(i + 1);
+    }
+    return 0;
+}
+
+uint32_t RootPlainNode::FindContentTagID(const char* tag, const char* text, int from, int to) const {
     SearchRange(GetNumNode(), from, to);
     const bool contains = text && text[0] == '<';
     for (int i = from; i < to; ++i) {
         const char* t = GetNodeTag(static_cast<uint32_t>(i + 1));
         if (!t || StrCmpNoCase(t, tag, 1) != 0) continue;
-        if (!text) return NodeAt(i);
+        if (!text) return static_cast<uint32_t>(i + 1);
         const char* content = GetNodeContent(static_cast<uint32_t>(i + 1));
         if (contains ? StrFindNoCase(content, text + 1) >= 0 : StrEqualNoCaseSkipping(content, "\r\n\t ", text))
-            return NodeAt(i);
+            return static_cast<uint32_t>(i + 1);
     }
-    return nullptr;
+    return 0;
 }
 
 int RootPlainNode::MoveChild(int how, PlainNode* node) {

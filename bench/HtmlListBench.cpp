@@ -1,7 +1,9 @@
 // Reading a 50 MB broker statement page into the flat node list (RootPlainNode::LoadHTM) against a
 // plain scan of the same bytes that counts the tags, in one run; the ratios are printed at the end,
 // with the memory the list holds after the load and the most the process took on during it, each
-// over the size of the page.
+// over the size of the page. Then the import of a broker's activity statement of the same size
+// (CQuindleConv, the way File > Import reads it): the most the process took on during it, over the
+// size of the page.
 //
 //   cmake --preset bench && cmake --build --preset bench && build/bench/bench/HtmlListBench
 #include <benchmark/benchmark.h>
@@ -14,8 +16,10 @@
 
 #include <malloc.h>
 
+#include "BenchSandbox.h"
 #include "Core/PlainNode.h"
 #include "RatioReporter.h"
+#include "positions/QuindleConv.h"
 
 namespace {
 
@@ -124,6 +128,49 @@ void ReportMemory() {
                 peak * 1024.0 / mb, peak * 1024.0 / static_cast<double>(page.size()));
 }
 
+// An activity statement of about the page's size: the account, the anchors the import looks for
+// and rows of ten cells, every fifth one a sale.
+std::string ActivityStatement() {
+    std::string p =
+        "<html><body><table><tr><td>AccountID</td><td> U1234567 </td></tr></table>\r\n"
+        "<p>TRANSACTIONS</p><table><tr><th>Stocks</th></tr></table>\r\n<table>\r\n";
+    char row[512];
+    for (int i = 0; p.size() < kPageBytes; ++i) {
+        const int quantity = i % 5 == 4 ? -100 - i % 50 : 100 + i % 50;
+        snprintf(row, sizeof row,
+                 "<tr><td>SYM%04d</td><td>2014-%02d-%02d, %02d:%02d:00</td><td>ISLAND</td><td>%d</td>"
+                 "<td>%d.%02d</td><td>%d.00</td><td>-1.00</td><td></td><td></td><td>%s</td></tr>\r\n",
+                 i % 5000, 1 + i % 12, 1 + i % 28, 9 + i % 7, i % 60, quantity, 10 + i % 90, i % 100,
+                 -quantity * (10 + i % 90), quantity < 0 ? "C" : "O");
+        p += row;
+    }
+    p += "</table><p>Cash Activity</p></body></html>\r\n";
+    return p;
+}
+
+// The import of the statement from its file, measured as ReportMemory measures the load.
+void ReportImport() {
+    BenchSandbox sandbox("HtmlListBench");
+    const std::string path = sandbox.File("Activity.htm");
+    size_t bytes = 0;
+    {
+        const std::string page = ActivityStatement();
+        bytes = page.size();
+        std::ofstream(path, std::ios::binary).write(page.data(), static_cast<std::streamsize>(page.size()));
+    }
+    malloc_trim(0);
+    { std::ofstream("/proc/self/clear_refs") << "5"; }
+    const long rssBefore = StatusKb("VmRSS");
+    CQuindleConv conv;
+    CTxt msg;
+    conv.SetType("IB", msg);
+    const int lines = conv.AddFile(path.c_str(), msg);
+    const long peak = StatusKb("VmHWM") - rssBefore;
+    const double mb = 1024.0 * 1024.0;
+    std::printf("%.0f MB activity statement import: %d lines, peak growth of the process %.1f MB, ratio %.2f to the page\n",
+                static_cast<double>(bytes) / mb, lines, peak * 1024.0 / mb, peak * 1024.0 / static_cast<double>(bytes));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -131,5 +178,6 @@ int main(int argc, char** argv) {
                            {"BM_LoadHTM", "BM_LoadHTMReusedMemory"});
     const int result = reporter.RunAll(argc, argv);
     ReportMemory();
+    ReportImport();
     return result;
 }

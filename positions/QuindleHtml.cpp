@@ -15,28 +15,34 @@
 
 namespace {
 
-// The cells of one row.
+// Nodes between a matched tag and its closing tag.
+int NodesInside(const RootPlainNode& nodes, uint32_t id) {
+    const uint32_t partner = nodes.GetNodeParentID(id);
+    return partner > id ? static_cast<int>(partner - id) - 1 : 0;
+}
+
+// The cells of one row. Statement pages hold millions of tags: rows and cells are read from the
+// list's compact tags, so the import makes no node for them.
 class CHtmlRow {
 public:
-    CHtmlRow(const RootPlainNode& nodes, const PlainNode& tr) : m_nodes(nodes) {
-        const uint32_t close = tr.GetParentID();
-        for (uint32_t id = tr.GetPlainID() + 1; id < close; ++id) {
-            const PlainNode* n = nodes.GetNode(id);
-            if (n && StrCmpNoCase(n->GetTag(), "TD", 1) == 0) m_cells.push_back(id);
+    CHtmlRow(const RootPlainNode& nodes, uint32_t tr) : m_nodes(nodes) {
+        const uint32_t close = nodes.GetNodeParentID(tr);
+        for (uint32_t id = tr + 1; id < close; ++id) {
+            const char* tag = nodes.GetNodeTag(id);
+            if (tag && StrCmpNoCase(tag, "TD", 1) == 0) m_cells.push_back(id);
         }
     }
     // The cell's content without CR, LF, tab and blanks (dashes first replace blanks); empty when
     // the row has no such cell.
     CTxt Text(int cell, bool blanksToDashes = false) const {
         CTxt t;
-        const PlainNode* n = Cell(cell);
-        if (n) t = n->GetContent();
+        if (const uint32_t id = Cell(cell)) t = m_nodes.GetNodeContent(id);
         Clean(t, blanksToDashes);
         return t;
     }
-    const PlainNode* Cell(int cell) const {
-        return cell >= 0 && cell < static_cast<int>(m_cells.size()) ? m_nodes.GetNode(m_cells[static_cast<size_t>(cell)])
-                                                                     : nullptr;
+    // The id of the cell's tag; 0 when the row has no such cell.
+    uint32_t Cell(int cell) const {
+        return cell >= 0 && cell < static_cast<int>(m_cells.size()) ? m_cells[static_cast<size_t>(cell)] : 0;
     }
     static void Clean(CTxt& t, bool blanksToDashes) {
         if (blanksToDashes) t.Replace(' ', '-');
@@ -47,11 +53,6 @@ private:
     const RootPlainNode& m_nodes;
     std::vector<uint32_t> m_cells;
 };
-
-// Nodes between a matched tag and its closing tag.
-int NodesInside(const PlainNode& n) {
-    return n.GetParentID() > n.GetPlainID() ? static_cast<int>(n.GetParentID() - n.GetPlainID()) - 1 : 0;
-}
 
 double Number(CTxt text) {
     text.RemoveChar(',');
@@ -70,6 +71,7 @@ int CQuindleConv::ParseHtml(CTxt& msg) {
     }
     m_nodes.ReleaseAllNodes();
     if (m_nodes.LoadHTM(page, msg) < 0) return -2;
+    page.Empty();  // the list holds its own texts
     ReadAccount();
     if (m_type == QuindleType::kIB) return ParseActivity(msg);
     if (m_type == QuindleType::kIBYR) return ParseYearly(msg);
@@ -77,12 +79,11 @@ int CQuindleConv::ParseHtml(CTxt& msg) {
 }
 
 void CQuindleConv::ReadAccount() {
-    const PlainNode* label = m_nodes.FindContentTag("TD", "AccountID");
-    if (label) {
-        for (uint32_t id = label->GetPlainID() + 1; id <= static_cast<uint32_t>(m_nodes.GetNumNode()); ++id) {
-            const PlainNode* n = m_nodes.GetNode(id);
-            if (!n || StrCmpNoCase(n->GetTag(), "TD", 1) != 0) continue;
-            CTxt t(n->GetContent());
+    if (const uint32_t label = m_nodes.FindContentTagID("TD", "AccountID")) {
+        for (uint32_t id = label + 1; id <= static_cast<uint32_t>(m_nodes.GetNumNode()); ++id) {
+            const char* tag = m_nodes.GetNodeTag(id);
+            if (!tag || StrCmpNoCase(tag, "TD", 1) != 0) continue;
+            CTxt t(m_nodes.GetNodeContent(id));
             CHtmlRow::Clean(t, false);
             if (t.IsEmpty()) continue;
             m_account = t;
@@ -109,14 +110,14 @@ bool ReadDateTime(const CTxt& text, CKLXDateTime& dt, bool trimDashes) {
 
 }  // namespace
 
-// Rows of a statement section: the TR tags after 'from' up to 'to' (exclusive ids), each with
-// enough nodes inside.
+// Rows of a statement section: the ids of the TR tags after 'from' up to 'to' (exclusive ids),
+// each with enough nodes inside.
 template <typename RowFn>
 static void ForEachRow(const RootPlainNode& nodes, uint32_t from, uint32_t to, int minInside, RowFn fn) {
     for (uint32_t id = from + 1; id < to; ++id) {
-        const PlainNode* n = nodes.GetNode(id);
-        if (!n || StrCmpNoCase(n->GetTag(), "TR", 1) != 0 || NodesInside(*n) < minInside) continue;
-        fn(*n);
+        const char* tag = nodes.GetNodeTag(id);
+        if (!tag || StrCmpNoCase(tag, "TR", 1) != 0 || NodesInside(nodes, id) < minInside) continue;
+        fn(id);
     }
 }
 
@@ -140,36 +141,36 @@ bool CQuindleConv::StartHtmlTrade(const CTxt& symbol, const CTxt& dateTime, cons
 }
 
 int CQuindleConv::ParseActivity(CTxt& msg) {
-    const PlainNode* trans = m_nodes.FindContentTag("TD", "TRANSACTIONS");
-    if (!trans) trans = m_nodes.FindContentTag("P", "TRANSACTIONS");
+    uint32_t trans = m_nodes.FindContentTagID("TD", "TRANSACTIONS");
+    if (!trans) trans = m_nodes.FindContentTagID("P", "TRANSACTIONS");
     if (!trans) {
         msg = "Did not find any Transactions";
         return -3;
     }
-    const int after = static_cast<int>(trans->GetPlainID());
-    const PlainNode* stocks = m_nodes.FindContentTag("TD", "Stocks", after);
-    if (!stocks) stocks = m_nodes.FindContentTag("TH", "Stocks", after);
+    const int after = static_cast<int>(trans);
+    uint32_t stocks = m_nodes.FindContentTagID("TD", "Stocks", after);
+    if (!stocks) stocks = m_nodes.FindContentTagID("TH", "Stocks", after);
     if (!stocks) {
         msg = "Did not find any Stock Transactions";
         return -3;
     }
-    uint32_t from = stocks->GetPlainID(), to = 0;
-    const PlainNode* table = m_nodes.FindTag("TABLE", static_cast<int>(from));
-    if (table && table->GetParentID() > table->GetPlainID()) {
-        from = table->GetPlainID();
-        to = table->GetParentID();
+    uint32_t from = stocks, to = 0;
+    const uint32_t table = m_nodes.FindTagID("TABLE", static_cast<int>(from));
+    if (table && m_nodes.GetNodeParentID(table) > table) {
+        from = table;
+        to = m_nodes.GetNodeParentID(table);
     } else {
-        const PlainNode* bound = m_nodes.FindContent("Cash Activity", static_cast<int>(from));
-        if (!bound) bound = m_nodes.FindContent("Interest Paid", static_cast<int>(from));
+        uint32_t bound = m_nodes.FindContentID("Cash Activity", static_cast<int>(from));
+        if (!bound) bound = m_nodes.FindContentID("Interest Paid", static_cast<int>(from));
         if (!bound) {
             msg = "Did not find any Stock Transactions Table";
             return -3;
         }
-        to = bound->GetPlainID();
+        to = bound;
     }
-    ForEachRow(m_nodes, from, to, 20, [&](const PlainNode& tr) {
+    ForEachRow(m_nodes, from, to, 20, [&](uint32_t tr) {
         const CHtmlRow row(m_nodes, tr);
-        if (!StartHtmlTrade(row.Text(0), row.Text(1), row.Text(3), tr.GetPlainID(), false)) return;
+        if (!StartHtmlTrade(row.Text(0), row.Text(1), row.Text(3), tr, false)) return;
         m_price = Number(row.Text(4));
         m_amount = std::fabs(Number(row.Text(5)));
         m_commission = std::fabs(Number(row.Text(6)));
@@ -182,13 +183,13 @@ int CQuindleConv::ParseActivity(CTxt& msg) {
 }
 
 int CQuindleConv::ParseYearly(CTxt& msg) {
-    const PlainNode* trans = m_nodes.FindContentTag("TD", "TRANSACTIONS");
-    if (!trans) trans = m_nodes.FindContentTag("P", "TRANSACTIONS");
+    uint32_t trans = m_nodes.FindContentTagID("TD", "TRANSACTIONS");
+    if (!trans) trans = m_nodes.FindContentTagID("P", "TRANSACTIONS");
     if (!trans) {
         msg = "Did not find any Transactions";
         return -3;
     }
-    const int from = static_cast<int>(trans->GetPlainID());
+    const int from = static_cast<int>(trans);
     m_layout = 1;
     int r = ParseYearlyPass("Stocks", from, msg);
     if (r < 0) return r;
@@ -199,21 +200,21 @@ int CQuindleConv::ParseYearly(CTxt& msg) {
 }
 
 int CQuindleConv::ParseYearlyPass(const char* passName, int from, CTxt& msg) {
-    const PlainNode* head = m_nodes.FindContentTag("TD", passName, from);
-    if (!head) head = m_nodes.FindContentTag("TH", passName, from);
+    uint32_t head = m_nodes.FindContentTagID("TD", passName, from);
+    if (!head) head = m_nodes.FindContentTagID("TH", passName, from);
     if (!head) {
         LOGTRACE("QndConv", 1, "Did not find any %s Transactions", passName);
         return 0;
     }
-    const PlainNode* table = m_nodes.FindTag("TABLE", static_cast<int>(head->GetPlainID()));
-    if (!table || table->GetParentID() <= table->GetPlainID()) {
+    const uint32_t table = m_nodes.FindTagID("TABLE", static_cast<int>(head));
+    if (!table || m_nodes.GetNodeParentID(table) <= table) {
         msg = "Did not find any Stock Transactions Table";
         return -3;
     }
     const bool futures = m_layout == 3;
-    ForEachRow(m_nodes, table->GetPlainID(), table->GetParentID(), 18, [&](const PlainNode& tr) {
+    ForEachRow(m_nodes, table, m_nodes.GetNodeParentID(table), 18, [&](uint32_t tr) {
         const CHtmlRow row(m_nodes, tr);
-        if (!StartHtmlTrade(row.Text(0), row.Text(1), row.Text(3), tr.GetPlainID(), false)) return;
+        if (!StartHtmlTrade(row.Text(0), row.Text(1), row.Text(3), tr, false)) return;
         const bool buy = m_quantity > 0;
         m_price = Number(row.Text(buy ? 4 : 5));
         m_commission = std::fabs(Number(row.Text(7)));
@@ -239,23 +240,24 @@ int CQuindleConv::ParseYearlyPass(const char* passName, int from, CTxt& msg) {
 }
 
 int CQuindleConv::ParseDaily(CTxt& msg) {
-    const PlainNode* trans = m_nodes.FindContentTag("/span", "<TRANSACTIONS(");
+    const uint32_t trans = m_nodes.FindContentTagID("/span", "<TRANSACTIONS(");
     if (!trans) {
         msg = "Did not find any Transactions";
         return -3;
     }
-    const PlainNode* stocks = m_nodes.FindContentTag("TD", "Stocks", static_cast<int>(trans->GetPlainID()));
+    const uint32_t stocks = m_nodes.FindContentTagID("TD", "Stocks", static_cast<int>(trans));
     if (!stocks) {
         msg = "Did not find any Stock Transactions";
         return -3;
     }
-    const int stocksPos = static_cast<int>(stocks->GetPlainID()) - 1;
-    const PlainNode* body = m_nodes.FindTag("tbody", stocksPos > 5 ? stocksPos - 5 : 0, stocksPos);
-    if (!body || body->GetParentID() <= body->GetPlainID()) {
+    const int stocksPos = static_cast<int>(stocks) - 1;
+    const uint32_t body = m_nodes.FindTagID("tbody", stocksPos > 5 ? stocksPos - 5 : 0, stocksPos);
+    const uint32_t bodyEnd = m_nodes.GetNodeParentID(body);
+    if (!body || bodyEnd <= body) {
         msg = "Did not find any Transactions Body";
         return -3;
     }
-    const PlainNode* futuresHead = m_nodes.FindContentTag("TD", "Futures", static_cast<int>(stocks->GetPlainID()));
+    const uint32_t futuresHead = m_nodes.FindContentTagID("TD", "Futures", static_cast<int>(stocks));
     if (!futuresHead) {
         msg = "Did not find Futures Transactions Section";
         return -3;
@@ -263,24 +265,24 @@ int CQuindleConv::ParseDaily(CTxt& msg) {
     // The first cell may hold nested tags: its own text decoded, else the text after the next
     // closing span inside the cell.
     auto firstCell = [&](const CHtmlRow& row, bool dashes) {
-        const PlainNode* cell = row.Cell(0);
+        const uint32_t cell = row.Cell(0);
         CTxt t;
         if (!cell) return t;
-        t = cell->GetContent();
-        if (NodesInside(*cell) > 0) {
+        t = m_nodes.GetNodeContent(cell);
+        if (NodesInside(m_nodes, cell) > 0) {
             t.ConvHTM2TXT();
             CHtmlRow::Clean(t, dashes);
             if (t.IsEmpty()) {
-                const PlainNode* span =
-                    m_nodes.FindTag("/span", static_cast<int>(cell->GetPlainID()), static_cast<int>(cell->GetParentID()) - 1);
-                if (span) t = span->GetContent();
+                const uint32_t span =
+                    m_nodes.FindTagID("/span", static_cast<int>(cell), static_cast<int>(m_nodes.GetNodeParentID(cell)) - 1);
+                if (span) t = m_nodes.GetNodeContent(span);
             }
         }
         CHtmlRow::Clean(t, dashes);
         return t;
     };
-    auto readRow = [&](const CHtmlRow& row, const PlainNode& tr, bool dashes) {
-        if (!StartHtmlTrade(firstCell(row, dashes), row.Text(1, dashes), row.Text(3, dashes), tr.GetPlainID(), dashes))
+    auto readRow = [&](const CHtmlRow& row, uint32_t tr, bool dashes) {
+        if (!StartHtmlTrade(firstCell(row, dashes), row.Text(1, dashes), row.Text(3, dashes), tr, dashes))
             return false;
         m_price = Number(row.Text(4, dashes));
         const CTxt code = row.Text(11, dashes);
@@ -288,7 +290,7 @@ int CQuindleConv::ParseDaily(CTxt& msg) {
         return true;
     };
 
-    ForEachRow(m_nodes, stocks->GetPlainID(), futuresHead->GetPlainID(), 20, [&](const PlainNode& tr) {
+    ForEachRow(m_nodes, stocks, futuresHead, 20, [&](uint32_t tr) {
         const CHtmlRow row(m_nodes, tr);
         if (!readRow(row, tr, false)) return;
         m_amount = std::fabs(Number(row.Text(6)));
@@ -299,7 +301,7 @@ int CQuindleConv::ParseDaily(CTxt& msg) {
         AddTransLine(m_dateTime.GetDate(), m_dateTime.GetTime(), 6, 0, amount, "IB-DAILY");
     });
 
-    ForEachRow(m_nodes, futuresHead->GetPlainID(), body->GetParentID(), 20, [&](const PlainNode& tr) {
+    ForEachRow(m_nodes, futuresHead, bodyEnd, 20, [&](uint32_t tr) {
         const CHtmlRow row(m_nodes, tr);
         if (!readRow(row, tr, true)) return;
         const bool buy = m_quantity >= 0;
@@ -316,7 +318,7 @@ int CQuindleConv::ParseDaily(CTxt& msg) {
                 m_multiplier = static_cast<double>(net) / static_cast<double>(price);
             } else {
                 m_multiplier = 0;  // a price of 0 gives no contract multiplier
-                LOGTRACE("QndConv", 1, "Price 0 in Node %u: no contract multiplier", tr.GetPlainID());
+                LOGTRACE("QndConv", 1, "Price 0 in Node %u: no contract multiplier", tr);
             }
             m_savedValue = realised;
             m_savedCommission = m_commission;

@@ -91,8 +91,17 @@ TEST(LoadHTM, SearchesOfABrokerStatement) {
     CTxt err;
     ASSERT_GT(root.LoadHTM(page, err), 0);
 
+    // The searches by id, on tags whose nodes are not made yet, find what the searches of nodes find.
+    const uint32_t accountId = root.FindContentTagID("TD", "AccountID");
+    EXPECT_EQ(root.FindContentTagID("TD", "<u 1234"), accountId + 2);
+    EXPECT_EQ(root.FindContentID("  u 1234  567 "), accountId + 2);
+    EXPECT_EQ(root.FindContentID("u 1234 567"), 0u);
+    EXPECT_EQ(root.FindTagID("td", static_cast<int>(accountId)), accountId + 2);
+    EXPECT_EQ(root.FindTagID("tbody"), 0u);
+
     PlainNode* account = root.FindContentTag("TD", "AccountID");
     ASSERT_NE(account, nullptr);
+    EXPECT_EQ(account->GetPlainID(), accountId);
     EXPECT_STREQ(account->GetContent(), "AccountID");
     PlainNode* next = root.FindContentTag("td", nullptr, account->GetPlainID());
     ASSERT_NE(next, nullptr);
@@ -198,8 +207,15 @@ TEST(LoadHTM, PairingMatchesTheBackwardSearch) {
         RootPlainNode root;
         CTxt err;
         ASSERT_EQ(root.LoadHTM(page.c_str(), err), count) << page;
-        for (int id = 1; id <= count; ++id)
-            ASSERT_EQ(root.GetNode(id)->GetParentID(), partner[static_cast<size_t>(id - 1)]) << page << " node " << id;
+        // Read from the compact tag first, then from the node made for it.
+        for (int id = 1; id <= count; ++id) {
+            const uint32_t expected = partner[static_cast<size_t>(id - 1)];
+            ASSERT_EQ(root.GetNodeParentID(static_cast<uint32_t>(id)), expected) << page << " node " << id;
+            ASSERT_EQ(root.GetNode(id)->GetParentID(), expected) << page << " node " << id;
+            ASSERT_EQ(root.GetNodeParentID(static_cast<uint32_t>(id)), expected) << page << " node " << id;
+        }
+        EXPECT_EQ(root.GetNodeParentID(0), 0u);
+        EXPECT_EQ(root.GetNodeParentID(static_cast<uint32_t>(count + 1)), 0u);
     }
 }
 
