@@ -239,13 +239,13 @@ TEST_F(RamFileTest, AReusedBufferHoldsZerosPastTheNewBytes) {
     rf.Write(block.data(), 5000);
     ASSERT_EQ(rf.OpenRF(out.c_str(), msg, 1000000, 1), 0);
     rf.Write("ab", 2);
-    EXPECT_EQ(std::string(rf.GetRamPtr(), 6000), "ab" + std::string(5998, '\0'));
+    EXPECT_EQ(std::string(rf.GetRamPtr(), 6000), std::string("ab").append(5998, '\0'));
     ASSERT_EQ(rf.Flush(1), 0);
     EXPECT_EQ(std::string(rf.GetRamPtr(), 6000), std::string(6000, '\0'));
     ASSERT_EQ(rf.ReadRF(in.c_str(), msg, 1000000), 1000000);
     ASSERT_EQ(rf.OpenRF(out.c_str(), msg, 1000, 1), 0);
     rf.Write("c", 1);
-    EXPECT_EQ(std::string(rf.GetRamPtr(), 3000), "c" + std::string(2999, '\0'));
+    EXPECT_EQ(std::string(rf.GetRamPtr(), 3000), std::string("c").append(2999, '\0'));
     EXPECT_EQ(rf.Close('R'), 0);
     EXPECT_EQ(Load(out), block + "abc");
 }
