@@ -104,6 +104,7 @@ struct GroupSource {
     int joinRoot;
     int increment, blocks, slots;
     float startingEquity, baseRate;
+    const CPosStatsInputs* inputs;  // of positions, read by every type
 };
 
 // The groups of one type in their order, each with its members and derived statistics; empty
@@ -236,7 +237,7 @@ std::vector<CPosGroup*> BuildTypeGroups(const GroupSource& src, int type) {
         for (const std::vector<int>* list : {&m.first, &m.second}) {
             if (list->empty()) continue;
             const int j = (*list)[static_cast<size_t>(i)];
-            if (j >= 0 && j < m.groups) groups[static_cast<size_t>(j)]->stats.AddIndex(i, src.joinRoot, 0);
+            if (j >= 0 && j < m.groups) groups[static_cast<size_t>(j)]->stats.AddIndex(i, src.joinRoot, 0, src.inputs);
         }
     }
     std::vector<int>().swap(m.first);
@@ -245,7 +246,7 @@ std::vector<CPosGroup*> BuildTypeGroups(const GroupSource& src, int type) {
         CPosGroup* g = groups[static_cast<size_t>(j)];
         if (!g) continue;
         g->stats.Compact();
-        if (counts[static_cast<size_t>(j)] > 0) g->stats.Derive();
+        if (counts[static_cast<size_t>(j)] > 0) g->stats.Derive(src.inputs);
     }
     std::vector<CPosGroup*> kept;
     kept.reserve(groups.size());
@@ -302,6 +303,9 @@ int CPosSet::BuildGroups(CTxt& error, int keepDateLists) {
     // The settings of the groups' statistics, read once for all groups.
     src.startingEquity = IniGetFloat("Vostrel", "StartingCapital", 5000.0f);
     src.baseRate = IniGetFloat("Vostrel", "BaseRate", 5.0f);
+    CPosStatsInputs inputs;
+    inputs.Fill(m_positions);
+    src.inputs = &inputs;
 
     // The types do not depend on each other: large sets build them on several threads, each type
     // whole on one thread, so every group comes out as it would on one.
