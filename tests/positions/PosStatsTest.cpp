@@ -320,6 +320,24 @@ TEST_F(PosStatsTest, FixtureMatchesTheDefinitions) {
     EXPECT_EQ(st.GetDate(0, PosDate::kMaxDU)->GetDT(), 20240311153000);
 }
 
+// Columns large enough that their medians are found by counting bits: an even and an odd number of
+// positions, many distinct results, agree with the definitions (medians from a full sort).
+TEST_F(PosStatsTest, LargeListsMatchTheDefinitions) {
+    std::minstd_rand draw(6007);
+    for (const int count : {6000, 6001}) {
+        std::vector<CPosRec> ps;
+        for (int i = 0; i < count; ++i) {
+            const int volume = static_cast<int>(draw() % 5) - 2;
+            const float profit = static_cast<float>(static_cast<int>(draw() % 40001) - 19000) / 20;
+            ps.push_back(QuickPos(20200101 + (i / 40) % 28, 100000, 1 + static_cast<int>(draw() % 30), volume, profit, i));
+        }
+        CPosStats st;
+        AddAll(st, ps);
+        st.Derive();
+        ExpectMatchesReference(st, Reference(ps, 5000));
+    }
+}
+
 TEST_F(PosStatsTest, DeriveEqualsTheStepsOneByOne) {
     std::vector<CPosRec> ps = Fixture();
     CPosStats all, steps;
