@@ -1,6 +1,7 @@
 #pragma once
 // Position lists: their growth (presized for 10000 positions, doubling beyond, so loading a million
 // positions copies the list about seven times instead of a hundred) and their passes.
+#include <cstdint>
 #include <new>
 
 #include "Core/KLXDateTime.h"
@@ -29,9 +30,17 @@ inline void PrefetchPos(const SPtrArray& list, int i) {
     if (i < list.GetSize()) __builtin_prefetch(list.GetAt(i));
 }
 
-// Date-times in the order of CKLXDateTime::Compare to the second: their six bytes run from the
-// year down to the second.
+// A date-time's six bytes, from the year down to the second, as one number in their order (0 for
+// the empty value).
+inline uint64_t PosTimeKey(const CKLXDateTime& t) {
+    return static_cast<uint64_t>(t.year) << 40 | static_cast<uint64_t>(t.month) << 32 |
+           static_cast<uint64_t>(t.day) << 24 | static_cast<uint64_t>(t.hour) << 16 |
+           static_cast<uint64_t>(t.minute) << 8 | t.second;
+}
+
+// Date-times in the order of CKLXDateTime::Compare to the second. Compared as numbers: a call of
+// memcmp for six bytes cost the statistics of a million positions more than the comparison itself.
 inline int ComparePosTimes(const CKLXDateTime& a, const CKLXDateTime& b) {
-    const int c = __builtin_memcmp(&a, &b, 6);
-    return (c > 0) - (c < 0);
+    const uint64_t x = PosTimeKey(a), y = PosTimeKey(b);
+    return (x > y) - (x < y);
 }

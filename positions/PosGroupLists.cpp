@@ -4,6 +4,7 @@
 #include <cstring>
 #include <new>
 #include <string>
+#include <string_view>
 #include <unordered_set>
 #include <vector>
 
@@ -15,12 +16,15 @@
 namespace {
 
 // Distinct texts of a fixed-width field of the positions (first spelling kept), sorted ignoring case.
+// A spelling met before is known without building its lower-case key again.
 void BuildNameList(const CPosSet& set, CTxtArray& names, bool labels) {
     std::unordered_set<std::string> seen;
+    std::unordered_set<std::string_view> spellings;  // views into the records
     const size_t width = labels ? CPosRec::kLabelSize : CPosRec::kSymbolSize;
     for (int i = 0; i < set.GetPosCount(); ++i) {
         const CPosRec* p = set.GetPos(i);
         const char* field = labels ? p->label : p->symbol;
+        if (!spellings.emplace(field, strnlen(field, width)).second) continue;
         if (!seen.insert(PosLowerKey(field, width)).second) continue;
         if (names.Add(std::string(field, strnlen(field, width)).c_str()) < 0) throw std::bad_alloc();
     }
@@ -50,17 +54,20 @@ int CPosSet::BuildLabelList(CTxt&) {
 
 int CPosSet::BuildDateLists(CTxt&) {
     ClearDateLists();
-    const size_t n = static_cast<size_t>(GetPosCount());
     std::vector<int> day, week, month, quarter, year;
-    for (std::vector<int>* v : {&day, &week, &month, &quarter, &year}) v->reserve(n);
+    // Positions come mostly in date order: a key like the one before it is not listed again (the
+    // lists are sorted and made unique afterwards all the same).
+    auto add = [](std::vector<int>& list, int key) {
+        if (list.empty() || list.back() != key) list.push_back(key);
+    };
     for (int i = 0; i < GetPosCount(); ++i) {
         const PosDateKeys k = GetPosDateKeys(GetPos(i)->entry);
         if (k.day == 0) continue;  // no valid entry date: in no calendar list
-        day.push_back(k.day);
-        week.push_back(k.week);
-        month.push_back(k.month);
-        quarter.push_back(k.quarter);
-        year.push_back(k.year);
+        add(day, k.day);
+        add(week, k.week);
+        add(month, k.month);
+        add(quarter, k.quarter);
+        add(year, k.year);
     }
     LoadSorted(day, m_dailyDates);
     LoadSorted(week, m_weeklyDates);

@@ -104,6 +104,7 @@ struct GroupSource {
     int joinRoot;
     int increment, blocks, slots;
     float startingEquity, baseRate;
+    const CPosStatsInputs* inputs;  // of positions, read by every type
 };
 
 // The groups of one type in their order, each with its members and derived statistics; empty
@@ -233,10 +234,11 @@ std::vector<CPosGroup*> BuildTypeGroups(const GroupSource& src, int type) {
         g->stats.ListIndexesInto(src.positions, counts[static_cast<size_t>(j)]);
     }
     for (int i = 0; i < n; ++i) {
+        PrefetchPos(*src.positions, i + POS_PREFETCH_AHEAD);
         for (const std::vector<int>* list : {&m.first, &m.second}) {
             if (list->empty()) continue;
             const int j = (*list)[static_cast<size_t>(i)];
-            if (j >= 0 && j < m.groups) groups[static_cast<size_t>(j)]->stats.AddIndex(i, src.joinRoot, 0);
+            if (j >= 0 && j < m.groups) groups[static_cast<size_t>(j)]->stats.AddIndex(i, src.joinRoot, 0, src.inputs);
         }
     }
     std::vector<int>().swap(m.first);
@@ -245,7 +247,7 @@ std::vector<CPosGroup*> BuildTypeGroups(const GroupSource& src, int type) {
         CPosGroup* g = groups[static_cast<size_t>(j)];
         if (!g) continue;
         g->stats.Compact();
-        if (counts[static_cast<size_t>(j)] > 0) g->stats.Derive();
+        if (counts[static_cast<size_t>(j)] > 0) g->stats.Derive(src.inputs);
     }
     std::vector<CPosGroup*> kept;
     kept.reserve(groups.size());
@@ -280,11 +282,31 @@ int CPosSet::GetDaySeq(const CPosRec* p) const {
 }
 
 int CPosSet::BuildGroups(CTxt& error, int keepDateLists) {
-    if (BuildSymbolList(error) < 0) return -1;
-    if (keepDateLists != 1 && BuildDateLists(error) < 0) return -2;
-    if (BuildLabelList(error) < 0) return -3;
-
     const int n = GetPosCount();
+    // The lists and the statistics' inputs do not depend on each other either: built side by side.
+    constexpr int kLists = 4;  // symbols, dates, labels, inputs
+    int listResult[kLists] = {};
+    std::exception_ptr listFailed[kLists];
+    CTxt listError[kLists];
+    CPosStatsInputs inputs;
+    RunParts(kLists, GroupBuilders(n, joinRoot), [&](int part) {
+        try {
+            if (part == 0) listResult[0] = BuildSymbolList(listError[0]);
+            if (part == 1 && keepDateLists != 1) listResult[1] = BuildDateLists(listError[1]);
+            if (part == 2) listResult[2] = BuildLabelList(listError[2]);
+            if (part == 3) inputs.Fill(m_positions);
+        } catch (...) {
+            listFailed[part] = std::current_exception();
+        }
+    });
+    for (int part = 0; part < kLists; ++part) {
+        if (listFailed[part]) std::rethrow_exception(listFailed[part]);
+        if (listResult[part] < 0) {
+            error = listError[part];
+            return -1 - part;  // -1 symbols, -2 dates, -3 labels
+        }
+    }
+
     GroupSource src;
     src.set = this;
     src.positions = &m_positions;
@@ -302,6 +324,7 @@ int CPosSet::BuildGroups(CTxt& error, int keepDateLists) {
     // The settings of the groups' statistics, read once for all groups.
     src.startingEquity = IniGetFloat("Vostrel", "StartingCapital", 5000.0f);
     src.baseRate = IniGetFloat("Vostrel", "BaseRate", 5.0f);
+    src.inputs = &inputs;
 
     // The types do not depend on each other: large sets build them on several threads, each type
     // whole on one thread, so every group comes out as it would on one.

@@ -2,20 +2,6 @@
 
 #include <cstring>
 
-namespace {
-
-// One distance at bytes[pos] onwards: the entry after last; pos moves past it.
-inline int ReadNext(const uint8_t* bytes, size_t& pos, int last) {
-    const uint8_t b = bytes[pos++];
-    if (b != 255) return last + b;
-    int32_t whole;
-    std::memcpy(&whole, bytes + pos, sizeof whole);
-    pos += sizeof whole;
-    return whole;
-}
-
-}  // namespace
-
 void CPosIndexList::Reset(int count) {
     m_marks.clear();
     m_bytes.clear();
@@ -70,16 +56,4 @@ void CPosIndexList::FromVector(const std::vector<int>& indexes) {
     Reset(static_cast<int>(indexes.size()));
     for (const int k : indexes) Add(k);
     Compact();
-}
-
-int CPosIndexList::Reader::Next() {
-    const int i = m_read++;
-    if (i % kMarkEvery == 0) {
-        const Mark& mark = m_list.m_marks[static_cast<size_t>(i / kMarkEvery)];
-        m_pos = mark.bytes;
-        m_last = mark.index;
-    } else {
-        m_last = ReadNext(m_list.m_bytes.data(), m_pos, m_last);
-    }
-    return m_last;
 }

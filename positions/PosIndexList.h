@@ -7,6 +7,7 @@
 // one byte a member instead of the eight of a pointer.
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 class CPosIndexList {
@@ -27,7 +28,19 @@ public:
     class Reader {
     public:
         explicit Reader(const CPosIndexList& list) : m_list(list) {}
-        int Next();  // the next entry; only while fewer than size have been read
+        // The next entry; only while fewer than size have been read. Inline: the statistics read
+        // every member of every group through it.
+        int Next() {
+            const int i = m_read++;
+            if (i % kMarkEvery == 0) {
+                const Mark& mark = m_list.m_marks[static_cast<size_t>(i / kMarkEvery)];
+                m_pos = mark.bytes;
+                m_last = mark.index;
+            } else {
+                m_last = ReadNext(m_list.m_bytes.data(), m_pos, m_last);
+            }
+            return m_last;
+        }
 
     private:
         const CPosIndexList& m_list;
@@ -39,6 +52,16 @@ public:
 private:
     static constexpr int kMarkEvery = 64;
     static constexpr uint8_t kWhole = 255;  // the four bytes of a whole index follow
+
+    // One distance at bytes[pos] onwards: the entry after last; pos moves past it.
+    static int ReadNext(const uint8_t* bytes, size_t& pos, int last) {
+        const uint8_t b = bytes[pos++];
+        if (b != kWhole) return last + b;
+        int32_t whole;
+        std::memcpy(&whole, bytes + pos, sizeof whole);
+        pos += sizeof whole;
+        return whole;
+    }
 
     struct Mark {
         int index;       // the entry itself

@@ -59,6 +59,11 @@ int CompareBars(const CPosRec* a, const CPosRec* b) {
 
 const CPosRec* SlotRec(const void* slot) { return *static_cast<CPosRec* const*>(slot); }
 
+// A position's duration in hours.
+float PosHours(const CPosRec& p) { return static_cast<float>(p.entry.GetDiffSec(&p.exit)) * kHoursPerSecond; }
+
+bool IsEmptyTime(const CKLXDateTime& t) { return PosTimeKey(t) == 0; }
+
 }  // namespace
 
 int ComparePosByResult(const void* a, const void* b) {
@@ -147,7 +152,20 @@ void CPosStats::Add(CPosRec* p, int joinRoot, int peakSwitch) {
         ClearIndexes();
     }
     if (joinRoot == 1) JoinRoot(*p);
-    Accumulate(p, AddToPosList(m_positions, p), peakSwitch);
+    Accumulate(p, AddToPosList(m_positions, p), peakSwitch, PosHours(*p));
+}
+
+void CPosStatsInputs::Fill(const SPtrArray& positions) {
+    const size_t n = static_cast<size_t>(positions.GetSize());
+    hours.resize(n);
+    profit.resize(n);
+    side.resize(n);
+    for (size_t i = 0; i < n; ++i) {
+        const CPosRec* p = static_cast<const CPosRec*>(positions.GetAt(static_cast<int>(i)));
+        hours[i] = p ? PosHours(*p) : 0;
+        profit[i] = p ? p->profit : 0;
+        side[i] = static_cast<int8_t>(!p ? -1 : p->volume > 0 ? 1 : p->volume < 0 ? 2 : 0);
+    }
 }
 
 void CPosStats::ListIndexesInto(const SPtrArray* positions, int expected) {
@@ -155,13 +173,13 @@ void CPosStats::ListIndexesInto(const SPtrArray* positions, int expected) {
     m_index.Reset(expected);
 }
 
-void CPosStats::AddIndex(int index, int joinRoot, int peakSwitch) {
+void CPosStats::AddIndex(int index, int joinRoot, int peakSwitch, const CPosStatsInputs* inputs) {
     if (!m_indexed || index < 0 || index >= m_indexed->GetSize()) return;
     CPosRec* p = static_cast<CPosRec*>(m_indexed->GetAt(index));
     if (!p) return;
     if (joinRoot == 1) JoinRoot(*p);
     m_index.Add(index);
-    Accumulate(p, m_index.GetSize() - 1, peakSwitch);
+    Accumulate(p, m_index.GetSize() - 1, peakSwitch, inputs ? inputs->hours[static_cast<size_t>(index)] : PosHours(*p));
 }
 
 bool CPosStats::ListsInOrder(const SPtrArray& positions) const {
@@ -197,10 +215,9 @@ void CPosStats::RenumberIndexes(const int* newIndex, int count) {
 }
 
 // The kept values after the position p, added as entry e of the list.
-void CPosStats::Accumulate(const CPosRec* p, int e, int peakSwitch) {
+void CPosStats::Accumulate(const CPosRec* p, int e, int peakSwitch, float hours) {
     const float r = p->profit;
     const double s0 = m_values[0][kEquStart];
-    const float hours = static_cast<float>(p->entry.GetDiffSec(&p->exit)) * kHoursPerSecond;
     const float days = hours * kDaysPerHour;
     const bool winner = r > 0;
 
@@ -232,9 +249,9 @@ void CPosStats::Accumulate(const CPosRec* p, int e, int peakSwitch) {
             v[kMaxEqu] = v[kEqu];
             d[PosDate::kMaxEqu] = p->exit;
         }
-        if (d[PosDate::kFirstEntry].IsEmpty() || ComparePosTimes(d[PosDate::kFirstEntry], p->entry) > 0)
+        if (IsEmptyTime(d[PosDate::kFirstEntry]) || ComparePosTimes(d[PosDate::kFirstEntry], p->entry) > 0)
             d[PosDate::kFirstEntry] = p->entry;
-        if (d[PosDate::kLastExit].IsEmpty() || ComparePosTimes(d[PosDate::kLastExit], p->exit) < 0)
+        if (IsEmptyTime(d[PosDate::kLastExit]) || ComparePosTimes(d[PosDate::kLastExit], p->exit) < 0)
             d[PosDate::kLastExit] = p->exit;
 
         v[kTrdDurTotal] += days;

@@ -117,6 +117,17 @@ extern const CPosStatKey g_posStatKeys[POS_STAT_KEY_ROWS];
 // Row of a key ("$PL", ...; case counts), -1 when none.
 int FindPosStatKey(const char* key);
 
+// What the statistics read of each position of a list, worked out once for all of them: the groups
+// of a set read every position once per group type, and the duration (two calendar conversions)
+// and the scattered records cost more than the statistics themselves. Valid for the list as it
+// was when filled.
+struct CPosStatsInputs {
+    std::vector<float> hours;   // entry to exit in hours, as the statistics compute them
+    std::vector<float> profit;  // the profit or loss
+    std::vector<int8_t> side;   // 1 for a volume above 0, 2 below 0, 0 for 0; -1 for a missing entry
+    void Fill(const SPtrArray& positions);
+};
+
 class CPosStats {
 public:
     static constexpr int kColumns = 3;
@@ -140,7 +151,9 @@ public:
     void Add(CPosRec* p, int joinRoot, int peakSwitch);
     // DeriveColumn for 0, 1, 2, then DeriveSpread for every column in mode 0, 1, 2 (one pass over
     // the list for all nine).
-    void Derive();
+    // inputs: null, or filled for the list of indexes (ListIndexesInto), whose results are then
+    // read from there; the values are the same to the bit.
+    void Derive(const CPosStatsInputs* inputs = nullptr);
     void DeriveColumn(int column);
     // mode 0 every position of the column, 1 its winners, 2 its losers. Columns 1 and 2 take volumes
     // above and below 0 here, so a position of volume 0 counts in column 0 only.
@@ -162,7 +175,8 @@ public:
     // indexes, room made for expected of them. Only for an empty object; positions must outlive it.
     void ListIndexesInto(const SPtrArray* positions, int expected);
     // Add of entry index of that list.
-    void AddIndex(int index, int joinRoot, int peakSwitch);
+    // inputs: null, or filled for that list (the duration is taken from there).
+    void AddIndex(int index, int joinRoot, int peakSwitch, const CPosStatsInputs* inputs = nullptr);
     // Whether the members are indexes into positions.
     bool ListsIndexesInto(const SPtrArray* positions) const { return m_indexed && m_indexed == positions; }
     // Gives back the room reserved and not used.
@@ -193,10 +207,11 @@ public:
     int FindPositionAtTime(const CKLXDateTime* t, int byEntry) const;
 
 private:
-    void Accumulate(const CPosRec* p, int e, int peakSwitch);
-    void Spread(const bool wanted[kColumns][3]);
+    // hours: p's duration (PosHours).
+    void Accumulate(const CPosRec* p, int e, int peakSwitch, float hours);
+    void Spread(const bool wanted[kColumns][3], const CPosStatsInputs* inputs);
     template <class Visit>
-    void ForEachPos(Visit visit) const;
+    void ForEachResult(Visit visit, const CPosStatsInputs* inputs) const;
     void ClearIndexes();
 
     double m_values[kColumns][PosVal::kCount];

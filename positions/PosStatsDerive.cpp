@@ -7,6 +7,8 @@
 // float, results as floats; the median is the middle value or the mean of the two middle values.
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include "positions/PosArrays.h"
@@ -51,53 +53,133 @@ float SampleDeviation(const std::vector<float>& a, const std::vector<float>& b =
 // A value that is not a number sorts last, so a selection keeps a strict order.
 bool LessNaNLast(float a, float b) { return a < b || (b != b && a == a); }
 
-// The k-th smallest value (0-based); reorders v around it.
-float SelectAt(std::vector<float>& v, size_t k, bool hasNaN) {
+// How the results of a column compare. Plain: no value that is not a number and no -0, so that
+// values that compare equal are the same bits and the order of the bits is the order of the values.
+struct ResultOrder {
+    bool hasNaN = false;
+    bool plain = true;
+};
+
+// The bits of a float as a number in the order of the values (for neither a NaN nor -0).
+uint32_t OrderKey(float x) {
+    uint32_t u;
+    std::memcpy(&u, &x, sizeof u);
+    return u & 0x80000000u ? ~u : u | 0x80000000u;
+}
+
+float FromOrderKey(uint32_t key) {
+    const uint32_t u = key & 0x80000000u ? key & 0x7FFFFFFFu : ~key;
+    float x;
+    std::memcpy(&x, &u, sizeof x);
+    return x;
+}
+
+// Below this many values a selection by comparisons costs no more than counting bits.
+constexpr size_t kCountingFrom = 2048;
+
+struct Middle {
+    float value;  // the k-th smallest
+    float below;  // the (k-1)-th smallest, when asked for (k > 0)
+};
+
+// The k-th smallest of plain values (and the one below it) from the bits of the values, without
+// reordering them: the keys are counted by their top 11 bits, then the next 11, then the last 10,
+// each round among the keys that share the bits found so far. A handful of passes over the values
+// instead of the many unpredictable comparisons of a selection by comparisons.
+Middle CountingSelect(const std::vector<float>& v, size_t k, bool wantBelow) {
+    constexpr int kShift[3] = {21, 10, 0};
+    constexpr uint32_t kMask[3] = {0x7FF, 0x7FF, 0x3FF};
+    std::vector<uint32_t> candidates;
+    uint32_t prefix = 0;
+    size_t rank = k, less = 0;
+    for (int round = 0; round < 3; ++round) {
+        uint32_t count[2048] = {};
+        const int shift = kShift[round];
+        const uint32_t mask = kMask[round];
+        if (round == 0) {
+            for (const float x : v) ++count[OrderKey(x) >> shift];
+        } else {
+            for (const uint32_t key : candidates) ++count[(key >> shift) & mask];
+        }
+        uint32_t bucket = 0;
+        size_t before = 0;
+        while (before + count[bucket] <= rank) before += count[bucket++];
+        rank -= before;
+        less += before;
+        prefix |= bucket << shift;
+        if (round == 0) {
+            candidates.reserve(count[bucket]);
+            for (const float x : v) {
+                const uint32_t key = OrderKey(x);
+                if (key >> shift == bucket) candidates.push_back(key);
+            }
+        } else if (round == 1) {
+            size_t kept = 0;
+            for (const uint32_t key : candidates)
+                if (((key >> shift) & mask) == bucket) candidates[kept++] = key;
+            candidates.resize(kept);
+        }
+    }
+    Middle m{FromOrderKey(prefix), FromOrderKey(prefix)};
+    // The one below is the same value unless exactly k values lie below it: then it is their largest.
+    if (wantBelow && less == k) {
+        uint32_t largest = 0;
+        for (const float x : v) {
+            const uint32_t key = OrderKey(x);
+            if (key < prefix && key > largest) largest = key;
+        }
+        m.below = FromOrderKey(largest);
+    }
+    return m;
+}
+
+// The k-th smallest value (0-based) and, when wantBelow (k > 0), the largest value below index k
+// once the values are in order. A selection by comparisons reorders v.
+Middle SelectAt(std::vector<float>& v, size_t k, bool wantBelow, const ResultOrder& order) {
+    if (order.plain && v.size() >= kCountingFrom) return CountingSelect(v, k, wantBelow);
     const auto at = v.begin() + static_cast<std::ptrdiff_t>(k);
-    if (hasNaN)
+    if (order.hasNaN)
         std::nth_element(v.begin(), at, v.end(), LessNaNLast);
     else
         std::nth_element(v.begin(), at, v.end());
-    return *at;
-}
-
-// After SelectAt(v, k): the largest value before index k.
-float MaxBefore(const std::vector<float>& v, size_t k, bool hasNaN) {
-    const auto end = v.begin() + static_cast<std::ptrdiff_t>(k);
-    return hasNaN ? *std::max_element(v.begin(), end, LessNaNLast) : *std::max_element(v.begin(), end);
+    Middle m{*at, *at};
+    if (wantBelow)
+        m.below = order.hasNaN ? *std::max_element(v.begin(), at, LessNaNLast) : *std::max_element(v.begin(), at);
+    return m;
 }
 
 float MeanOfTwo(float a, float b) { return static_cast<float>((static_cast<double>(a) + b) / 2); }
 
 // The middle value, or the mean of the two middle values; 0 when empty.
-float Median(std::vector<float>& v, bool hasNaN) {
+float Median(std::vector<float>& v, const ResultOrder& order) {
     if (v.empty()) return 0;
     const size_t u = v.size() / 2;
-    const float upper = SelectAt(v, u, hasNaN);
-    return v.size() % 2 ? upper : MeanOfTwo(MaxBefore(v, u, hasNaN), upper);
+    const bool even = v.size() % 2 == 0;
+    const Middle m = SelectAt(v, u, even, order);
+    return even ? MeanOfTwo(m.below, m.value) : m.value;
 }
 
 // The median of all results of a column from its two parts.
-float MedianOfAll(SplitResults& r, bool hasNaN) {
-    if (hasNaN) {  // a loser that is not a number sorts after the winners: select on one copy
+float MedianOfAll(SplitResults& r, const ResultOrder& order) {
+    if (order.hasNaN) {  // a loser that is not a number sorts after the winners: select on one copy
         std::vector<float> all(r.losses);
         all.insert(all.end(), r.wins.begin(), r.wins.end());
-        return Median(all, true);
+        return Median(all, order);
     }
     const size_t losers = r.losses.size();
     const size_t n = losers + r.wins.size();
     if (n == 0) return 0;
     const size_t u = n / 2;
+    const bool even = n % 2 == 0;
     if (u < losers) {
-        const float upper = SelectAt(r.losses, u, false);
-        return n % 2 ? upper : MeanOfTwo(MaxBefore(r.losses, u, false), upper);
+        const Middle m = SelectAt(r.losses, u, even, order);
+        return even ? MeanOfTwo(m.below, m.value) : m.value;
     }
-    const float upper = SelectAt(r.wins, u - losers, false);
-    if (n % 2) return upper;
     // The value below: an earlier winner, or the largest loser when upper is the smallest winner.
-    const float lower = u > losers ? MaxBefore(r.wins, u - losers, false)
-                                   : *std::max_element(r.losses.begin(), r.losses.end());
-    return MeanOfTwo(lower, upper);
+    const Middle m = SelectAt(r.wins, u - losers, even && u > losers, order);
+    if (!even) return m.value;
+    const float lower = u > losers ? m.below : *std::max_element(r.losses.begin(), r.losses.end());
+    return MeanOfTwo(lower, m.value);
 }
 
 // a / b, or 0 when b is 0: the defined result of a division by an empty count or period.
@@ -105,9 +187,24 @@ double Ratio(double a, double b) { return b != 0 ? a / b : 0; }
 
 }  // namespace
 
-// visit(i, p) for every position of the list in order (missing entries passed over).
+// visit(i, r, side) for every position of the list in order (missing entries passed over): its
+// result r and its side (1 volume above 0, 2 below, 0 for 0), from inputs when they are given for
+// the list of indexes, else from the records.
 template <class Visit>
-void CPosStats::ForEachPos(Visit visit) const {
+void CPosStats::ForEachResult(Visit visit, const CPosStatsInputs* inputs) const {
+    auto sideOf = [](const CPosRec* p) { return p->volume > 0 ? 1 : (p->volume < 0 ? 2 : 0); };
+    if (m_indexed && inputs) {
+        const int n = m_index.GetSize();
+        const int limit = std::min(m_indexed->GetSize(), static_cast<int>(inputs->side.size()));
+        CPosIndexList::Reader reader(m_index);
+        for (int i = 0; i < n; ++i) {
+            const int k = reader.Next();
+            if (k < 0 || k >= limit) continue;
+            const int side = inputs->side[static_cast<size_t>(k)];
+            if (side >= 0) visit(i, inputs->profit[static_cast<size_t>(k)], side);
+        }
+        return;
+    }
     if (m_indexed) {
         const int n = m_index.GetSize();
         const int limit = m_indexed->GetSize();
@@ -122,7 +219,7 @@ void CPosStats::ForEachPos(Visit visit) const {
             }
             const int k = reader.Next();
             const CPosRec* p = k >= 0 && k < limit ? static_cast<const CPosRec*>(m_indexed->GetAt(k)) : nullptr;
-            if (p) visit(i, p);
+            if (p) visit(i, p->profit, sideOf(p));
         }
         return;
     }
@@ -130,16 +227,16 @@ void CPosStats::ForEachPos(Visit visit) const {
     for (int i = 0; i < n; ++i) {
         PrefetchPos(m_positions, i + POS_PREFETCH_AHEAD);
         const CPosRec* p = m_positions[i];
-        if (p) visit(i, p);
+        if (p) visit(i, p->profit, sideOf(p));
     }
 }
 
-void CPosStats::Derive() {
+void CPosStats::Derive(const CPosStatsInputs* inputs) {
     for (int c = 0; c < kColumns; ++c) DeriveColumn(c);
     bool all[kColumns][3];
     for (auto& column : all)
         for (bool& mode : column) mode = true;
-    Spread(all);
+    Spread(all, inputs);
 }
 
 void CPosStats::DeriveColumn(int column) {
@@ -172,13 +269,13 @@ void CPosStats::DeriveSpread(int column, int mode) {
     if (column < 0 || column >= kColumns || mode < 0 || mode > 2) return;
     bool wanted[kColumns][3] = {};
     wanted[column][mode] = true;
-    Spread(wanted);
+    Spread(wanted, nullptr);
 }
 
 // One pass over the list collects the results of every wanted column, split into winners and
 // losers, and the running distance from the straight line to the net profit (mode 0); then each
 // wanted combination is finished in mode order, so that mode 2 finds the median winner of mode 1.
-void CPosStats::Spread(const bool wanted[kColumns][3]) {
+void CPosStats::Spread(const bool wanted[kColumns][3], const CPosStatsInputs* inputs) {
     const int n = GetPosCount();
     SplitResults results[kColumns];
     bool needed[kColumns];
@@ -196,12 +293,11 @@ void CPosStats::Spread(const bool wanted[kColumns][3]) {
     }
 
     const double count = n;
-    bool hasNaN = false;
-    ForEachPos([&](int i, const CPosRec* p) {
-        const float r = p->profit;
-        hasNaN |= r != r;
-        const int side = p->volume > 0 ? 1 : (p->volume < 0 ? 2 : 0);  // volume 0: column 0 only
-        const int columns[2] = {0, side};
+    ResultOrder order;
+    ForEachResult([&](int i, float r, int side) {
+        order.hasNaN |= r != r;
+        order.plain &= r == r && !(r == 0 && std::signbit(r));
+        const int columns[2] = {0, side};  // volume 0: column 0 only
         for (int k = 0; k < (side == 0 ? 1 : 2); ++k) {
             const int c = columns[k];
             if (!needed[c]) continue;
@@ -212,7 +308,7 @@ void CPosStats::Spread(const bool wanted[kColumns][3]) {
                 ++taken[c];
             }
         }
-    });
+    }, inputs);
 
     bool needBase = false;
     for (int c = 0; c < kColumns; ++c) needBase |= wanted[c][0];
@@ -234,7 +330,7 @@ void CPosStats::Spread(const bool wanted[kColumns][3]) {
                 m == 0 ? SampleDeviation(r.losses, r.wins) : SampleDeviation(m == 1 ? r.wins : r.losses);
             v[kDevAmt + m] = deviation;
             v[kDevPer + m] = Ratio(deviation * 100.0, s0);
-            v[kMedTrdAmt + m] = m == 0 ? MedianOfAll(r, hasNaN) : Median(m == 1 ? r.wins : r.losses, hasNaN);
+            v[kMedTrdAmt + m] = m == 0 ? MedianOfAll(r, order) : Median(m == 1 ? r.wins : r.losses, order);
             if (m == 2 && v[kMedLossAmt] < 0) v[kPFMed] = -(v[kMedGainAmt] / v[kMedLossAmt]);
             if (m == 0) {
                 v[kRetYr] = Ratio(Ratio((v[kEqu] - s0) * 100, s0), years);

@@ -10,6 +10,7 @@
 #include <cmath>
 #include <memory>
 #include <numeric>
+#include <random>
 #include <vector>
 
 #include "Core/KlxDefs.h"
@@ -319,6 +320,24 @@ TEST_F(PosStatsTest, FixtureMatchesTheDefinitions) {
     EXPECT_EQ(st.GetDate(0, PosDate::kMaxDU)->GetDT(), 20240311153000);
 }
 
+// Columns large enough that their medians are found by counting bits: an even and an odd number of
+// positions, many distinct results, agree with the definitions (medians from a full sort).
+TEST_F(PosStatsTest, LargeListsMatchTheDefinitions) {
+    std::minstd_rand draw(6007);
+    for (const int count : {6000, 6001}) {
+        std::vector<CPosRec> ps;
+        for (int i = 0; i < count; ++i) {
+            const int volume = static_cast<int>(draw() % 5) - 2;
+            const float profit = static_cast<float>(static_cast<int>(draw() % 40001) - 19000) / 20;
+            ps.push_back(QuickPos(20200101 + (i / 40) % 28, 100000, 1 + static_cast<int>(draw() % 30), volume, profit, i));
+        }
+        CPosStats st;
+        AddAll(st, ps);
+        st.Derive();
+        ExpectMatchesReference(st, Reference(ps, 5000));
+    }
+}
+
 TEST_F(PosStatsTest, DeriveEqualsTheStepsOneByOne) {
     std::vector<CPosRec> ps = Fixture();
     CPosStats all, steps;
@@ -603,6 +622,73 @@ TEST_F(PosStatsTest, CopyPositionsMakesOwnedCopies) {
         delete to.GetPos(i);
     }
     to.RemoveAll();
+}
+
+// Every value and date of a fixed list of 5001 positions (winners, losers, results of 0, longs,
+// shorts and volumes of 0 over some years), of the set's statistics and of every group's, pinned to
+// the bit by a digest: any change of the arithmetic shows here. Each group's statistics also equal,
+// bit for bit, those of a fresh object given the group's positions one by one.
+uint64_t Digest(uint64_t h, const void* data, size_t size) {
+    const auto* b = static_cast<const unsigned char*>(data);
+    for (size_t i = 0; i < size; ++i) h = (h ^ b[i]) * 1099511628211ull;
+    return h;
+}
+
+uint64_t StatsDigest(uint64_t h, const CPosStats& st) {
+    for (int c = 0; c < CPosStats::kColumns; ++c) {
+        for (int v = 0; v < PosVal::kCount; ++v) {
+            const double x = st.GetVal(c, v);
+            h = Digest(h, &x, sizeof x);
+        }
+        for (int d = 0; d < PosDate::kCount; ++d) {
+            const int64_t t = st.GetDate(c, d)->GetDT();
+            h = Digest(h, &t, sizeof t);
+        }
+    }
+    return h;
+}
+
+TEST_F(PosStatsTest, StatisticsOfAFixedListArePinnedToTheBit) {
+    std::minstd_rand draw(5001);  // a generator of the test's own, which nothing else draws from
+    auto below = [&](int k) { return static_cast<int>(draw() % static_cast<unsigned>(k)); };
+    const char* symbols[] = {"ES", "NQ", "AAPL", "IBM"};
+    const char* labels[] = {"A", "B", ""};
+    CPosSet set;
+    CKLXDateTime entry;
+    entry.SetDT(20190102, 93000);
+    for (int i = 0; i < 5001; ++i) {
+        entry.ShiftTime(600 + below(40000));
+        const int volume = below(7) - 3;
+        const float profit = static_cast<float>(below(4001) - 1900) / 4;
+        CPosRec p = QuickPos(20190102, 93000, 0, volume, profit, i, symbols[below(4)]);
+        p.entry = entry;
+        p.exit = entry;
+        p.exit.ShiftTime(60 + below(200000));
+        p.fee = static_cast<float>(below(300)) / 100;
+        p.SetLabel(labels[below(3)]);
+        set.AddPos(new CPosRec(p));
+    }
+    set.SortPos();
+    set.GetStats().Derive();
+    CTxt error;
+    ASSERT_EQ(set.BuildGroups(error, 0), 0);
+
+    uint64_t h = StatsDigest(1469598103934665603ull, set.GetStats());
+    EXPECT_EQ(h, 0x5a4a11d9e4100701ull) << std::hex << h;
+    ASSERT_GT(set.GetGroupCount(), 1000);
+    for (int g = 0; g < set.GetGroupCount(); ++g) {
+        const CPosStats& st = set.GetGroup(g)->stats;
+        h = StatsDigest(h, st);
+        CPosStats fresh(static_cast<float>(st.GetVal(0, kEquStart)), st.GetBaseRate());
+        for (int i = 0; i < st.GetPosCount(); ++i) fresh.Add(st.GetPos(i), 0, 0);
+        if (st.GetPosCount() > 0) fresh.Derive();
+        for (int c = 0; c < CPosStats::kColumns; ++c)
+            for (int v = 0; v < PosVal::kCount; ++v) {
+                const double x = st.GetVal(c, v), y = fresh.GetVal(c, v);
+                ASSERT_EQ(std::memcmp(&x, &y, sizeof x), 0) << "group " << g << " column " << c << " value " << v;
+            }
+    }
+    EXPECT_EQ(h, 0xd71844461c448a71ull) << std::hex << h;
 }
 
 TEST_F(PosStatsTest, KeyTable) {
