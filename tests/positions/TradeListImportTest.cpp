@@ -250,12 +250,13 @@ TEST_F(TradeListImport, ALineOfASymbolAloneIsNoPosition) {
         EXPECT_LT(set.ImportText(path.c_str(), error), 0);
         EXPECT_EQ(set.GetPosCount(), 0);
     }
-    // Dates and times but no number fields after them: the missing fields are read without bytes.
+    // Dates and times but no number fields after them: the missing fields are read without bytes,
+    // and a line without its size and prices is no position.
     WriteFileBytes(path, std::string(headers[0]) + "\r\nES,01/06/2014,09:31:00,01/06/2014,10:15:30\r\n");
     CPosSet set;
     CTxt error;
-    const int count = set.ImportText(path.c_str(), error);
-    EXPECT_EQ(count, set.GetPosCount());
+    EXPECT_LT(set.ImportText(path.c_str(), error), 0);
+    EXPECT_EQ(set.GetPosCount(), 0);
 }
 
 TEST_F(TradeListImport, EmptyAndMissingFiles) {
