@@ -258,18 +258,20 @@ TEST_F(MenuCommands, ReportsAreWrittenAndOpened) {
         EXPECT_TRUE(Exists(opened)) << opened;
         EXPECT_EQ(Set().GetPosCount(), held);
     }
-    // Failures are shown instead: the entry backtest in place of Monte Carlo with steps it cannot
-    // run, and the capital analysis of a trade list (no trading period in a position file header).
+    // A failure is shown instead: the entry backtest in place of Monte Carlo with steps it cannot run.
     IniWriteString("Vostrel", "RunEntryBT", "ITM/bad");
     prompts.opened.clear();
     Post(ID_CMD_MONTECARLO);
     EXPECT_TRUE(prompts.opened.empty());
     EXPECT_EQ(g_boxes.size(), 1u);
+    // The capital analysis of an imported trade list has its trading period from the import: its
+    // trade history is written and opened, with no box.
     g_boxes.clear();
     Post(ID_CMD_HISTORY);
-    ASSERT_EQ(g_boxes.size(), 1u);
-    EXPECT_EQ(g_boxes[0].text, "Invalid Start Date - re-save Result)");
-    EXPECT_TRUE(prompts.opened.empty());
+    EXPECT_TRUE(g_boxes.empty()) << BoxTexts();
+    ASSERT_EQ(prompts.opened.size(), 1u);
+    EXPECT_NE(prompts.opened[0].find("TrdHist"), std::string::npos) << prompts.opened[0];
+    EXPECT_TRUE(Exists(prompts.opened[0])) << prompts.opened[0];
 }
 
 // File > Save writes Cmds.qonl beside the imported Cmds.csv; with Cmds.qonl opened again, the

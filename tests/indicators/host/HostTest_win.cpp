@@ -182,7 +182,7 @@ TEST_F(Host, FilesTheLibraryWritesAndReads) {
 
     // A symbol cannot lead the file out of its folder.
     EXPECT_EQ(csv(0, "..\\..\\evil", kDate, 930, 1, &open, &high, &low, &close, &volume, 0), 1);
-    EXPECT_TRUE(fs::exists(CsvFolder() + "/.._.._evil.csv"));
+    EXPECT_TRUE(fs::exists(CsvFolder() + "/..~5C..~5Cevil.csv"));
 
     // KLX_LoadCol reads a prepared file of C:/Database/LoadCol; the value comes back in slot 12.
     WriteFileBytes(kDatabase + "/LoadCol/data.csv", "20240102,0930,1.5\r\n20240102,0931,2.5\r\n");
