@@ -36,6 +36,7 @@
 #include "positions/PosRec.h"
 #include "positions/PosSet.h"
 #include "PositionListFile.h"
+#include "RoundSeries.h"
 
 namespace fs = std::filesystem;
 
@@ -205,23 +206,6 @@ Memory MeasureMemory(const char* self, const std::string& path) {
     if (std::fscanf(pipe, "%d %ld %ld", &m.positions, &before, &peak) == 3) m.mb = (peak - before) * 1024.0 / 1e6;
     pclose(pipe);
     return m;
-}
-
-struct Series {
-    std::vector<double> v;
-    void Add(double x) { v.push_back(x); }
-    double Median() const {
-        std::vector<double> s = v;
-        std::sort(s.begin(), s.end());
-        const size_t n = s.size();
-        return n == 0 ? 0 : n % 2 ? s[n / 2] : (s[n / 2 - 1] + s[n / 2]) / 2;
-    }
-    double Min() const { return v.empty() ? 0 : *std::min_element(v.begin(), v.end()); }
-    double Max() const { return v.empty() ? 0 : *std::max_element(v.begin(), v.end()); }
-};
-
-void Row(const char* name, const Series& s, const char* unit) {
-    std::printf("%-58s %9.2f %9.2f .. %-9.2f %s\n", name, s.Median(), s.Min(), s.Max(), unit);
 }
 
 }  // namespace

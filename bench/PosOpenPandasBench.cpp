@@ -24,6 +24,7 @@
 #include "Core/ProgressFeed.h"
 #include "positions/PosSet.h"
 #include "PositionListFile.h"
+#include "RoundSeries.h"
 
 namespace fs = std::filesystem;
 
@@ -39,23 +40,6 @@ double ChildrenCpuMs() {
     rusage u{};
     getrusage(RUSAGE_CHILDREN, &u);
     return (u.ru_utime.tv_sec + u.ru_stime.tv_sec) * 1000.0 + (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1000.0;
-}
-
-struct Series {
-    std::vector<double> v;
-    void Add(double x) { v.push_back(x); }
-    double Median() const {
-        std::vector<double> s = v;
-        std::sort(s.begin(), s.end());
-        const size_t n = s.size();
-        return n == 0 ? 0 : n % 2 ? s[n / 2] : (s[n / 2 - 1] + s[n / 2]) / 2;
-    }
-    double Min() const { return v.empty() ? 0 : *std::min_element(v.begin(), v.end()); }
-    double Max() const { return v.empty() ? 0 : *std::max_element(v.begin(), v.end()); }
-};
-
-void Row(const char* name, const Series& s, const char* unit) {
-    std::printf("%-58s %9.2f %9.2f .. %-9.2f %s\n", name, s.Median(), s.Min(), s.Max(), unit);
 }
 
 // The first python that has pandas: the one on the path, else the system's own (a python of a
