@@ -157,6 +157,25 @@ int DigitsOnly(const char* start, int length) {
 }
 
 // The time texts that the general way reads straight into a number (TimeTxtToInt): HHMM or
+// Up to three runs of digits split by separator, the first of one to firstDigits digits and the
+// others of one or two, nothing else: their values in parts and their count, else -1.
+int DigitParts(const char* t, int n, char separator, int firstDigits, int parts[3]) {
+    int count = 0, digits = 0;
+    for (int i = 0; i <= n; ++i) {
+        if (i == n || t[i] == separator) {
+            if (digits < 1 || digits > (count == 0 ? firstDigits : 2) || count == 3) return -1;
+            ++count;
+            digits = 0;
+            continue;
+        }
+        const unsigned d = static_cast<unsigned>(t[i] - '0');
+        if (d > 9 || count == 3) return -1;
+        parts[count] = parts[count] * 10 + static_cast<int>(d);
+        ++digits;
+    }
+    return count;
+}
+
 // HHMMSS digits, or H:MM[:SS] with one or two digits a part; HHMMSS as it reads them, else -1.
 int PlainTime(const char* t, int n) {
     if ((n == 5 || n == 8) && t[2] == ':' && (n == 5 || t[5] == ':')) {  // HH:MM, HH:MM:SS
@@ -175,19 +194,7 @@ int PlainTime(const char* t, int n) {
         if (v >= 0) return n == 4 ? v * 100 : v;
     }
     int parts[3] = {0, 0, 0};
-    int count = 0, digits = 0;
-    for (int i = 0; i <= n; ++i) {
-        if (i == n || t[i] == ':') {
-            if (digits < 1 || digits > 2 || count == 3) return -1;
-            ++count;
-            digits = 0;
-            continue;
-        }
-        const unsigned d = static_cast<unsigned>(t[i] - '0');
-        if (d > 9 || count == 3) return -1;
-        parts[count] = parts[count] * 10 + static_cast<int>(d);
-        ++digits;
-    }
+    const int count = DigitParts(t, n, ':', 2, parts);
     if (count < 2 || parts[0] > 23 || parts[1] > 59 || parts[2] > 59) return -1;
     return parts[0] * 10000 + parts[1] * 100 + parts[2];
 }
@@ -207,19 +214,7 @@ int PlainYearFirstDate(const char* t, int n, char separator) {
         return y * 10000 + m * 100 + day;
     }
     int parts[3] = {0, 0, 0};
-    int count = 0, digits = 0;
-    for (int i = 0; i <= n; ++i) {
-        if (i == n || t[i] == separator) {
-            if (digits < 1 || digits > (count == 0 ? 4 : 2) || count == 3) return -1;
-            ++count;
-            digits = 0;
-            continue;
-        }
-        const unsigned d = static_cast<unsigned>(t[i] - '0');
-        if (d > 9 || count == 3) return -1;
-        parts[count] = parts[count] * 10 + static_cast<int>(d);
-        ++digits;
-    }
+    const int count = DigitParts(t, n, separator, 4, parts);
     if (count != 3 || parts[0] < 1900 || parts[0] > 2999 || parts[1] < 1 || parts[1] > 12 || parts[2] < 1 ||
         parts[2] > 31)
         return -1;
