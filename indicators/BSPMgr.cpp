@@ -79,12 +79,6 @@ void CBSP::DropBindings() {
     boundTo = nullptr;
 }
 
-void CBSP::AbandonBindings() {
-    array = nullptr;
-    upTicks = downTicks = nullptr;
-    boundTo = nullptr;
-}
-
 CBSPMgr::~CBSPMgr() {
     for (int i = 0; i < m_list.GetSize(); ++i) {
         CBSP* bsp = m_list[i];
@@ -113,10 +107,6 @@ int CBSPMgr::FindOrAdd(const char* id) {
 CBSP* CBSPMgr::FromHandle(intptr_t handle) const {
     if (handle < 1 || handle > m_list.GetSize()) return nullptr;
     return m_list[static_cast<int>(handle - 1)];
-}
-
-void CBSPMgr::AbandonBindings() {
-    for (int i = 0; i < m_list.GetSize(); ++i) m_list[i]->AbandonBindings();
 }
 
 int KLX_FN_CC KLX_BSPCalc(intptr_t handle, float upTicks, float downTicks, int style, float* result) {

@@ -26,8 +26,6 @@ public:
     bool IsBound() const { return array || upTicks || downTicks; }
     // Gives the platform its references back (guarded: a dead object is logged, not followed).
     void DropBindings();
-    // Forgets the references without calling the platform (its objects are gone at process end).
-    void AbandonBindings();
 
     CTxt id;
     int lastBar = -1;          // absolute bar number of the last bind; -1 before the first
@@ -54,8 +52,6 @@ public:
     int GetSize() const { return m_list.GetSize(); }
     // The instance of a handle (index + 1) that a study got from KLX_BSP; null for any other value.
     CBSP* FromHandle(intptr_t handle) const;
-    // At process end: the platform's objects are gone, the references are only forgotten.
-    void AbandonBindings();
 
     std::mutex& Lock() { return m_lock; }
 

@@ -16,6 +16,8 @@ std::atomic<CFnObjects*> g_objects{nullptr};
 std::mutex g_logLock;
 }  // namespace
 
+std::mutex& FnObjectsLock() { return g_objectsLock; }
+
 int FnLogLine(const char* category, char* text, int level) {
     std::lock_guard<std::mutex> hold(g_logLock);
     return LogWriteDaily(category, text, level);
@@ -43,21 +45,24 @@ void FnLibraryLoad() {
 }
 
 void FnLibraryUnload(bool processEnding) {
+    char none[1] = "";
+    if (processEnding) {
+        // The system stopped the other threads wherever they were, perhaps inside an export with a
+        // component's lock or the objects' lock held, and may have gone through the platform's
+        // objects, the MIDI driver and COM already: no lock is waited for and the objects are left
+        // to the system. The log is committed unless a stopped thread was inside a line.
+        LogWriteDailyProcessEnding();
+        BtFaultGuardRemove();
+        LogWriteDaily("*CLOSE", none, 0);
+        return;
+    }
     CFnObjects* objects = nullptr;
     {
         std::lock_guard<std::mutex> hold(g_objectsLock);
         objects = g_objects.exchange(nullptr);
     }
-    if (objects) {
-        if (processEnding) {
-            objects->bspMgr.AbandonBindings();
-            objects->midi.Abandon();
-            objects->voice.Abandon();
-        }
-        delete objects;
-    }
+    delete objects;
     BtFaultGuardRemove();
-    char none[1] = "";
     FnLogLine("*CLOSE", none, 0);
 }
 

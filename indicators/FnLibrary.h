@@ -40,11 +40,13 @@ struct CFnObjects {
 // its log: root "<database root>/ZUNDA", name "KLX_F1".
 void FnLibraryLoad();
 // Destroys the objects and closes the log. processEnding: the process is ending (the system's
-// unload notification with the process going away): the platform's objects, the MIDI driver and
-// COM are left alone, only memory and the log are handled.
+// unload notification with the process going away, other threads stopped wherever they were): no
+// lock is waited for, the objects are left to the system and only the log is committed.
 void FnLibraryUnload(bool processEnding = false);
 // The objects; built on first use when the library's load did not run.
 CFnObjects& FnObjects();
+// The lock under which the objects are built and, on FreeLibrary, taken down.
+std::mutex& FnObjectsLock();
 
 // Log lines of the library: one writer at a time.
 int FnLogLine(const char* category, char* text, int level);

@@ -52,8 +52,6 @@ public:
     // Note on, ms milliseconds on the calling thread, note off. 0.
     int PlayNote(int note, int velocity, int milliseconds);
     int ProgramChange(int program);  // sends the change, remembers program; 0
-    // Forgets the device without calling the driver (the process is ending).
-    void Abandon() { m_open = false; }
 
     int GetProgram() const { return m_program; }
     bool IsOpen() const { return m_open; }

@@ -16,7 +16,6 @@ public:
     virtual int32_t Stop() = 0;
     virtual int32_t IsSpeaking(bool* speaking) = 0;
     virtual void ReleaseEngine() = 0;  // gives the engine its reference back
-    virtual void AbandonEngine() = 0;  // forgets the engine without calling it (process end)
 };
 
 // COM result codes the library names.

@@ -17,7 +17,6 @@ public:
         return FN_E_UNEXPECTED;
     }
     void ReleaseEngine() override {}
-    void AbandonEngine() override {}
 };
 }  // namespace
 

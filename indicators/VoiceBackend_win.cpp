@@ -82,7 +82,6 @@ public:
         if (m_engine) m_engine->Release();
         m_engine = nullptr;
     }
-    void AbandonEngine() override { m_engine = nullptr; }
 
 private:
     HRESULT Call(const wchar_t* name, WORD kind, VARIANT* args, UINT count, VARIANT* result) {

@@ -28,13 +28,6 @@ CVoiceEngine::~CVoiceEngine() {
     m_ownsCom = false;
 }
 
-void CVoiceEngine::Abandon() {
-    std::lock_guard<std::mutex> hold(m_lock);
-    if (m_initialised) m_backend->AbandonEngine();
-    m_initialised = false;
-    m_ownsCom = false;
-}
-
 int CVoiceEngine::Init(CTxt& msg) {
     std::lock_guard<std::mutex> hold(m_lock);
     if (m_initialised) return 1;

@@ -26,8 +26,6 @@ public:
     void Stop();
     int IsSpeaking();  // 0 without engine
     void WaitDone();   // polls every 100 ms, without holding the engine's lock in between
-    // Forgets the engine and COM without calling them (the process is ending).
-    void Abandon();
 
     int32_t GetResult() const { return m_result; }
     bool IsInitialised() const { return m_initialised; }

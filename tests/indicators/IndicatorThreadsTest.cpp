@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
+#include <future>
 #include <sstream>
 #include <thread>
 #include <vector>
@@ -39,8 +41,18 @@ public:
     int32_t Stop() override { return 0; }
     int32_t IsSpeaking(bool* s) override { return *s = false, 0; }
     void ReleaseEngine() override {}
-    void AbandonEngine() override {}
     int spoken = 0;
+};
+
+// An engine that keeps the platform's thread inside KLX_Speak (under the engine's lock) until let go.
+class StuckEngine : public QuietEngine {
+public:
+    int32_t Speak(const char*, uint32_t) override {
+        entered = true;
+        while (!release) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        return 0;
+    }
+    std::atomic<bool> entered{false}, release{false};
 };
 
 class IndicatorThreads : public fntest::LibraryTest {
@@ -124,6 +136,35 @@ TEST_F(IndicatorThreads, EveryComponentAtOnce) {
         EXPECT_TRUE(whole) << line;
     }
     EXPECT_GT(lines, kThreads * kCalls);
+}
+
+// The process ends while the platform's threads are stopped inside the exports: one speaking, one
+// building the objects. Their locks are never given back, so the unload waits for none of them
+// and frees nothing they hold; the log is still closed.
+TEST_F(IndicatorThreads, ProcessEndsWhileThreadsAreInsideTheExports) {
+    StuckEngine engine;
+    FnObjects().voice.SetBackendForTests(&engine);
+    std::thread speaking([] { KLX_Speak("Speak", "stuck", 0); });
+    std::atomic<bool> holding{false};
+    std::thread building([&] {
+        std::lock_guard<std::mutex> hold(FnObjectsLock());
+        holding = true;
+        while (!engine.release) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    });
+    while (!engine.entered || !holding) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    float score = 0, spread = 0;
+    KLX_TrendReversal(0, "ES", kDate, 930, 1, 5, 100, 1, 10, 120, &score, &spread);  // a log line
+
+    auto unload = std::async(std::launch::async, [] { FnLibraryUnload(true); });
+    const bool ended = unload.wait_for(std::chrono::seconds(10)) == std::future_status::ready;
+    engine.release = true;
+    speaking.join();
+    building.join();
+    unload.get();
+    EXPECT_TRUE(ended) << "the unload at process end waited for a stopped thread's lock";
+    EXPECT_TRUE(LogHas("TrendRev        |AddSym (Ver=1.2c)")) << "the log was committed";
+    // The objects were left alone: still whole for the stopped threads, freed by a later unload.
+    EXPECT_EQ(FnObjects().trendRev.GetSize(), 1);
 }
 
 }  // namespace

@@ -56,7 +56,6 @@ public:
         return 0;
     }
     void ReleaseEngine() override { ++releases; }
-    void AbandonEngine() override {}
 
 private:
     int pending = 0;
