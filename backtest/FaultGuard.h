@@ -34,7 +34,8 @@ struct CBtText {
     std::string text;
     bool isNull = true;
     const char* Get() const { return isNull ? nullptr : text.c_str(); }
-    bool TooLong() const { return text.size() > kMaxName; }
+    static bool TooLong(const std::string& name) { return name.size() > kMaxName; }
+    bool TooLong() const { return TooLong(text); }
     void CopyFrom(const char* p) {
         isNull = p == nullptr;
         text = p ? p : "";

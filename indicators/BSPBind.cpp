@@ -167,8 +167,9 @@ int InternalError(const char* text, ELObject* el) {
 
 int KLX_FN_CC KLX_BSP(const char* name, int key1, int key2, char* prefixAndError, ELObject* el, int) {
     std::string nameText, prefix;
-    if (!FnReadText(name, nameText)) return -2;
-    FnReadText(prefixAndError, prefix);
+    if (!FnReadName(name, nameText)) return -2;
+    // The prefix is the id's first part; a buffer holds no longer one.
+    if (FnReadText(prefixAndError, prefix) && CBtText::TooLong(prefix)) return -2;
     const std::string id = prefix + "/" + nameText + "/" + std::to_string(key1) + "/" + std::to_string(key2);
 
     CBSPMgr& mgr = FnObjects().bspMgr;

@@ -19,6 +19,12 @@ bool FnReadText(const char* p, std::string& out) {
     return true;
 }
 
+bool FnReadName(const char* p, std::string& out) {
+    if (FnReadText(p, out) && !CBtText::TooLong(out)) return true;
+    out.clear();
+    return false;
+}
+
 bool FnReadInt(const int* p, int& out) {
     if (!p) return false;
     int v = 0;

@@ -62,7 +62,7 @@ int KLX_FN_CC KLX_ReadInt(const char* path) {
 
 int KLX_FN_CC KLX_TOLV(const char* symbol, float value) {
     std::string sym;
-    if (!FnReadText(symbol, sym) || sym.empty()) return -1;
+    if (!FnReadName(symbol, sym) || sym.empty()) return -1;
     const std::string tolv = FnDatabaseRoot() + "/TOLV";
     std::lock_guard<std::mutex> hold(g_lock);
     if (sym[0] == '*') {
@@ -88,7 +88,7 @@ int KLX_FN_CC KLX_TOLV(const char* symbol, float value) {
 
 int KLX_FN_CC KLX_CTA(const char* symbol, int count, int date, float a, float b) {
     std::string sym;
-    if (!FnReadText(symbol, sym) || sym.empty()) return kNoSymbol;
+    if (!FnReadName(symbol, sym) || sym.empty()) return kNoSymbol;
     const std::string path = FnDatabaseRoot() + "/CTA/Data/" + FnFileName(sym) + ".txt";
     char head[32];
     snprintf(head, sizeof head, "%08" PRId64 ",", FnYmd(date));
@@ -103,7 +103,7 @@ int KLX_FN_CC KLX_CTA(const char* symbol, int count, int date, float a, float b)
 
 int KLX_FN_CC KLX_DRLB(const char* symbol, int count, int date, int time, float a, float b) {
     std::string sym;
-    if (!FnReadText(symbol, sym) || sym.empty()) return kNoSymbol;
+    if (!FnReadName(symbol, sym) || sym.empty()) return kNoSymbol;
     if (count == 0) return 0;
     char head[64];
     snprintf(head, sizeof head, ",%08" PRId64 ",%06" PRId64 ",", FnYmd(date), FnHms(time));

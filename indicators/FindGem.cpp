@@ -85,7 +85,7 @@ int KLX_FN_CC KLX_FindGemAdd(int, const char* symbol, int date, int time, int di
                              int* value3, int* value4, int* value5, int mode) {
     if (date < 900000) return -1;
     std::string sym;
-    if (!FnReadText(symbol, sym)) return -2;
+    if (!FnReadName(symbol, sym)) return -2;
     if (divisor < 1) return -3;
     int v[5];
     int* const pointers[5] = {value1, value2, value3, value4, value5};
@@ -125,7 +125,7 @@ int KLX_FN_CC KLX_FindGemCalc(int, const char* symbol, int date, int time, int, 
     std::string sym;
     if (date < 900000) {
         rc = -1;
-    } else if (!FnReadText(symbol, sym)) {
+    } else if (!FnReadName(symbol, sym)) {
         rc = -2;
     } else {
         CKLXDateTime dt;

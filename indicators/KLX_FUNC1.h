@@ -13,6 +13,9 @@
 // - Memory the caller hands over is read and written guarded: a pointer that cannot be read or
 //   written gives the export's result named below instead of a crash of the platform.
 // - Calls may come from several platform threads at once: each component takes its own lock.
+// - A symbol, or a study's name or prefix, longer than 255 characters (the most a file name holds)
+//   is refused with the export's result for a missing one (KLX_RareAvg: EMPTY_VALUE) before a
+//   path, a key or a log line is made of it.
 #include <cstdint>
 
 #include "backtest/ELPlatform.h"
@@ -54,7 +57,8 @@ int KLX_FN_CC KLX_BSPCalc(intptr_t handle, float upTicks, float downTicks, int s
 // wgtScope, respFac, barType, interval). A negative date, or the bar number of the last call,
 // computes the bar again. A respFac of 100 or more adds the bar respFac / 100 times with the
 // factor respFac % 100, at most 99 times: a respFac above kMaxRareAvgRespFac is refused.
-// EMPTY_VALUE (1e9) on failure; value itself without a symbol.
+// EMPTY_VALUE (1e9) on failure (also for a symbol longer than 255 characters); value itself
+// without a symbol.
 constexpr int kMaxRareAvgRespFac = 9999;
 float KLX_FN_CC KLX_RareAvg(const char* symbol, int len, int wgtScope, float value, int date, int time,
                             int respFac, int trace, int barType, int interval, int barNumber);

@@ -10,6 +10,7 @@
 #include "Core/KlxDefs.h"
 #include "Core/Log.h"
 #include "Core/StrUtil.h"
+#include "backtest/FaultGuard.h"
 #include "indicators/CalcPackRegrD.h"
 #include "indicators/CallerMemory.h"
 #include "indicators/FnLibrary.h"
@@ -225,6 +226,7 @@ float KLX_FN_CC KLX_RareAvg(const char* symbol, int len, int wgtScope, float val
     int stage = 0;
     std::string sym;
     const bool hasSymbol = FnReadText(symbol, sym);
+    if (hasSymbol && CBtText::TooLong(sym)) return EMPTY_VALUE;  // no key or log line of it
     int recalc = 0;
     if (date < 0) {  // the current bar once more
         date = date == INT_MIN ? INT_MAX : -date;

@@ -58,7 +58,7 @@ float Quotient(int value, int divisor) { return static_cast<float>(value) / stat
 int KLX_FN_CC KLX_SaveDataToCsv(int, const char* symbol, int date, int time, int divisor, int* open, int* high,
                                 int* low, int* close, int* volume, int append) {
     std::string sym;
-    if (!FnReadText(symbol, sym) || sym.empty()) return kNoSymbol;
+    if (!FnReadName(symbol, sym) || sym.empty()) return kNoSymbol;
     IntBar bar;
     if (!ReadBar(open, high, low, close, volume, bar)) return kValueUnreadable;
     if (divisor == 0) return kDivisorZero;
@@ -78,7 +78,7 @@ int KLX_FN_CC KLX_SaveDataToCsv2(const char* symbol, const void* slots, char* er
     bool internalError = false;
     try {
         std::string sym;
-        if (!FnReadText(symbol, sym) || sym.empty()) return kNoSymbol;
+        if (!FnReadName(symbol, sym) || sym.empty()) return kNoSymbol;
         stage = 1;
         float s[16];
         if (!FnReadSlots(slots, 16, s)) return ContainedError(state, stage, errText);
@@ -131,7 +131,7 @@ int KLX_FN_CC KLX_SaveDataToCsv2(const char* symbol, const void* slots, char* er
 int KLX_FN_CC KLX_SaveDataToTxt(int, const char* symbol, int date, int time, int divisor, int* open, int* high,
                                 int* low, int* close, int* volume, int closeOnly) {
     std::string sym;
-    if (!FnReadText(symbol, sym) || sym.empty()) return kNoSymbol;
+    if (!FnReadName(symbol, sym) || sym.empty()) return kNoSymbol;
     IntBar bar;
     if (!ReadBar(open, high, low, close, volume, bar)) return kValueUnreadable;
     if (divisor == 0) return kDivisorZero;

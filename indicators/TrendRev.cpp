@@ -125,7 +125,7 @@ int KLX_FN_CC KLX_TrendReversal(int, const char* symbol, int date, int time, int
     std::string sym;
     if (date < 900000) {
         rc = -1;
-    } else if (!FnReadText(symbol, sym)) {
+    } else if (!FnReadName(symbol, sym)) {
         rc = -2;
     } else {
         CKLXDateTime dt;
