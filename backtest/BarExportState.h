@@ -1,31 +1,33 @@
 #pragma once
-// The state of the bar exports: the export bar list, the current symbol with its call and added
-// counts, the newest bar, the save timer and the last save message; and apart from it the symbol
-// and call count of KLX_BarVolatility, so that another symbol's volatility between two bars of an
-// export never discards the bars being exported. Guarded by BarExportLock().
+// The state of the bar exports, kept per symbol so that two charts exporting different symbols in
+// one platform process never reset each other: each symbol has its bar list, call and added counts,
+// newest bar, save timer and last save message. Apart from it the symbol and call count of
+// KLX_BarVolatility, so that another symbol's volatility between two bars of an export never
+// discards the bars being exported. Guarded by BarExportLock().
+#include <cstdint>
+#include <memory>
 #include <mutex>
 #include <string>
+#include <vector>
 
 #include "Core/KLXDateTime.h"
 #include "Core/Txt.h"
 #include "bars/BarMgr.h"
 
-struct CBarExportState {
+// The export of one symbol.
+struct CSymbolExport {
     CBarMgr bars;
-    std::string symbol;  // as the caller wrote it, of any length
+    std::string symbol;  // as the caller first wrote it, of any length
     int calls = 0;
     int added = 0;
     CKLXDateTime newest;       // newest bar appended for the symbol
-    CKLXDateTime saveTimer;    // time of the last save; survives symbol changes
+    CKLXDateTime saveTimer;    // time of the symbol's last save; survives a reload
     CKLXDateTime lastSaveBar;  // newest bar at the last save step
     CTxt lastMsg;
-    std::string volatilitySymbol;  // KLX_BarVolatility's current symbol, as the caller wrote it
-    int volatilityCalls = 0;       // its calls for that symbol (the first empties the symbol's file)
+    uint64_t lastUse = 0;  // when a call last came for it (the state's use counter)
 
-    // A new symbol starts from nothing: the previous symbol's bars are released, so that they are
-    // never saved into the new symbol's file.
-    void NewSymbol(const std::string& name) {
-        symbol = name;
+    // A reload from its first bar starts from nothing: the bars held are released.
+    void Restart() {
         calls = added = 0;
         newest.Reset();
         lastSaveBar.Reset();
@@ -38,6 +40,22 @@ struct CBarExportState {
         bars.SetBarTypeValue(barType);
         bars.SetInterval(interval);
     }
+};
+
+struct CBarExportState {
+    // Symbols exported at once; beyond them the one longest without a call gives its bars up.
+    static constexpr size_t kMaxSymbols = 64;
+
+    // The export of symbol (ignoring case), made when new.
+    CSymbolExport& Symbol(const std::string& symbol);
+    // The bars held for the symbol of the latest call (0 before any): the result of a call that
+    // could not be read.
+    int LatestBarCount() const;
+
+    std::vector<std::unique_ptr<CSymbolExport>> symbols;
+    uint64_t uses = 0;
+    std::string volatilitySymbol;  // KLX_BarVolatility's current symbol, as the caller wrote it
+    int volatilityCalls = 0;       // its calls for that symbol (the first empties the symbol's file)
 };
 
 std::mutex& BarExportLock();

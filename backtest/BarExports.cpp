@@ -1,7 +1,7 @@
-// The bar exports: a chart's bars collected in one process-wide bar list, saved on the last bar as
-// a dated bar file under the base folder [Export] BMBase (and, for intraday bars, moved to a name
-// with the interval and the last date). One lock guards the shared state: platforms call from
-// several threads.
+// The bar exports: a chart's bars collected in a process-wide bar list of their symbol, saved on the
+// last bar as a dated bar file under the base folder [Export] BMBase (and, for intraday bars, moved
+// to a name with the interval and the last date). One lock guards the shared state: platforms call
+// from several threads.
 #include <cinttypes>
 #include <mutex>
 #include <string>
@@ -44,7 +44,7 @@ struct SaveNotice {
 };
 
 // 0, or kMoveFailed.
-int SaveStep(CBarExportState& s, const ExportCall& c, SaveNotice& notice, int& stage) {
+int SaveStep(CSymbolExport& s, const ExportCall& c, SaveNotice& notice, int& stage) {
     CKLXDateTime now;
     now.SetNow();
     bool forced = false;
@@ -103,13 +103,12 @@ int SaveStep(CBarExportState& s, const ExportCall& c, SaveNotice& notice, int& s
     return 0;
 }
 
-int ExportLocked(CBarExportState& s, const ExportCall& c, SaveNotice& notice, int& stage) {
+int ExportLocked(CBarExportState& state, const ExportCall& c, SaveNotice& notice, int& stage) {
     stage = 1;
-    if (CompareNoCase(c.symbol.c_str(), s.symbol.c_str()) != 0) s.NewSymbol(c.symbol);
+    CSymbolExport& s = state.Symbol(c.symbol);
     if (c.kind == ExportKind::Reload && c.barNumber <= 1) {
         LOGTRACE(nullptr, 1, "Reset on Bar#1 Sym %s (Prev %d Bars)", c.symbol.c_str(), s.bars.GetSize());
-        s.bars.Reset(1);
-        s.NewSymbol(c.symbol);
+        s.Restart();
     }
     stage = 3;
     // A divisor of 0 or less gives no price: the bar is refused rather than stored as infinity.
@@ -163,14 +162,14 @@ int Export(ExportCall& c, const char* symbol, int* const prices[4], int* volumeP
             if (!read) {
                 LOGTRACE("KLX_ExportBM", 1, "KLX_ExportBM: the caller's values cannot be read (fault 0x%08X)",
                          static_cast<unsigned>(fault));
-                return s.bars.GetSize();
+                return s.LatestBarCount();
             }
             result = ExportLocked(s, c, notice, stage);
         } catch (...) {
             LOGTRACE("KLX_ExportBM", 1, "KLX_ExportBM BMState=%d", stage);
             LOGTRACE("*FLUSH", 0, "Saving Logfile...");
             LOGTRACE("KLX_ExportBM", 1, "KLX_ExportBM BMState=%d", stage);
-            return s.bars.GetSize();
+            return s.LatestBarCount();
         }
     }
     if (notice.show) KlxMsgBox(nullptr, notice.message, "Bar Data Export", KLX_MB_OK | KLX_MB_TOPMOST | KLX_MB_ICONINFORMATION);

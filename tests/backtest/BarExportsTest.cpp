@@ -135,7 +135,7 @@ TEST_F(BarExports, IntradayFileIsMovedToItsDatedName) {
     int o = 100, h = 101, l = 99, c = 100;
     KLX_ExportIntraDay(nullptr, "ES", 1190130, 1000, 1, 5, 100, &o, &h, &l, &c, 10, 1);
     EXPECT_EQ(Saved("ES"), std::vector<std::string>{base + "/ES/ES_Intra0005_E20190130.bmd"});
-    KlxAdvanceFixedClock(120 * 1000);  // the save timer is the library's, not the symbol's
+    KlxAdvanceFixedClock(120 * 1000);
     KLX_ExportIntraDay(nullptr, "CL", 1190130, 1000, 2, 1, 100, &o, &h, &l, &c, 10, 1);  // daily: only saved
     ASSERT_EQ(Saved("CL").size(), 1u);
     EXPECT_EQ(Saved("CL")[0].find("_E2019"), std::string::npos);
@@ -156,6 +156,48 @@ TEST_F(BarExports, VolatilityOfAnotherSymbolKeepsTheExportedBars) {
     CBarMgr reader;
     CTxt msg;
     EXPECT_EQ(reader.LoadFile((base + "/ES/ES_Intra0005_E20190130.bmd").c_str(), msg, 0), 3);
+}
+
+// Two charts of one platform export two symbols bar by bar: each symbol's file holds every bar it
+// was given, with its own prices.
+TEST_F(BarExports, InterleavedSymbolsKeepEveryBarOfEach) {
+    struct Chart {
+        const char* symbol;
+        int price;
+    };
+    const Chart charts[] = {{"ES", 100}, {"NQ", 200}};
+    for (int i = 0; i < 3; ++i) {
+        for (const Chart& chart : charts) {
+            int o = chart.price, h = chart.price + 1, l = chart.price - 1, c = chart.price;
+            EXPECT_EQ(KLX_ExportIntraDay(nullptr, chart.symbol, 1190130, 1000 + 5 * i, 1, 5, 100, &o, &h, &l, &c, 10,
+                                         i == 2),
+                      i + 1)
+                << chart.symbol;
+        }
+    }
+    for (const Chart& chart : charts) {
+        const std::string symbol = chart.symbol;
+        CBarMgr reader;
+        CTxt msg;
+        ASSERT_EQ(reader.LoadFile((base + "/" + symbol + "/" + symbol + "_Intra0005_E20190130.bmd").c_str(), msg, 0),
+                  3)
+            << symbol;
+        const float high = reader.GetBar(2)->high;
+        EXPECT_FLOAT_EQ(high, static_cast<float>(chart.price + 1) / 100) << symbol;
+    }
+}
+
+// The symbols exported at once are bounded: the one longest without a call gives its bars up, never
+// the one in use.
+TEST_F(BarExports, TheSymbolLongestWithoutACallMakesRoom) {
+    const Prices p = {100, 101, 99, 100, 5};
+    EXPECT_EQ(Export("ES", 1240102, 930, p, 0), 1);
+    for (int i = 1; i < 64; ++i) EXPECT_EQ(Export(("S" + std::to_string(i)).c_str(), 1240102, 930, p, 0), 1);
+    EXPECT_EQ(Export("ES", 1240102, 935, p, 0), 2);
+    EXPECT_EQ(Export("S64", 1240102, 930, p, 0), 1);
+    EXPECT_TRUE(LogHas("Dropped 1 Bars of S1: 64 Symbols exported"));
+    EXPECT_EQ(Export("ES", 1240102, 940, p, 0), 3);
+    EXPECT_EQ(Export("S2", 1240102, 935, p, 0), 2);
 }
 
 // The dated file of a symbol that needs masking lies beside the bars saved under the same name; a
