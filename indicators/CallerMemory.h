@@ -7,8 +7,8 @@
 
 // A caller's text: true with out set, false for a null or unreadable pointer (out then empty).
 bool FnReadText(const char* p, std::string& out);
-// A caller's name (a symbol, a study's name, a file name) that becomes part of a path, a key or a
-// log line: as FnReadText, and false (out empty) for one longer than a file name holds.
+// A caller's name (a symbol, a study's name) that becomes part of a path, a key or a log line: as
+// FnReadText, and false (out empty) for one longer than a file name holds.
 bool FnReadName(const char* p, std::string& out);
 // One integer or the first count slots of a slot block (slot i: the float at byte 8 x i).
 bool FnReadInt(const int* p, int& out);
