@@ -1,6 +1,7 @@
 // The bar exports, the price functions and the list-view synchronisation file.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -192,7 +193,11 @@ TEST_F(BarExports, InterleavedSymbolsKeepEveryBarOfEach) {
 TEST_F(BarExports, TheSymbolLongestWithoutACallMakesRoom) {
     const Prices p = {100, 101, 99, 100, 5};
     EXPECT_EQ(Export("ES", 1240102, 930, p, 0), 1);
-    for (int i = 1; i < 64; ++i) EXPECT_EQ(Export(("S" + std::to_string(i)).c_str(), 1240102, 930, p, 0), 1);
+    for (int i = 1; i < 64; ++i) {
+        char symbol[8];
+        snprintf(symbol, sizeof symbol, "S%d", i);
+        EXPECT_EQ(Export(symbol, 1240102, 930, p, 0), 1);
+    }
     EXPECT_EQ(Export("ES", 1240102, 935, p, 0), 2);
     EXPECT_EQ(Export("S64", 1240102, 930, p, 0), 1);
     EXPECT_TRUE(LogHas("Dropped 1 Bars of S1: 64 Symbols exported"));
