@@ -175,7 +175,8 @@ int CPosSet::ImportTextParked(const char* path, CTxt& error, ParkedContent& park
         p = nullptr;
         AddPos(taken);
     }
-    found.items.clear();
+    // Its room goes back before the statistics and groups take theirs (8 MB a million positions).
+    std::vector<CPosRec*>().swap(found.items);
     TirvaloUpdate(progressText, count - 1, count);
     LOGTRACE("LoadZVM", 0, "POS : %9d of %9d", count, count);
     if (unreadTrades > 0)

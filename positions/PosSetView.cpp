@@ -8,6 +8,7 @@
 #include "Core/Ini.h"
 #include "Core/StrFld.h"
 #include "Core/StrUtil.h"
+#include "positions/PosEntryLabels.h"
 #include "positions/PosGroupKeys.h"
 #include "positions/PosRec.h"
 #include "positions/PosViewResults.h"
@@ -202,6 +203,11 @@ int CPosSet::ShowPositions(ViewRun& run) {
     double e = start, peak = start;
     double plottedSum = 0;
     int plotted = 0;
+    std::shared_ptr<CPosEntryLabels> entryLabels;  // the main track's labels
+    if (chart) {
+        entryLabels = std::make_shared<CPosEntryLabels>();
+        entryLabels->Reserve(count);
+    }
     for (int i = 0; i < count; ++i) {
         const CPosRec* p = distributionAmount ? m_stats.GetPosByResult(i)
                            : distributionPercent ? m_stats.GetPosByPercent(i)
@@ -216,8 +222,8 @@ int CPosSet::ShowPositions(ViewRun& run) {
         if (e > peak) peak = e;
         if (chart) {
             const float y = equityChart ? static_cast<float>(e) : -PosDrawdownValue(*this, e, peak);
-            p->entry.GetTxt(label, 9);
-            chart->AddValueToTrack(tracks.main, static_cast<float>(i + 1), y, label);
+            chart->AddValueToTrack(tracks.main, static_cast<float>(i + 1), y, nullptr);
+            entryLabels->Add(p->entry);
             if (!distribution) tracks.AddBollinger(*chart, static_cast<float>(i + 1), y);
             plottedSum += y;
             ++plotted;
@@ -226,14 +232,18 @@ int CPosSet::ShowPositions(ViewRun& run) {
             m_gridRows.Add(text);
         }
     }
+    if (chart) chart->xLabels.AddSource(entryLabels);
     if (chart && tracks.main) {
-        // the middle line: straight from the start to the end, flat at the mean in a distribution
+        // the middle line: straight from the start to the end, flat at the mean in a distribution;
+        // labelled as the main line, and empty where that has no value
         if (medium) {
             const float mean = plotted ? static_cast<float>(plottedSum / plotted) : 0.0f;
             for (int i = 0; i < count; ++i) {
                 const float y = distribution ? mean : static_cast<float>(start + (e - start) * (i + 1) / count);
-                chart->AddValueToTrack(medium, static_cast<float>(i + 1), y, chart->GetLabel(i) ? chart->GetLabel(i) : "");
+                chart->AddValueToTrack(medium, static_cast<float>(i + 1), y, nullptr);
             }
+            chart->xLabels.AddSource(entryLabels);
+            for (int i = entryLabels->GetCount(); i < count; ++i) chart->xLabels.Add("");
         }
         if (cut) {
             double running = start;
@@ -270,7 +280,7 @@ int CPosSet::ShowGroup(ViewRun& run) {
     const double start = (flags & kFlagEquityFromZero) ? 0.0 : static_cast<double>(startingCapital);
     const bool barColumn = AnyBarNumber(group->stats);
     PosEquityTracks tracks;
-    CTxt text, label;
+    CTxt text;
     if (chart) {
         CKLXChart& c = *chart;
         if (percentPerTrade)
@@ -293,6 +303,11 @@ int CPosSet::ShowGroup(ViewRun& run) {
     }
     double e = start, peak = start;
     CTxt flagText;
+    std::shared_ptr<CPosEntryLabels> entryLabels;
+    if (chart) {
+        entryLabels = std::make_shared<CPosEntryLabels>();
+        entryLabels->Reserve(count);
+    }
     for (int i = 0; i < count; ++i) {
         const CPosRec* p = group->GetPos(i);
         if (!p) continue;
@@ -300,8 +315,8 @@ int CPosSet::ShowGroup(ViewRun& run) {
         if (e > peak) peak = e;
         if (chart) {
             const float y = equityChart ? static_cast<float>(e) : -PosDrawdownValue(*this, e, peak);
-            p->entry.GetTxt(label, 9);
-            chart->AddValueToTrack(tracks.main, static_cast<float>(i + 1), y, label);
+            chart->AddValueToTrack(tracks.main, static_cast<float>(i + 1), y, nullptr);
+            entryLabels->Add(p->entry);
             tracks.AddBollinger(*chart, static_cast<float>(i + 1), y);
             continue;
         }
@@ -324,6 +339,7 @@ int CPosSet::ShowGroup(ViewRun& run) {
         }
         m_gridRows.Add(text);
     }
+    if (chart) chart->xLabels.AddSource(entryLabels);
     return 0;
 }
 

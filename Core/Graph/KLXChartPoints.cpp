@@ -28,7 +28,7 @@ void CKLXChart::MapTrack(CKLXChartTrack& track) const {
         float y = track.m_y[i];
         if (byReference) y = ref->ScaleToAxis(y);
         if (bySelf) y = track.ScaleToAxis(y);
-        ValueToPoint(track.m_x[i], y, &track.m_points[i]);
+        ValueToPoint(track.XAt(i), y, &track.m_points[i]);
     }
 }
 

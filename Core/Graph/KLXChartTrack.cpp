@@ -11,7 +11,7 @@ float PointDistance(const CKLXChartPoint* a, const CKLXChartPoint* b) {
 
 int CKLXChartTrack::FindX(float x) const {
     for (int i = GetCount() - 1; i >= 0; --i)
-        if (m_x[i] == x) return i;
+        if (XAt(i) == x) return i;
     return -1;
 }
 
@@ -64,6 +64,19 @@ float CKLXChartTrack::ScaleToAxis(float y) const {
 
 int CKLXChartTrack::InsertValue(float x, float y) {
     int i = GetCount();
+    if (i == 0) m_firstX = x;
+    // The X values stay counted while each value comes right after the last, one further on.
+    if (m_xCounted && x == CountedX(i) && (i == 0 || x > CountedX(i - 1))) {
+        m_y.push_back(y);
+        m_points.emplace_back();
+        ++m_changes;
+        return i;
+    }
+    if (m_xCounted) {
+        m_x.reserve(m_y.capacity());
+        for (int k = 0; k < i; ++k) m_x.push_back(CountedX(k));
+        m_xCounted = false;
+    }
     while (i > 0 && x <= m_x[i - 1]) --i;
     m_x.insert(m_x.begin() + i, x);
     m_y.insert(m_y.begin() + i, y);
@@ -74,6 +87,7 @@ int CKLXChartTrack::InsertValue(float x, float y) {
 
 void CKLXChartTrack::Clear() {
     m_x.clear();
+    m_xCounted = true;
     m_y.clear();
     m_points.clear();
     m_times.clear();

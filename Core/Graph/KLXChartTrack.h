@@ -34,9 +34,9 @@ public:
     CKLXChartTrack(const CKLXChartTrack&) = delete;
     CKLXChartTrack& operator=(const CKLXChartTrack&) = delete;
 
-    int GetCount() const { return static_cast<int>(m_x.size()); }
+    int GetCount() const { return static_cast<int>(m_y.size()); }
     // Value i; EMPTY_VALUE outside 0 .. count - 1. GetValue is GetY.
-    float GetX(int i) const { return InRange(i) ? m_x[i] : EMPTY_VALUE; }
+    float GetX(int i) const { return InRange(i) ? XAt(i) : EMPTY_VALUE; }
     float GetY(int i) const { return InRange(i) ? m_y[i] : EMPTY_VALUE; }
     float GetValue(int i) const { return GetY(i); }
     // The highest index whose X equals x exactly; -1 when none.
@@ -79,8 +79,14 @@ public:
 private:
     friend class CKLXChart;
     bool InRange(int i) const { return i >= 0 && i < GetCount(); }
+    // An index axis gives value i the X of the first value + i: such X values are worked out, not
+    // kept (a million-value equity chart spares 4 MB a track).
+    float CountedX(int i) const { return static_cast<float>(static_cast<double>(m_firstX) + i); }
+    float XAt(int i) const { return m_xCounted ? CountedX(i) : m_x[static_cast<size_t>(i)]; }
 
-    std::vector<float> m_x, m_y;
+    std::vector<float> m_x, m_y;  // m_x is empty while the X values are counted
+    bool m_xCounted = true;
+    float m_firstX = 0;
     std::vector<CKLXChartPoint> m_points;
     std::vector<CKLXDateTime*> m_times;
     uint64_t m_changes = 0;

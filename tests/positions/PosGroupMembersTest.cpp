@@ -52,22 +52,46 @@ TEST(PosIndexList, EveryEntryReadsBackByPositionAndInOrder) {
         {"distances 254 and 255 around the byte limit", {0, 254, 509, 510, 765, 1019}},
         {"falling and negative", {500, 3, -2, 0x7FFFFFFF, -0x7FFFFFFF - 1, 4, 4}},
         {"sparse over more than one mark", {}},
+        {"runs of consecutive entries broken inside and at a mark", {}},
+        {"consecutive up to the int limit", {}},
     };
     for (int i = 0; i < 200; ++i) cases[2].indexes.push_back(i);
     for (int i = 0; i < 300; ++i) cases[5].indexes.push_back(i * (i % 3 == 0 ? 300 : 7));
+    for (int i = 0; i < 400; ++i) cases[6].indexes.push_back(i + (i >= 100) * 5 + (i >= 128) * 300 + (i >= 192) * 2);
+    for (int i = 0; i < 70; ++i) cases[7].indexes.push_back(0x7FFFFFFF - 69 + i);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        CPosIndexList list;
-        list.Reset(static_cast<int>(c.indexes.size()));
-        for (int k : c.indexes) list.Add(k);
-        list.Compact();
-        ASSERT_EQ(list.GetSize(), static_cast<int>(c.indexes.size()));
-        for (size_t i = 0; i < c.indexes.size(); ++i) EXPECT_EQ(list.GetAt(static_cast<int>(i)), c.indexes[i]) << i;
-        EXPECT_EQ(list.ToVector(), c.indexes);
+        // Whole, and split in two: the list is compacted and then added to.
+        for (size_t split : {c.indexes.size(), c.indexes.size() / 2, c.indexes.size() > 65 ? size_t{65} : size_t{0}}) {
+            CPosIndexList list;
+            list.Reset(static_cast<int>(c.indexes.size()));
+            for (size_t i = 0; i < c.indexes.size(); ++i) {
+                if (i == split) list.Compact();
+                list.Add(c.indexes[i]);
+            }
+            list.Compact();
+            ASSERT_EQ(list.GetSize(), static_cast<int>(c.indexes.size()));
+            for (size_t i = 0; i < c.indexes.size(); ++i)
+                EXPECT_EQ(list.GetAt(static_cast<int>(i)), c.indexes[i]) << i << " split " << split;
+            EXPECT_EQ(list.ToVector(), c.indexes) << "split " << split;
+        }
         CPosIndexList copy;
         copy.FromVector(c.indexes);
         EXPECT_EQ(copy.ToVector(), c.indexes);
     }
+}
+
+// A group of consecutive positions (a day, a month, the whole set in its order) keeps its marks
+// only: a million members take about an eighth of a byte each.
+TEST(PosIndexList, ConsecutiveEntriesKeepOnlyTheirMarks) {
+    constexpr int kEntries = 1000000;
+    CPosIndexList list;
+    list.Reset(kEntries);
+    for (int i = 0; i < kEntries; ++i) list.Add(1000 + i);
+    list.Compact();
+    EXPECT_LE(list.HeldBytes(), static_cast<size_t>(kEntries) / 6);
+    CPosIndexList::Reader reader(list);
+    for (int i = 0; i < kEntries; ++i) ASSERT_EQ(reader.Next(), 1000 + i) << i;
 }
 
 TEST_F(PosGroupMembers, GroupsFollowADeletedPositionAndANewOrder) {

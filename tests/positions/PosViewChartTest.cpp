@@ -130,6 +130,11 @@ TEST_F(PosViewChartTest, EquityChart) {
     EXPECT_EQ(chart.backgroundColour, 0xFFFFFFu);
     EXPECT_NE(set.flags & CPosSet::kFlagViewSwitch, 0u);
     EXPECT_EQ(chart.GetLabelCount(), 6);  // the main track's entry labels, again with the middle line
+    for (int i = 0; i < 6; ++i) {
+        CTxt entry;
+        set.GetPos(i % 3)->entry.GetTxt(entry, 9);
+        EXPECT_STREQ(chart.GetLabel(i), entry) << i;
+    }
 }
 
 TEST_F(PosViewChartTest, DrawdownHistogramAndZeroLineAtTheCapital) {
@@ -175,6 +180,14 @@ TEST_F(PosViewChartTest, DistributionBollingerAndCutLine) {
     EXPECT_EQ(TrackNames(chart), (std::vector<std::string>{"3 Positions", "EquityMedium", "Zero"}));
     EXPECT_EQ(Values(chart.GetTrack(0)), (std::vector<float>{250, 50, -250}));
     EXPECT_EQ(Values(chart.GetTrack(1)), (std::vector<float>{50.0f / 3, 50.0f / 3, 50.0f / 3}));  // flat mean
+    auto entryText = [&](const CPosRec* p) {
+        CTxt text;
+        p->entry.GetTxt(text, 9);
+        return std::string(text);
+    };
+    ASSERT_EQ(chart.GetLabelCount(), 6);
+    for (int i = 0; i < 6; ++i)  // the entries in the order of the results
+        EXPECT_EQ(chart.GetLabel(i), entryText(set.GetStats().GetPosByResult(i % 3))) << i;
 
     ASSERT_EQ(set.ShowView("PosAll/0/20240103/My own title", &error, 0), 0);
     EXPECT_STREQ(chart.title, "My own title");
@@ -194,6 +207,9 @@ TEST_F(PosViewChartTest, DistributionBollingerAndCutLine) {
     EXPECT_EQ(cut->GetY(0), 0.0f);
     EXPECT_EQ(cut->GetX(1), 3.0f);
     EXPECT_EQ(cut->GetY(1), 50.0f);
+    ASSERT_EQ(chart.GetLabelCount(), 7);  // the main line's, the middle line's and the cut's first
+    for (int i = 0; i < 6; ++i) EXPECT_EQ(chart.GetLabel(i), entryText(set.GetPos(i % 3))) << i;
+    EXPECT_EQ(chart.GetLabel(6), entryText(set.GetPos(1)));
 }
 
 TEST_F(PosViewChartTest, GroupCharts) {
@@ -227,6 +243,12 @@ TEST_F(PosViewChartTest, GroupCharts) {
     EXPECT_STREQ(chart.GetTrack(0)->name, "2 Positions (Long/Short=Long)");
     EXPECT_EQ(Values(chart.GetTrack(0)), (std::vector<float>{250, 300}));
     EXPECT_STREQ(chart.xCaption, "Totals for Group Long/Short");
+    ASSERT_EQ(chart.GetLabelCount(), 2);
+    for (int i = 0; i < 2; ++i) {
+        CTxt entry;
+        set.GetGroup(0)->GetPos(i)->entry.GetTxt(entry, 9);
+        EXPECT_STREQ(chart.GetLabel(i), entry) << i;
+    }
 }
 
 TEST_F(PosViewChartTest, EquityColouringRule) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <cmath>
 #include <limits>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -105,6 +106,69 @@ TEST(ChartTracks, ValuesStayInXOrder) {
     EXPECT_EQ(3, t->GetPoint(3, &p));
     EXPECT_EQ(10.0f, t->yMin);
     EXPECT_EQ(30.0f, t->yMax);
+}
+
+// An index axis's X values (each one further on than the last) are worked out rather than kept;
+// any other X, at any point of the track, must read and map as if every X had been kept.
+TEST(ChartTracks, XValuesReadTheSameWhetherCountedOrKept) {
+    const float inf = std::numeric_limits<float>::infinity(), nan = std::numeric_limits<float>::quiet_NaN();
+    const float big = 16777216.0f;  // 2^24: one further on is the same float
+    const std::vector<std::vector<float>> cases = {
+        {1, 2, 3, 4, 5},          // index axis from 1
+        {0, 1, 2, 3},             // from 0
+        {-3.5f, -2.5f, -1.5f},    // fractional start, whole steps
+        {1, 2, 3, 3, 4},          // an X given again goes before the equal one
+        {1, 2, 3, 7, 8},          // a gap
+        {1, 2, 4, 3, 5},          // out of order
+        {5, 6, 1, 2},             // before the first
+        {1, 1.5f, 2.5f},          // half steps
+        {big - 1, big, big, big},  // steps too small for a float
+        {inf, inf},               // infinite X
+        {nan, 1, 2},              // not a number first
+        {1, 2, nan, 3},           // not a number later
+        {7},
+    };
+    for (size_t c = 0; c < cases.size(); ++c) {
+        std::vector<float> xs, ys;  // the order the values are kept in: before equal X
+        CKLXChart chart;
+        chart.SetMargins({0, 0, 0, 0});
+        chart.SetChartRect({0, 0, 400, 300});
+        chart.AddTrack("T", 0, 0, 1);
+        CKLXChartTrack* t = chart.GetTrack(0);
+        auto add = [&](float x, float y) {
+            size_t at = xs.size();
+            while (at > 0 && x <= xs[at - 1]) --at;
+            xs.insert(xs.begin() + static_cast<std::ptrdiff_t>(at), x);
+            ys.insert(ys.begin() + static_cast<std::ptrdiff_t>(at), y);
+            return static_cast<int>(at);
+        };
+        for (size_t k = 0; k < cases[c].size(); ++k) {
+            const float x = cases[c][k], y = static_cast<float>(10 + k);
+            add(x, y);
+            chart.AddValueToTrack(t, x, y, nullptr);
+        }
+        chart.CalcScale(10);
+        chart.UpdatePoints();
+        ASSERT_EQ(static_cast<int>(xs.size()), t->GetCount()) << c;
+        for (int i = 0; i < t->GetCount(); ++i) {
+            const float x = xs[static_cast<size_t>(i)];
+            EXPECT_TRUE(t->GetX(i) == x || (std::isnan(x) && std::isnan(t->GetX(i)))) << c << " " << i;
+            EXPECT_EQ(ys[static_cast<size_t>(i)], t->GetY(i)) << c << " " << i;
+            int last = -1;
+            for (size_t j = 0; j < xs.size(); ++j)
+                if (xs[j] == x) last = static_cast<int>(j);
+            EXPECT_EQ(last, t->FindX(x)) << c << " " << i;
+            CKLXChartPoint expected;
+            chart.ValueToPoint(x, ys[static_cast<size_t>(i)], &expected);
+            EXPECT_EQ(expected.x, t->GetPointPtr(i)->x) << c << " " << i;
+            EXPECT_EQ(expected.y, t->GetPointPtr(i)->y) << c << " " << i;
+        }
+        EXPECT_EQ(-1, t->FindX(12345.5f));
+        t->Clear();
+        t->InsertValue(4, 1);
+        t->InsertValue(5, 2);
+        EXPECT_EQ(5.0f, t->GetX(1)) << "after clearing, the X values are counted from the new first";
+    }
 }
 
 TEST(ChartTracks, DateTimesAreBorrowedPointersAtAnyIndex) {
@@ -531,3 +595,52 @@ TEST(ChartTracks, LabelsComeBackAsGivenAcrossBlocks) {
     chart.AddValueToTrack(t, 1.0f, 1.0f, "again");
     EXPECT_STREQ("again", chart.GetLabel(0));
 }
+
+// Labels that follow from the data come from a source, which writes each text when it is asked
+// for: they read as if given one by one, between labels given as texts, and stay readable while
+// a few more are asked for (a tooltip reads two at once).
+TEST(ChartTracks, LabelsOfASourceReadAsIfGivenOneByOne) {
+    struct Numbers : CKLXLabelSource {
+        int count;
+        explicit Numbers(int n) : count(n) {}
+        int GetCount() const override { return count; }
+        void MakeLabel(int i, CTxt& out) const override {
+            if (i % 10 == 9) out = "";
+            else out.Format("n%d", i);
+        }
+    };
+    CKLXChart chart;
+    chart.AddTrack("Equity", 0, 0, 1);
+    CKLXChartTrack* t = chart.GetTrack(0);
+    auto numbers = std::make_shared<Numbers>(100000);
+    chart.AddValueToTrack(t, 0, 1, "first");
+    EXPECT_EQ(1, chart.xLabels.AddSource(numbers));
+    EXPECT_EQ(100001, chart.xLabels.AddSource(numbers)) << "the same source again, as a second track's labels";
+    EXPECT_EQ(200001, chart.xLabels.AddSource(std::make_shared<Numbers>(0))) << "a source without labels adds none";
+    EXPECT_EQ(200001, chart.xLabels.AddSource(nullptr));
+    chart.AddValueToTrack(t, 1, 1, "last");
+    chart.AddValueToTrack(t, 2, 1, chart.GetLabel(5));  // a made label given again is copied
+    ASSERT_EQ(200003, chart.GetLabelCount());
+    const struct {
+        int index;
+        const char* label;  // null: none
+    } cases[] = {{-1, nullptr}, {0, "first"}, {1, "n0"}, {2, "n1"}, {10, nullptr}, {99999, "n99998"}, {100000, nullptr},
+                 {100001, "n0"}, {199999, "n99998"}, {200001, "last"}, {200002, "n4"}, {200003, nullptr}};
+    for (const auto& c : cases) {
+        if (c.label)
+            EXPECT_STREQ(c.label, chart.GetLabel(c.index)) << c.index;
+        else
+            EXPECT_EQ(nullptr, chart.GetLabel(c.index)) << c.index;
+    }
+    EXPECT_STREQ("", chart.xLabels.GetAtTxt(10)) << "an empty label of a source";
+    const char* a = chart.GetLabel(3);
+    const char* b = chart.GetLabel(4);
+    EXPECT_STREQ("n2", a);
+    EXPECT_STREQ("n3", b);
+    chart.RemoveLabels();
+    EXPECT_EQ(0, chart.GetLabelCount());
+    EXPECT_EQ(nullptr, chart.GetLabel(1));
+    chart.AddValueToTrack(t, 3, 1, "again");
+    EXPECT_STREQ("again", chart.GetLabel(0));
+}
+
