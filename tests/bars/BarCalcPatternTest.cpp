@@ -491,4 +491,20 @@ TEST(BarCalcWholeParameters, ANegativeSpanFindsNoPivot) {
         }
 }
 
+// Spans an int holds but no series has (two billion bars each side) find no pivot.
+TEST(BarCalcWholeParameters, SpansBeyondTheBarsFindNoPivot) {
+    for (uint32_t type : {kCalcZZ, kCalcPivH, kCalcPivL})
+        for (bool fromSlot : {false, true}) {
+            CBCM mgr;
+            CBarCalc* t = AddTrack(mgr, type, {}, {2e9f, 2e9f, 0, 0}, 5, 10);
+            if (fromSlot) {
+                t->m_sourceKind = kSourceSlot;
+                t->m_sourceSlot = 3;
+            }
+            const auto out = RunBars(mgr, t, Swings(), [](CBCMBar* b, size_t i) { b->SetValue(3, i % 3 * 1.0f); });
+            for (const auto& bar : out)
+                for (float v : bar) EXPECT_EQ(0, v) << type << (fromSlot ? " from a slot" : "");
+        }
+}
+
 }  // namespace
