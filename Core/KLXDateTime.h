@@ -230,3 +230,8 @@ int DateTxtToInt(const char* text);
 // HHMMSS from "h", "hh", "hhmm", "hhmmss" or "h:mm[:ss]" with "AM"/"PM"; -1 bad hour,
 // -2 bad minute, -3 bad second.
 int TimeTxtToInt(const char* text);
+// Whether the first word of text (blanks before it skipped) is written as a date can be: false only
+// when it starts with a digit and holds anything but digits, '/' and '-' ("124.62"), which SetDT
+// would still read by its leading digits as a YYMMDD date. Readers of outside data ask this before
+// SetDT, so that two prices are never taken for a date and a time.
+bool IsDateWordForm(const char* text);

@@ -248,6 +248,15 @@ int CKLXDateTime::GetTimeAlpha(const char* text) {
 
 // ---------------------------------------------------------------- text setters
 
+bool IsDateWordForm(const char* text) {
+    if (!text) return true;
+    while (*text == ' ' || *text == '\t') ++text;
+    if (!isdigit(static_cast<unsigned char>(*text))) return true;  // a keyword, or no number at all
+    for (; *text && *text != ' ' && *text != '\t'; ++text)
+        if (!isdigit(static_cast<unsigned char>(*text)) && *text != '/' && *text != '-') return false;
+    return true;
+}
+
 int CKLXDateTime::SetDT(const char* source) {
     const TrimmedText t(source);
     const char* text = t.text;

@@ -104,7 +104,8 @@ int CBCM::MergePivots() {
 
 int CBCM::IsExtreme(int before, int after, int direction, float* out, int valueSlot, int back) const {
     const int n = m_bars.GetSize();
-    if (before < 0 || after < 0 || n < before + after + 1) return 0;
+    // n < before + after + 1, written so that spans near the int range do not overflow.
+    if (before < 0 || after < 0 || n - 1 - after < before) return 0;
     if (back < 0) back = 0;
     const int cand = n - 1 - after - back;
     const CBCMBar* c = GetBar(cand);

@@ -232,13 +232,10 @@ CBarCalc* CBarCalc::CloneToScratch(CBCMBar* bar, float source, int writeFlag) {
     return m_scratch.get();
 }
 
-namespace {
-// A slot number from a parameter, as the types take it; a parameter no int holds names no slot.
-int SlotOf(float prm) {
+int ParamInt(float prm) {
     const float whole = std::trunc(prm);
     return whole > -2147483648.0f && whole < 2147483648.0f ? static_cast<int>(whole) : -1;
 }
-}  // namespace
 
 CBarCalcKey CBarCalc::ReadKey(const CBCMBar* bar) const {
     CBarCalcKey key;
@@ -255,15 +252,15 @@ CBarCalcKey CBarCalc::ReadKey(const CBCMBar* bar) const {
         case kCalcMMBox:
         case kCalcDblMMBox:
         case kCalcDblMMExp:
-            for (int i = 0; i < CBarCalcKey::kSlots; ++i) slots[i] = SlotOf(m_prm[3 + i]);
+            for (int i = 0; i < CBarCalcKey::kSlots; ++i) slots[i] = ParamInt(m_prm[3 + i]);
             break;
         case kCalcAngleExp:
-            slots[0] = SlotOf(m_prm[2]);
-            slots[1] = SlotOf(m_prm[3]);
+            slots[0] = ParamInt(m_prm[2]);
+            slots[1] = ParamInt(m_prm[3]);
             break;
         case kCalcOutCnt:
-            slots[0] = SlotOf(m_prm[3]);
-            slots[1] = m_prm[6] > 0 ? SlotOf(m_prm[6]) - 1 : -1;
+            slots[0] = ParamInt(m_prm[3]);
+            slots[1] = m_prm[6] > 0 ? ParamInt(m_prm[6]) - 1 : -1;
             break;
         default:
             break;

@@ -34,6 +34,10 @@ inline int32_t GetIntBits(const float* slot) {
     return v;
 }
 
+// The whole part of a parameter that a type reads as a count, span, time or slot; -1 (names no
+// slot, counts nothing) when no int holds it: beyond the int range or NaN.
+int ParamInt(float prm);
+
 // Indicator types of CBarCalc (the numbers are stored by the supplier of a session).
 enum BarCalcType : uint32_t {
     kCalcExt = 1,

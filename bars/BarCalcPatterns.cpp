@@ -1,14 +1,9 @@
 // Types that follow price patterns: Heikin-Ashi direction and run counts, opening gaps within time
 // windows, zigzag pivots, price channels and single pivots.
-#include <cmath>
 
 #include "Core/KlxDefs.h"
 #include "bars/BCM.h"
 #include "bars/BarCalc.h"
-
-namespace {
-int TruncInt(float x) { return static_cast<int>(std::trunc(x)); }
-}  // namespace
 
 // Types 14 to 17. The Heikin-Ashi open of a bar is the mean of the previous Heikin-Ashi open and
 // close; its close is the mean of the bar's four prices. Type 14 keeps them in o1 and o2, the others
@@ -84,14 +79,14 @@ int CBarCalc::CalcHeikinAshi(CBCMBar* bar) {
 int CBarCalc::CalcOpeningGap(CBCMBar* bar) {
     float* o = m_out;
     const float minGap = m_prm[4];
-    if (TruncInt(m_prm[0]) < 1 || TruncInt(m_prm[1]) < 1 || TruncInt(m_prm[2]) < 1 ||
-        TruncInt(m_prm[3]) < 1 || minGap <= 0)
+    if (ParamInt(m_prm[0]) < 1 || ParamInt(m_prm[1]) < 1 || ParamInt(m_prm[2]) < 1 ||
+        ParamInt(m_prm[3]) < 1 || minGap <= 0)
         return 0;  // nothing computed, nothing written
     const CBarMgrData& b = bar->bar;
     const int t = b.dt.GetTimeSec();
     const int32_t date = b.dt.GetDate();
-    const int gapEnd = TruncInt(m_prm[0]), decisionEnd = TruncInt(m_prm[1]);
-    const int gapStart = TruncInt(m_prm[2]), refTime = TruncInt(m_prm[3]);
+    const int gapEnd = ParamInt(m_prm[0]), decisionEnd = ParamInt(m_prm[1]);
+    const int gapStart = ParamInt(m_prm[2]), refTime = ParamInt(m_prm[3]);
     const bool signalsInWindow = m_prm[5] < 1;
 
     if (t >= refTime && date != GetIntBits(&o[6])) {
@@ -136,7 +131,9 @@ int CBarCalc::CalcZigzag(CBCMBar* bar) {
     if (!m_mgr) return 0;
     const int index = m_mgr->FindBarIdx(bar->bar.barNo, 1);
     if (index < 0) return 0;  // the bar in progress has no pivots yet
-    const CBarMgrPivot* r = m_mgr->CheckPivot(index, TruncInt(m_prm[0]), TruncInt(m_prm[1]));
+    const int left = ParamInt(m_prm[0]), right = ParamInt(m_prm[1]);
+    if (left < 0 || right < 0) return 0;  // a span of no bars (or one no int holds) finds no pivot
+    const CBarMgrPivot* r = m_mgr->CheckPivot(index, left, right);
     if (!r) return 0;
     const float rValue = r->value;
     const int rDirection = r->direction;
@@ -194,14 +191,15 @@ int CBarCalc::CalcSinglePivot(CBCMBar* bar) {
     m_out[0] = 0, m_out[1] = 0;
     if (!m_mgr) return 0;
     const int direction = m_type == kCalcPivH ? 1 : -1;
-    const int left = TruncInt(m_prm[0]), right = TruncInt(m_prm[1]);
+    const int left = ParamInt(m_prm[0]), right = ParamInt(m_prm[1]);
+    if (left < 0 || right < 0) return 0;  // a span of no bars (or one no int holds) finds no pivot
     float value = 0;
     int found = 0;
     if (m_sourceKind == kSourceSlot)
         found = m_mgr->IsExtreme(left, right, direction, &value, m_sourceSlot + 1, 0);
     else
         found = m_mgr->IsPivot(bar->bar.barNo - right - 1, direction, left, right, &value,
-                               TruncInt(m_prm[2]) == 0 ? 1 : 0, TruncInt(m_prm[3]) > 0 ? 1 : 0);
+                               ParamInt(m_prm[2]) == 0 ? 1 : 0, ParamInt(m_prm[3]) > 0 ? 1 : 0);
     if (found == 1) {
         m_out[0] = value;
         m_out[1] = static_cast<float>(bar->bar.barNo - right);

@@ -1,6 +1,5 @@
 // Types over value ranges: range boxes scaled by the risk normalisation table, range slopes, and the
 // count of closes beyond a level.
-#include <cmath>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -15,8 +14,6 @@
 #include "bars/BarCalc.h"
 
 namespace {
-int TruncInt(float x) { return static_cast<int>(std::trunc(x)); }
-
 // The risk normalisation table, read once per folder: the range boxes ask for it on every bar
 // (and on every tick of the bar in progress) while their factor is not set.
 struct RiskNormEntry {
@@ -111,7 +108,7 @@ int CBarCalc::CalcRangeBox(CBCMBar* bar) {
     for (int i = 0; i < windows; ++i)
         if (!p[i]) return 0;  // the creator supplies every window; without them nothing is computed
     for (int i = 0; i < 4; ++i) {
-        const float v = bar->GetValue(TruncInt(m_prm[3 + i]));
+        const float v = bar->GetValue(ParamInt(m_prm[3 + i]));
         p[i]->Add(v);
         if (m_type == kCalcDblMMBox) p[4 + i]->Add(v);
     }
@@ -189,7 +186,7 @@ int CBarCalc::CalcRangeBox(CBCMBar* bar) {
 // of their changes against the bar prm6 back, scaled by prm5 / prm6; without stacks the ranges of
 // A and B over prm0 bars, scaled by prm5 / prm0.
 int CBarCalc::CalcRangeSlope(CBCMBar* bar) {
-    const int slotA = TruncInt(m_prm[2]), slotB = TruncInt(m_prm[3]);
+    const int slotA = ParamInt(m_prm[2]), slotB = ParamInt(m_prm[3]);
     CalcPack* p0 = GetPack(0);
     CalcPack* p1 = GetPack(1);
     if (p0) {
@@ -197,7 +194,7 @@ int CBarCalc::CalcRangeSlope(CBCMBar* bar) {
         const int n = p0->GetCapacity();
         p0->Reset(static_cast<unsigned short>(n));
         p1->Reset(static_cast<unsigned short>(n));
-        const int k = TruncInt(m_prm[6]);
+        const int k = ParamInt(m_prm[6]);
         if (k < 1) return 0;  // no reference distance to divide by
         const CBCMBar* ref = BarBack(bar, k);
         if (!ref) return 0;
@@ -212,7 +209,7 @@ int CBarCalc::CalcRangeSlope(CBCMBar* bar) {
         m_out[1] = p1->GetResult();
         return 0;
     }
-    const int n = TruncInt(m_prm[0]);
+    const int n = ParamInt(m_prm[0]);
     if (n < 1) return 0;
     bool any = false;
     float maxA = 0, minA = 0, maxB = 0, minB = 0;
@@ -243,11 +240,11 @@ int CBarCalc::CalcRangeSlope(CBCMBar* bar) {
 int CBarCalc::CalcCloseCount(CBCMBar* bar) {
     float* o = m_out;
     const CBarMgrData& b = bar->bar;
-    const float level = bar->GetValue(TruncInt(m_prm[3]));
+    const float level = bar->GetValue(ParamInt(m_prm[3]));
     const bool above = m_prm[4] >= 0;
     const bool out = above ? b.close > level : b.close < level;
     const int barNo = b.barNo;
-    int c = o[2] > 0 ? barNo - TruncInt(o[2]) + 1 : 0;
+    int c = o[2] > 0 ? barNo - ParamInt(o[2]) + 1 : 0;
     auto drop = [&] {
         o[0] = o[1] = o[2] = o[3] = o[4] = 0;
         c = 0;
@@ -264,9 +261,9 @@ int CBarCalc::CalcCloseCount(CBCMBar* bar) {
         }
     }
     if (o[2] > 0) {
-        const int phase = TruncInt(o[4]);
+        const int phase = ParamInt(o[4]);
         if (phase == 1) {
-            if (TruncInt(m_prm[5]) + 1 < c) {
+            if (ParamInt(m_prm[5]) + 1 < c) {
                 drop();
             } else if (out && c > 1) {
                 o[3] += 1;
@@ -283,7 +280,7 @@ int CBarCalc::CalcCloseCount(CBCMBar* bar) {
         if (o[2] > 0 && o[4] > 2) {
             o[0] -= 1;
             if (m_prm[6] > 0) {
-                const float stop = bar->GetValue(TruncInt(m_prm[6]) - 1);
+                const float stop = bar->GetValue(ParamInt(m_prm[6]) - 1);
                 if (!above && stop <= b.high) o[0] = -1;
                 if (above && stop >= b.low) o[0] = -1;
             }

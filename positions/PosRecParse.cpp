@@ -5,7 +5,7 @@
 // the commas, none beyond the count that strfldCount gives (blanks after a last comma are no
 // field), at most 9999 characters of a field (99 of one read as an integer). Size and prices must
 // be numbers as a whole; the other numbers are read as atof reads them, and date-times as
-// CKLXDateTime::SetDT reads "date time".
+// CKLXDateTime::SetDT reads "date time" when its first word is written as a date.
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -145,6 +145,9 @@ bool ReadDateTime(std::string_view date, std::string_view time, bool joined, CKL
         n += rest;
     }
     text[n] = 0;
+    // SetDT would take the leading digits of a price ("124.62") for a YYMMDD date: the columns of a
+    // quote file are no date-time.
+    if (!IsDateWordForm(text)) return false;
     return dt.SetDT(text) >= 0 && dt.IsValid() == 1;
 }
 

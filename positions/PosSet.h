@@ -364,6 +364,11 @@ public:
     // The positions of the set's file that the filter or the overlap check took out of the set: a
     // write of the set to its file would lose them. 0 once the set was loaded or written again.
     int HiddenPositions() const { return m_hiddenPositions; }
+    // The rows of the trade list or statement just opened that were refused although others became
+    // positions, and the notice that tells the user so: their number, the first one's reason and
+    // where all of them are listed. 0 and empty after an open that refused none.
+    int RefusedRows() const { return m_refusedRows; }
+    const CTxt& RefusedRowsNotice() const { return m_refusedNotice; }
     // ---- end of position files, opening, grouping and filter ---------------------------------------
 
     // ---- merge, comparison, overlap check and analysis export ---------------------------------------
@@ -543,4 +548,8 @@ private:
     int m_peakOffset = 0;
     bool m_statsInStep = true;  // the statistics list the positions in the set's order
     int m_hiddenPositions = 0;  // HiddenPositions
+    int m_refusedRows = 0;      // RefusedRows
+    CTxt m_refusedNotice;       // RefusedRowsNotice
+    // Notes count refused rows (what: "row(s)", "trade(s)") for RefusedRowsNotice.
+    void NoteRefusedRows(int count, const char* what, const char* first, const char* listedIn);
 };

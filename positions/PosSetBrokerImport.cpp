@@ -24,6 +24,9 @@ int CPosSet::ImportBrokerCsv(const char* stamp, CTxt& error, int* loaded) {
                  static_cast<const char*>(msg));
         CTxt finishMsg;
         run = conv.Finish(finishMsg);
+        const CTxtArray& refused = conv.GetRefusedRows();
+        NoteRefusedRows(refused.GetSize(), "row(s)", refused.GetSize() > 0 ? refused.GetAtTxt(0) : "",
+                        conv.GetReportPath());
         LOGTRACE("LoadZVM", 0, "IBReport(%d): %s", run, static_cast<const char*>(finishMsg));
         // A parse failure says why nothing was converted better than the empty result does.
         error = added < 0 ? msg : finishMsg;

@@ -87,8 +87,10 @@ public:
         std::memcpy(b, static_cast<const void*>(p), kRecordSize);
         for (int i = 0; i < kRecordSize; ++i) b[i] = static_cast<unsigned char>(b[i] + m_delta[i]);
         std::memcpy(static_cast<void*>(p), b, kRecordSize);
-        const bool usual = (IsPlainDate(b + kEntryAt) & IsPlainDate(b + kExitAt)) ||
-                           (IsUsualDate(b + kEntryAt) && IsUsualDate(b + kExitAt));
+        // Both plain tests run, then join without a branch: neither has side effects.
+        const bool entryPlain = IsPlainDate(b + kEntryAt);
+        const bool exitPlain = IsPlainDate(b + kExitAt);
+        const bool usual = (entryPlain & exitPlain) || (IsUsualDate(b + kEntryAt) && IsUsualDate(b + kExitAt));
         if constexpr (std::endian::native != std::endian::little) p->FromBytes(b);
         if (!m_wideVolume) p->volume = static_cast<int16_t>(static_cast<uint16_t>(p->volume & 0xFFFF));
         return usual;

@@ -40,6 +40,18 @@ int GetTradeListHeaderType(const char* line) {
 
 bool IsBrokerStatementLine(const char* line) { return line && StrFindNoCase(line, "\"Symbol\"") >= 0; }
 
+void CPosSet::NoteRefusedRows(int count, const char* what, const char* first, const char* listedIn) {
+    m_refusedRows = count;
+    m_refusedNotice.Empty();
+    if (count <= 0) return;
+    m_refusedNotice.Format("%d %s refused and left out of the positions:\r\n%s", count, what, first);
+    if (listedIn && *listedIn) {
+        CTxt where;
+        where.Format("\r\nAll of them are listed in %s", listedIn);
+        m_refusedNotice += where;
+    }
+}
+
 int CPosSet::ImportText(const char* path, CTxt& error) {
     ParkedContent parked;
     return RunRestoring(parked, error, path, [&] { return ImportTextParked(path, error, parked); });
@@ -179,9 +191,12 @@ int CPosSet::ImportTextParked(const char* path, CTxt& error, ParkedContent& park
     std::vector<CPosRec*>().swap(found.items);
     TirvaloUpdate(progressText, count - 1, count);
     LOGTRACE("LoadZVM", 0, "POS : %9d of %9d", count, count);
-    if (unreadTrades > 0)
+    if (unreadTrades > 0) {
         error.Format("%d trade(s) of %s refused, their numbers do not read\r\n%s", unreadTrades, path ? path : "",
                      static_cast<const char*>(firstRefusal));
+        LOGTRACE("*FLUSH", 0, "Refused trades listed");  // the notice sends the user to the log
+        NoteRefusedRows(unreadTrades, "trade(s)", firstRefusal, LogOpenPath().c_str());
+    }
 
     SortPos();
     GetStats().Derive();

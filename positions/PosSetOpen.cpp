@@ -61,6 +61,7 @@ int CPosSet::OpenPositions(const char* path, CTxt& error, int refuseOpen) {
 }
 
 int CPosSet::OpenFile(const char* path, CTxt& error, int refuseOpen, bool positionsOnly) {
+    NoteRefusedRows(0, "", "", "");
     if (refuseOpen == 1 && IsFileOpen(path)) {
         error.Format("File is already opened:\r\n%s", path ? path : "");
         return POSSET_ALREADY_OPEN;

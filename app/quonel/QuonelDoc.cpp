@@ -43,6 +43,10 @@ bool CQuonelDoc::OnOpenDocument(const char* path, CTxt* failure) {
         RunView("PosAll", 0);
         views->RefreshRight();
     }
+    // Rows the file held that are no positions: the trader learns that some are missing, and where
+    // they are listed.
+    if (set.RefusedRows() > 0)
+        KlxMsgBox(owner, set.RefusedRowsNotice(), kQuonelBoxTitle, KLX_MB_OK | KLX_MB_ICONWARNING);
     loaded = 1;
     return true;
 }

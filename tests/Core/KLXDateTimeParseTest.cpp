@@ -121,6 +121,21 @@ TEST_F(DateTimeParse, SetDTFromTexts) {
     }
 }
 
+// SetDT reads the leading digits of any first word, so "124.62 125.19" (two prices) sets 2000-01-24
+// 01:25:00; readers of outside data ask whether the first word is written as a date at all.
+TEST_F(DateTimeParse, FirstWordsWrittenAsDates) {
+    const struct {
+        const char* text;
+        bool date;
+    } cases[] = {
+        {"20240315 10:30", true},  {"240315", true},         {"3/15/2024 9:30:00 AM", true},
+        {"2024-03-15", true},      {"  3/15 ", true},        {"Today", true},
+        {"", true},                {"124.62 125.19", false}, {"124.62", false},
+        {" 1,234 10:00", false},   {"20240315x 10:30", false}, {"3/15/2024\t10:30", true},
+    };
+    for (const auto& c : cases) EXPECT_EQ(c.date, IsDateWordForm(c.text)) << '"' << c.text << '"';
+}
+
 TEST_F(DateTimeParse, SetDTLogsOnlyWhatTheCentralSetterRefuses) {
     CKLXDateTime v = DT(20230704, 80000);
     EXPECT_EQ(-1, v.SetDT("10:30:00"));

@@ -241,6 +241,7 @@ int LibraryWriter(const char* category, char* text, int level) {
 }  // namespace
 
 TEST_F(Log, LibrariesHandTheLinesToTheirOwnWriter) {
+    g_libraryLines.clear();  // a repeated run starts without the lines of the one before
     LogSetLineWriter(LibraryWriter);
     EXPECT_EQ(LOGTRACE("BT", 2, "bar %d", 3), 7);
     LogSetLineWriter(nullptr);

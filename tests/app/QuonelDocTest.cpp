@@ -7,14 +7,18 @@
 
 #include "AppTestSupport.h"
 #include "Core/FileUtil.h"
+#include "Core/Log.h"
 #include "Core/MsgBox.h"
 #include "app/quonel/QuonelDoc.h"
+#include "support/CurrentFolder.h"
 
 namespace {
 std::vector<std::string> g_boxes;
+std::vector<unsigned> g_boxFlags;
 int g_answer = KLX_IDNO;
-int RecordBox(void*, const char* text, const char*, unsigned) {
+int RecordBox(void*, const char* text, const char*, unsigned flags) {
     g_boxes.push_back(text ? text : "");
+    g_boxFlags.push_back(flags);
     return g_answer;
 }
 
@@ -22,6 +26,7 @@ class DocTest : public ::testing::Test {
 protected:
     void SetUp() override {
         g_boxes.clear();
+        g_boxFlags.clear();
         g_answer = KLX_IDNO;
         previous = KlxSetMsgBox(RecordBox);
     }
@@ -118,4 +123,64 @@ TEST_F(DocTest, OpenAfterOpenTakesTheNewPathAndNewEmpties) {
     EXPECT_EQ(doc.set.GetPosCount(), 0);
     EXPECT_STREQ(doc.GetSavePath(), "");
     EXPECT_STREQ(doc.GetTitle(), "");
+}
+
+// A trade list or statement of which some rows are no positions opens with the others, and one box
+// says how many rows were left out, the first one's reason and where all of them are listed; a file
+// that refuses none shows no box.
+TEST_F(DocTest, AnOpenThatRefusedRowsSaysSo) {
+    const std::string semicolonHeader =
+        " Trade #; Order #; Type; Signal; Date; Time; Price; Contracts; Profit; Run-up; Drawdown; Eff;\r\n";
+    const std::string brokerHeader =
+        "\"ClientAccountID\",\"Symbol\",\"Multiplier\",\"Quantity\",\"TradePrice\",\"IBCommission\","
+        "\"Buy/Sell\",\"TradeDate\",\"TradeTime\"\r\n";
+    const struct {
+        const char* name;
+        std::string text;
+        int positions;
+        const char* box;     // how the box begins; null: no box
+        const char* inList;  // what the full list says of the refused row
+    } cases[] = {
+        {"Strategy.csv",
+         semicolonHeader + "1;1;Buy;Long;01/06/2014;09:31;1904,5;2;$225,00;$300,00;($50,00);75%;\r\n"
+                           ";2;ExitLong;LX;01/06/2014;10:15;1906,75;2;\r\n"
+                           "2;3;Buy;Long;01/07/2014;09:31;19x4,5;2;$225,00;$300,00;($50,00);75%;\r\n"
+                           ";4;ExitLong;LX;01/07/2014;10:15;1906,75;2;\r\n",
+         1, "1 trade(s) refused and left out of the positions:\r\nLine 4: the entry price \"19x4,5\" is not a number",
+         "Line 4: the entry price \"19x4,5\""},
+        {"Statement.csv",
+         brokerHeader + "\"U1\",\"MSFT\",\"1\",\"100\",\"36.48\",\"-1.00\",\"BUY\",\"20140203\",\"093000\"\r\n"
+                        "\"U1\",\"SPY\",\"1\",\"1.5\",\"100\",\"0\",\"BUY\",\"20140203\",\"093100\"\r\n"
+                        "\"U1\",\"MSFT\",\"1\",\"-100\",\"37.50\",\"-1.00\",\"SELL\",\"20140204\",\"101500\"\r\n",
+         1, "1 row(s) refused and left out of the positions:\r\nLine 3 (SPY) of IB_", "Line 3 (SPY) of IB_"},
+        {"Clean.csv",
+         semicolonHeader + "1;1;Buy;Long;01/06/2014;09:31;1904,5;2;$225,00;$300,00;($50,00);75%;\r\n"
+                           ";2;ExitLong;LX;01/06/2014;10:15;1906,75;2;\r\n",
+         1, nullptr, nullptr},
+    };
+    CurrentFolder here(sandbox.Folder());  // where the statement converter writes its files
+    LogResetState();                        // the log opens anew in this test's folder
+    for (const auto& c : cases) {
+        g_boxes.clear();
+        g_boxFlags.clear();
+        CQuonelDoc doc;
+        const std::string path = sandbox.File(c.name);
+        { std::ofstream(path, std::ios::binary) << c.text; }
+        ASSERT_TRUE(doc.OnOpenDocument(path.c_str())) << c.name;
+        EXPECT_EQ(doc.set.GetPosCount(), c.positions) << c.name;
+        if (!c.box) {
+            EXPECT_TRUE(g_boxes.empty()) << c.name << ": " << g_boxes[0];
+            continue;
+        }
+        ASSERT_EQ(g_boxes.size(), 1u) << c.name;
+        EXPECT_EQ(g_boxes[0].rfind(c.box, 0), 0u) << c.name << ": " << g_boxes[0];
+        EXPECT_EQ(g_boxFlags[0], KLX_MB_OK | KLX_MB_ICONWARNING) << c.name;
+        // Where the full list is: a file that names the refused row.
+        const std::string listed = "\r\nAll of them are listed in ";
+        const size_t at = g_boxes[0].find(listed);
+        ASSERT_NE(at, std::string::npos) << c.name << ": " << g_boxes[0];
+        std::ifstream list(g_boxes[0].substr(at + listed.size()), std::ios::binary);
+        const std::string text((std::istreambuf_iterator<char>(list)), std::istreambuf_iterator<char>());
+        EXPECT_NE(text.find(c.inList), std::string::npos) << c.name << ": " << g_boxes[0];
+    }
 }

@@ -11,36 +11,15 @@
 #include "Core/TxtArray.h"
 #include "app/quonel/Resource.h"
 #include "positions/PosSet.h"
+#include "support/OtherWindows_win.h"
 #include "win/WinTestSupport.h"
 #include "Core/FileBytes.h"
 
 namespace {
-struct Search {
-    DWORD process;
-    HWND found;
-};
-
-BOOL CALLBACK FindFrame(HWND window, LPARAM param) {
-    auto* search = reinterpret_cast<Search*>(param);
-    DWORD owner = 0;
-    GetWindowThreadProcessId(window, &owner);
-    wchar_t name[64] = {};
-    GetClassNameW(window, name, 64);
-    if (owner == search->process && std::wstring(name) == L"KLX_Vostrel_Frame" && IsWindowVisible(window)) {
-        search->found = window;
-        return FALSE;
-    }
-    return TRUE;
-}
+using otherwin::BoxText;
 
 HWND WaitForFrame(DWORD process, int timeoutMs) {
-    for (int waited = 0; waited < timeoutMs; waited += 100) {
-        Search search{process, nullptr};
-        EnumWindows(FindFrame, reinterpret_cast<LPARAM>(&search));
-        if (search.found) return search.found;
-        Sleep(100);
-    }
-    return nullptr;
+    return otherwin::WaitForWindow({process, "KLX_Vostrel_Frame"}, timeoutMs);
 }
 
 std::string Title(HWND window) {
@@ -139,48 +118,8 @@ TEST_F(VostrelProcess, AutoSaveModeEndsOnTheStopFileWithoutAWindow) {
 
 namespace {
 // A visible dialog-class window of the process with that caption (a message box or a dialog).
-struct BoxSearch {
-    DWORD process;
-    std::string caption;
-    HWND found;
-};
-
-BOOL CALLBACK FindBox(HWND window, LPARAM param) {
-    auto* search = reinterpret_cast<BoxSearch*>(param);
-    DWORD owner = 0;
-    GetWindowThreadProcessId(window, &owner);
-    char cls[64] = {};
-    GetClassNameA(window, cls, sizeof cls);
-    if (owner == search->process && std::string(cls) == "#32770" && IsWindowVisible(window) &&
-        Title(window) == search->caption) {
-        search->found = window;
-        return FALSE;
-    }
-    return TRUE;
-}
-
 HWND WaitForBox(DWORD process, const std::string& caption, int timeoutMs) {
-    for (int waited = 0; waited <= timeoutMs; waited += 50) {
-        BoxSearch search{process, caption, nullptr};
-        EnumWindows(FindBox, reinterpret_cast<LPARAM>(&search));
-        if (search.found) return search.found;
-        Sleep(50);
-    }
-    return nullptr;
-}
-
-// The texts of a box's static controls, read from outside.
-std::string BoxText(HWND box) {
-    std::string text;
-    for (HWND child = GetWindow(box, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
-        char cls[64] = {};
-        GetClassNameA(child, cls, sizeof cls);
-        if (std::string(cls) != "Static") continue;
-        char part[1024] = {};
-        SendMessageA(child, WM_GETTEXT, sizeof part, reinterpret_cast<LPARAM>(part));
-        text += part;
-    }
-    return text;
+    return otherwin::WaitForWindow({process, "#32770", caption.c_str()}, timeoutMs);
 }
 
 // Answers the next box of that caption with a button; its text.

@@ -1,5 +1,8 @@
 // The pattern and range types of the indicator objects, each on a few hand-made bars whose values
 // are worked out in the comments.
+#include <cstring>
+#include <limits>
+
 #include "Core/KlxDefs.h"
 #include "bars/BarTestSupport.h"
 #include "tests/bars/BarCalcTestSupport.h"
@@ -427,6 +430,81 @@ TEST(BarCalcCloseCount, WaitsConfirmsRunsOutAndDrops) {
     EXPECT_EQ(3, out[0][0]);
     EXPECT_EQ(2, out[0][4]);
     EXPECT_EQ(2, out[1][1]);  // phase 2 never counts down nor checks the stop
+}
+
+// A parameter read as a count, span, time or slot that no int holds (infinite, beyond the int range,
+// NaN) reads as -1: the run gives what the same track with -1 there gives, bit for bit.
+TEST(BarCalcWholeParameters, OneNoIntHoldsReadsAsMinusOne) {
+    const struct {
+        const char* name;
+        uint32_t type;
+        std::vector<int> caps;
+        std::vector<float> prm;
+        size_t at;  // the parameter made bad
+    } cases[] = {
+        {"box slot", kCalcMMBox, {2, 2, 2, 2}, {0, 1, 0, 3, 4, 5, 6}, 3},
+        {"slope slot", kCalcAngleExp, {}, {3, 0, 3, 4, 0, 6}, 2},
+        {"slope bars", kCalcAngleExp, {}, {3, 0, 3, 4, 0, 6}, 0},
+        {"slope reference", kCalcAngleExp, {2, 2}, {0, 0, 3, 4, 0, 4, 2}, 6},
+        {"close count level", kCalcOutCnt, {}, {2, 1, 3, 0, 1, 2, 0, 2}, 3},
+        {"close count wait", kCalcOutCnt, {}, {2, 1, 3, 0, 1, 2, 0, 2}, 5},
+        {"close count stop", kCalcOutCnt, {}, {2, 1, 3, 0, 1, 0, 2, 2}, 6},
+        {"gap window", kCalcGAPA, {}, {35100, 37800, 34200, 57600, 1, 0}, 0},
+        {"zigzag left", kCalcZZ, {}, {1, 1}, 0},
+        {"zigzag right", kCalcZZ, {}, {1, 1}, 1},
+        {"pivot left", kCalcPivH, {}, {1, 1, 0, 0}, 0},
+        {"pivot right", kCalcPivL, {}, {1, 1, 0, 0}, 1},
+        {"pivot strictness", kCalcPivH, {}, {1, 1, 0, 0}, 2},
+    };
+    const float bad[] = {std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::infinity(), 3e9f,
+                         -3e9f, std::numeric_limits<float>::quiet_NaN()};
+    auto fill = [](CBCMBar* b, size_t i) {
+        for (int k = 0; k < 7; ++k) b->SetValue(k, static_cast<float>(100 + i * 3 % 7 + k));
+    };
+    auto run = [&](const auto& c, float value) {
+        std::vector<float> prm = c.prm;
+        prm[c.at] = value;
+        CBCM mgr;
+        return RunBars(mgr, AddTrack(mgr, c.type, c.caps, prm, 5, 10), Swings(), fill);
+    };
+    for (const auto& c : cases) {
+        const auto expected = run(c, -1);
+        for (float value : bad) {
+            const auto out = run(c, value);
+            ASSERT_EQ(expected.size(), out.size());
+            for (size_t i = 0; i < out.size(); ++i)
+                EXPECT_EQ(0, std::memcmp(expected[i].data(), out[i].data(), sizeof out[i]))
+                    << c.name << " with " << value << " at bar " << i;
+        }
+    }
+}
+
+// A span of no bars finds no pivot: the pivot types compute nothing.
+TEST(BarCalcWholeParameters, ANegativeSpanFindsNoPivot) {
+    for (uint32_t type : {kCalcZZ, kCalcPivH, kCalcPivL})
+        for (size_t at : {0u, 1u}) {
+            std::vector<float> prm = {1, 1, 0, 0};
+            prm[at] = -1;
+            CBCM mgr;
+            for (const auto& out : RunBars(mgr, AddTrack(mgr, type, {}, prm, 5, 10), Swings()))
+                for (float v : out) EXPECT_EQ(0, v) << type << " span " << at;
+        }
+}
+
+// Spans an int holds but no series has (two billion bars each side) find no pivot.
+TEST(BarCalcWholeParameters, SpansBeyondTheBarsFindNoPivot) {
+    for (uint32_t type : {kCalcZZ, kCalcPivH, kCalcPivL})
+        for (bool fromSlot : {false, true}) {
+            CBCM mgr;
+            CBarCalc* t = AddTrack(mgr, type, {}, {2e9f, 2e9f, 0, 0}, 5, 10);
+            if (fromSlot) {
+                t->m_sourceKind = kSourceSlot;
+                t->m_sourceSlot = 3;
+            }
+            const auto out = RunBars(mgr, t, Swings(), [](CBCMBar* b, size_t i) { b->SetValue(3, i % 3 * 1.0f); });
+            for (const auto& bar : out)
+                for (float v : bar) EXPECT_EQ(0, v) << type << (fromSlot ? " from a slot" : "");
+        }
 }
 
 }  // namespace

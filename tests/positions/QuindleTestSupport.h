@@ -11,6 +11,7 @@
 #include "PosFilesTestSupport.h"
 #include "positions/QuindleConv.h"
 #include "Core/FileBytes.h"
+#include "support/CurrentFolder.h"
 
 // One transaction line as the parsers write it (amount in cents, written without sign).
 inline std::string WorkLine(const char* action, int date, int time, const char* symbol, int shares,
@@ -27,20 +28,6 @@ inline std::string JoinLines(const std::vector<std::string>& lines) {
     for (const std::string& l : lines) all += l + "\r\n";
     return all;
 }
-
-// The current folder is the test's folder while it lives (the importers work there).
-class CurrentFolder {
-public:
-    explicit CurrentFolder(const std::filesystem::path& to) : m_old(std::filesystem::current_path()) {
-        std::filesystem::current_path(to);
-    }
-    ~CurrentFolder() { std::filesystem::current_path(m_old); }
-    CurrentFolder(const CurrentFolder&) = delete;
-    CurrentFolder& operator=(const CurrentFolder&) = delete;
-
-private:
-    std::filesystem::path m_old;
-};
 
 class QuindleTest : public PosFilesTest {
 protected:

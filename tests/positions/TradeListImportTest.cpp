@@ -488,11 +488,17 @@ TEST_F(TradeListImport, LinesWhoseNumbersDoNotReadAreNoPositions) {
          "Date,Open,High,Low,Close,Volume\r\n"
          "2000-01-03,124.62,125.19,111.62,118.12,98122000\r\n"
          "2000-01-04,115.50,118.62,105.00,107.69,116824800\r\n",
-         "Line 2: its entry price is missing or not a number"},
+         "Line 2: its entry date and time do not read as a date-time"},
         {"quotes.csv",
          "Date,Open,High,Low,Close,Adj Close,Volume\r\n"
          "2000-01-03,124.62,125.19,111.62,118.12,118.12,98122000\r\n",
-         "Line 2: its exit price is missing or not a number"},
+         "Line 2: its entry date and time do not read as a date-time"},
+        // With eight columns every number reads: two prices are still no date and time ("124.62
+        // 125.19" is no 2000-01-24 01:25).
+        {"quotes8.csv",
+         "Date,Open,High,Low,Close,Adj Close,Volume,Split\r\n"
+         "2000-01-03,124.62,125.19,111.62,118.12,118.12,98122000,1\r\n",
+         "Line 2: its entry date and time do not read as a date-time"},
         {"size.txt", "GE,3/3/2014,09:30,3/3/2014,15:00,ten,25.1,25.4,30,1\r\n", "Line 1: its size is not a number"},
         {"entry.txt", "GE,3/3/2014,09:30,3/3/2014,15:00,100,25.1x,25.4,30,1\r\n",
          "Line 1: its entry price is missing or not a number"},
