@@ -13,8 +13,10 @@ public:
     static constexpr int kMaxLinesBetweenFlushes = 20;
     static constexpr int64_t kMaxMsBetweenFlushes = 10000;
 
-    // maxMs: the longest time between flushes while lines wait.
-    explicit CLogFlushRule(int64_t maxMs = kMaxMsBetweenFlushes) : m_maxMs(maxMs) {}
+    // maxMs: the longest time between flushes while lines wait; maxLines: the most lines that wait,
+    // 0 for no count (a writer whose stream hands full blocks on by itself).
+    explicit CLogFlushRule(int64_t maxMs = kMaxMsBetweenFlushes, int maxLines = kMaxLinesBetweenFlushes)
+        : m_maxMs(maxMs), m_maxLines(maxLines) {}
 
     // The count and the time start again (an opening, a flush) at nowMs.
     void Restart(int64_t nowMs) {
@@ -24,7 +26,7 @@ public:
     // One more line was written at nowMs: true when the lines are to go to the system now.
     bool LineWritten(int64_t nowMs, bool flushOnEach) {
         ++m_lines;
-        return flushOnEach || m_lines > kMaxLinesBetweenFlushes || nowMs - m_lastFlushMs > m_maxMs;
+        return flushOnEach || (m_maxLines > 0 && m_lines > m_maxLines) || nowMs - m_lastFlushMs > m_maxMs;
     }
     // For a writer that looks on its own: true when lines wait and the time since the last flush is
     // up at nowMs.
@@ -37,6 +39,7 @@ public:
 
 private:
     int64_t m_maxMs;
+    int m_maxLines;
     int m_lines = 0;
     int64_t m_lastFlushMs = 0;
 };
