@@ -71,9 +71,10 @@ size_t Append(char* out, size_t at, size_t capacity, const char* text, size_t le
 }
 
 void WriteLine(DailyLogState& s, const char* category, char* text, int level) {
-    size_t textLength = 0;
-    for (char* c = text; *c; ++c, ++textLength) {
-        if (*c == '\r' || *c == '\n') *c = '+';
+    size_t textLength = strcspn(text, "\r\n");  // the C library looks at many characters a step
+    while (text[textLength]) {
+        text[textLength] = '+';
+        textLength += 1 + strcspn(text + textLength + 1, "\r\n");
     }
     if (s.showTime < 0) s.showTime = IniGetBool("SYS", "LogShowTime", 1);
     // Category column, time column, text and CR LF, in one write to the stream (a line longer than
