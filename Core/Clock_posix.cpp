@@ -37,8 +37,10 @@ static KlxClockTime Broken(bool local) {
 KlxClockTime SystemLocalNow() { return Broken(true); }
 KlxClockTime SystemUtcNow() { return Broken(false); }
 
+// The count of the system timer's ticks, as GetTickCount64 keeps it (a few milliseconds a step):
+// read without asking the hardware clock, as the logs ask at every line.
 int64_t SystemTickMs() {
     timespec ts{};
-    clock_gettime(CLOCK_MONOTONIC, &ts);
+    clock_gettime(CLOCK_MONOTONIC_COARSE, &ts);
     return int64_t(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
 }
