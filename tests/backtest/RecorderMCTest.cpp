@@ -165,7 +165,7 @@ TEST_F(MCRun, DefaultLogLevelLogsEveryBarAsBefore) {
     log = std::regex_replace(log, std::regex("(Mgr=|\\(\\)) ?(0x)?[0-9a-fA-F]+"), "$1P");
     log = std::regex_replace(log, std::regex(BtBuildDate() + std::string(" ") + BtBuildTime()), "BUILD");
     for (size_t at; (at = log.find(root)) != std::string::npos;) log.replace(at, root.size(), "ROOT");
-    std::string expected = R"(INIT            |====== Opening ROOT/logs/20240102/KLX_BT.log ======
+    const std::string lines = R"(INIT            |====== Opening ROOT/logs/20240102/KLX_BT.log ======
 BTMC-0          |CBTDLLMgr::CBTDLLMgr()P
 BTMC            |Bar#000001 ES~3AU4 Demo Strat 005Min Date=1240102 Time= 935 Close=4801
 BTMC            |Bar#000001 Date=1240102, Time=   935, init 2 Inputs(Context=0) Inp1+2=10,0.5 Mgr=P
@@ -226,7 +226,8 @@ BTMC-X4         |Closing Perm#2
 BTMC-X4         |Close Perm#000002: 2 Events (ROOT/Demo Strat/ES~3AU4/005Min/000001/MC000002.vntr2)
 BTMC-0          |CBTDLLMgr::~CBTDLLMgr()P
 )";
-    for (size_t at = 0; (at = expected.find('\n', at)) != std::string::npos; at += 2) expected.insert(at, "\r");
+    std::string expected;  // the lines end in CR LF
+    for (char c : lines) expected += c == '\n' ? std::string("\r\n") : std::string(1, c);
     EXPECT_EQ(log, expected);
 }
 
