@@ -10,6 +10,8 @@ class CLogLine {
 public:
     static constexpr size_t kCapacity = 1000;  // characters kept
 
+    CLogLine() { m_text[0] = 0; }  // the rest is written as the line grows, not cleared first
+
     CLogLine& Text(const char* text);
     // value as "%<width>d" (blanks before it), or with zeros as "%0<width>d" (zeros after the sign).
     CLogLine& Int(int64_t value, int width = 0, bool zeros = false);
@@ -24,6 +26,6 @@ private:
     void Append(const char* text, size_t length);
     void Repeat(char c, int count);
 
-    char m_text[kCapacity + 1] = "";
+    char m_text[kCapacity + 1];
     size_t m_length = 0;
 };
