@@ -1,7 +1,8 @@
 #pragma once
 // When a log writer hands its lines on, shared by the program's log (Core/Log.h) and the libraries'
-// daily logs. Lines wait in the writer's buffer and go to the system after more than 20 lines or
-// more than the writer's time since the last flush (10 seconds unless it sets another), or after
+// daily logs. Lines wait in the writer's buffer and go to the system after more than 20 lines (or
+// the writer's own count; the libraries' logs count none and leave it to their block) or more than
+// the writer's time since the last flush (10 seconds unless it sets another), or after
 // every line with [SYS] LogFileFlushOnEach: a crash of the process then loses nothing the system has. Only an explicit request (the control
 // words "*FLUSH" and "*CLOSE", a crash handler through them) also commits the file to the disk,
 // so bulk work that logs a line per hundred records does not wait for the disk.
