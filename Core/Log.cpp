@@ -231,6 +231,11 @@ int LOGTRACE(const char* category, int level, const char* fmt, ...) {
     int n = LogFormatV(text, "LOGTRACE Buffer overrun!", fmt, args);
     va_end(args);
     if (n <= 0) return 0;
+    return LogTraceText(category, text, level);
+}
+
+int LogTraceText(const char* category, char* text, int level) {
+    if (!text || !*text) return 0;
     if (g_writer) return g_writer(category, text, level);
     std::lock_guard<std::recursive_mutex> hold(g_lock);
     int answer = LogRoute(category, text, level);

@@ -30,6 +30,9 @@ constexpr int LOG_TEXT_SIZE = 10000;  // bytes of the formatting buffer: texts k
 // the writer's answer: 0 for a line (also when no log is open), a control word's result; from
 // LogRoute a negative answer while no log is open becomes 0. An empty text is not logged: 0.
 int LOGTRACE(const char* category, int level, const char* fmt, ...) __attribute__((format(printf, 3, 4)));
+// Hands a text formatted already to the line writer, as LOGTRACE does after formatting (Core/LogLine.h
+// builds the lines of every bar without a formatted print). text is changed in place.
+int LogTraceText(const char* category, char* text, int level);
 // Logs "<title>: <text>" under the category "MessageBox", then shows the text in a box with the
 // title and an OK button (Core/MsgBox.h). An empty text shows nothing.
 void LOGBOX(const char* title, const char* fmt, ...) __attribute__((format(printf, 2, 3)));

@@ -1,7 +1,8 @@
 #pragma once
 // When a log writer hands its lines on, shared by the program's log (Core/Log.h) and the libraries'
-// daily logs. Lines wait in the writer's buffer and go to the system after more than 20 lines or
-// more than the writer's time since the last flush (10 seconds unless it sets another), or after
+// daily logs. Lines wait in the writer's buffer and go to the system after more than 20 lines (or
+// the writer's own count; the libraries' logs count none and leave it to their block) or more than
+// the writer's time since the last flush (10 seconds unless it sets another), or after
 // every line with [SYS] LogFileFlushOnEach: a crash of the process then loses nothing the system has. Only an explicit request (the control
 // words "*FLUSH" and "*CLOSE", a crash handler through them) also commits the file to the disk,
 // so bulk work that logs a line per hundred records does not wait for the disk.
@@ -13,8 +14,10 @@ public:
     static constexpr int kMaxLinesBetweenFlushes = 20;
     static constexpr int64_t kMaxMsBetweenFlushes = 10000;
 
-    // maxMs: the longest time between flushes while lines wait.
-    explicit CLogFlushRule(int64_t maxMs = kMaxMsBetweenFlushes) : m_maxMs(maxMs) {}
+    // maxMs: the longest time between flushes while lines wait; maxLines: the most lines that wait,
+    // 0 for no count (a writer whose stream hands full blocks on by itself).
+    explicit CLogFlushRule(int64_t maxMs = kMaxMsBetweenFlushes, int maxLines = kMaxLinesBetweenFlushes)
+        : m_maxMs(maxMs), m_maxLines(maxLines) {}
 
     // The count and the time start again (an opening, a flush) at nowMs.
     void Restart(int64_t nowMs) {
@@ -24,7 +27,7 @@ public:
     // One more line was written at nowMs: true when the lines are to go to the system now.
     bool LineWritten(int64_t nowMs, bool flushOnEach) {
         ++m_lines;
-        return flushOnEach || m_lines > kMaxLinesBetweenFlushes || nowMs - m_lastFlushMs > m_maxMs;
+        return flushOnEach || (m_maxLines > 0 && m_lines > m_maxLines) || nowMs - m_lastFlushMs > m_maxMs;
     }
     // For a writer that looks on its own: true when lines wait and the time since the last flush is
     // up at nowMs.
@@ -37,6 +40,7 @@ public:
 
 private:
     int64_t m_maxMs;
+    int m_maxLines;
     int m_lines = 0;
     int64_t m_lastFlushMs = 0;
 };

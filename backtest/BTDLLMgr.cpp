@@ -7,6 +7,7 @@
 #include <string>
 #include <thread>
 
+#include "Core/LogLine.h"
 #include "backtest/BtPaths.h"
 #include "backtest/SeqFile.h"
 
@@ -14,8 +15,9 @@ namespace {
 std::atomic<char> g_platformTag{'T'};
 std::atomic<int> g_seqWaitMs{5000};
 
-// The first `count` (1..8) of v as "%g,%g,...", zeros for those beyond n.
-std::string InputsText(const float* v, int n, int count = 8) {
+// The first `count` (1..8) of v as "%g,%g,...", zeros for those beyond n. The text stays until
+// this thread asks for three others.
+const char* InputsText(const float* v, int n, int count = 8) {
     float shown[8] = {};
     for (int i = 0; i < count; ++i) shown[i] = i < n ? v[i] : 0.0f;
     // The verbose look-up logs the bar's inputs and those of each permutation compared, bar after
@@ -55,8 +57,11 @@ int CBTDLLPerm::IsSameImp(const float* values) const {
     const int bytes = mgr ? mgr->inputBytes : 0;  // the caller holds the table lock
     const int same = memcmp(values, inputs, static_cast<size_t>(bytes)) == 0 ? 1 : 0;
     if (BT_64BIT && mgr && mgr->verbosity > 1) {
-        LOGTRACE("BTMC-D2", 2, "IsSameImp Perm#%06d: %d (%s / %s)", number, same,
-                 InputsText(values, mgr->inputCount).c_str(), InputsText(inputs, mgr->inputCount).c_str());
+        // "IsSameImp Perm#%06d: %d (%s / %s)", at every bar: put together without a formatted print.
+        CLogLine line;
+        line.Text("IsSameImp Perm#").Int(number, 6, true).Text(": ").Int(same).Text(" (");
+        line.Text(InputsText(values, mgr->inputCount)).Text(" / ").Text(InputsText(inputs, mgr->inputCount));
+        line.Text(")").Trace("BTMC-D2", 2);
     }
     return same;
 }
@@ -237,13 +242,15 @@ int CBTDLLMgr::PermCount() const {
 CBTDLLPerm* CBTDLLMgr::FindExisting(const float* values, bool log) {
     const bool verbose = log && BT_64BIT && verbosity > 1;
     if (verbose) {
-        LOGTRACE("BTMC-D", 2, "FindMCPerm: Max=%d  Bytes=%d Inp1+2+3=%s", perms.GetSize(), inputBytes,
-                 InputsText(values, 3, 3).c_str());
+        CLogLine line;  // "FindMCPerm: Max=%d  Bytes=%d Inp1+2+3=%s"
+        line.Text("FindMCPerm: Max=").Int(perms.GetSize()).Text("  Bytes=").Int(inputBytes);
+        line.Text(" Inp1+2+3=").Text(InputsText(values, 3, 3)).Trace("BTMC-D", 2);
     }
     for (int i = perms.GetSize() - 1; i >= 0; --i) {
         CBTDLLPerm* perm = perms.GetAt(i);
         if (log ? perm->IsSameImp(values) : memcmp(values, perm->inputs, static_cast<size_t>(inputBytes)) == 0) {
-            if (verbose) LOGTRACE("BTMC-D", 2, "FindMCPerm: Found Perm#%06d", perm->number);
+            if (verbose)
+                CLogLine().Text("FindMCPerm: Found Perm#").Int(perm->number, 6, true).Trace("BTMC-D", 2);
             return perm;
         }
     }

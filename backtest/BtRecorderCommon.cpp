@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "Core/LogLine.h"
 #include "Core/RamFile.h"
 #include "backtest/BtLaunch.h"
 #include "backtest/BtPaths.h"
@@ -93,7 +94,10 @@ void CBTEventOut::Put(const CBTEventRec& rec, const CBTBarCall& call, int nInput
     const int length = BtEncodeEvent(rec, nInputs, values, bytes);
     const int result = file->Write(bytes, length);
     ++written;
-    if (verbosity > 1) LOGTRACE((category + "-E").c_str(), 2, "nWr=%5d, nBy=%5d", result, length);
+    if (verbosity > 1) {  // "nWr=%5d, nBy=%5d"
+        CLogLine line;
+        line.Text("nWr=").Int(result, 5).Text(", nBy=").Int(length, 5).Trace((category + "-E").c_str(), 2);
+    }
     (void)call;
 }
 

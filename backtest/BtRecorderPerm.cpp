@@ -4,6 +4,7 @@
 #include <string>
 
 #include "Core/FileSys.h"
+#include "Core/LogLine.h"
 
 #include "backtest/BTDLLMgr.h"
 #include "backtest/BtFreeNames.h"
@@ -238,11 +239,14 @@ int BtRecordPerm(BtPermRecorder which, const char* symbol, const char* strategy,
         BtWriteClosingRecord(perm->state, call, call.nInputs, out);
     } else {
         if (mgr.verbosity > 1) {
-            LOGTRACE(Cat(t, "-D").c_str(), 2,
-                     "%08d,%06d,Perm#%05d,nShares0=%5d, nVol=%5d, bFirstRun=%d, nInp=%d, LastBar=%d",
-                     call.bar.IsEmpty() ? 0 : call.bar.GetDate(-2), call.bar.GetTime(), perm->number,
-                     call.PosVolume(), BtToInt(call.rec[BT_SECOND_VOLUME]), perm->firstFlag, call.nInputs,
-                     BtToInt(call.rec[BT_LAST_BAR]));
+            // "%08d,%06d,Perm#%05d,nShares0=%5d, nVol=%5d, bFirstRun=%d, nInp=%d, LastBar=%d"
+            CLogLine line;
+            line.Int(call.bar.IsEmpty() ? 0 : call.bar.GetDate(-2), 8, true).Text(",");
+            line.Int(call.bar.GetTime(), 6, true).Text(",Perm#").Int(perm->number, 5, true);
+            line.Text(",nShares0=").Int(call.PosVolume(), 5);
+            line.Text(", nVol=").Int(BtToInt(call.rec[BT_SECOND_VOLUME]), 5);
+            line.Text(", bFirstRun=").Int(perm->firstFlag).Text(", nInp=").Int(call.nInputs);
+            line.Text(", LastBar=").Int(BtToInt(call.rec[BT_LAST_BAR])).Trace(Cat(t, "-D").c_str(), 2);
         }
         if (perm->defFile.IsOpen()) BtWriteBarLine(perm->defFile, call.bar, call.rec);
         BtApplyEventRules(perm->state, call, perm->barVolume, out);

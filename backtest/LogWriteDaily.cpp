@@ -14,7 +14,9 @@
 namespace {
 
 constexpr int kPathMax = 1000;
-constexpr size_t kStreamBuffer = 64 * 1024;  // lines reach the system at the flushes, not before
+
+// Lines are not counted: the block decides, so that the trace lines of a bar cost no system call.
+CLogFlushRule DailyFlushRule() { return CLogFlushRule(CLogFlushRule::kMaxMsBetweenFlushes, 0); }
 
 struct DailyLogState {
     std::string root = "C:/VNTRMgr";
@@ -22,7 +24,7 @@ struct DailyLogState {
     FILE* file = nullptr;
     char path[kPathMax + 1] = "";
     bool firstCallDone = false;
-    CLogFlushRule flushRule;
+    CLogFlushRule flushRule = DailyFlushRule();
     bool timerStarted = false;
     int flushOnEach = 0;
     int showTime = -1;  // -1: not read yet
@@ -69,9 +71,10 @@ size_t Append(char* out, size_t at, size_t capacity, const char* text, size_t le
 }
 
 void WriteLine(DailyLogState& s, const char* category, char* text, int level) {
-    size_t textLength = 0;
-    for (char* c = text; *c; ++c, ++textLength) {
-        if (*c == '\r' || *c == '\n') *c = '+';
+    size_t textLength = strcspn(text, "\r\n");  // the C library looks at many characters a step
+    while (text[textLength]) {
+        text[textLength] = '+';
+        textLength += 1 + strcspn(text + textLength + 1, "\r\n");
     }
     if (s.showTime < 0) s.showTime = IniGetBool("SYS", "LogShowTime", 1);
     // Category column, time column, text and CR LF, in one write to the stream (a line longer than
@@ -126,7 +129,9 @@ void WriteLine(DailyLogState& s, const char* category, char* text, int level) {
         s.timerStarted = true;
         s.flushRule.Restart(KlxTickMs());
     }
-    if (s.flushRule.LineWritten(KlxTickMs(), s.flushOnEach != 0)) Flush(s, false);
+    // A line of level 0 (errors, runs and permutations begun and ended, message boxes) goes to the
+    // system at once with those before it: a platform killed right after it leaves it in the log.
+    if (s.flushRule.LineWritten(KlxTickMs(), s.flushOnEach != 0 || level <= 0)) Flush(s, false);
 }
 
 int OpenLog(DailyLogState& s, const char* path, int level) {
@@ -136,7 +141,7 @@ int OpenLog(DailyLogState& s, const char* path, int level) {
     if (!path || !*path) return -2;
     FILE* f = fopen(path, level == 1 ? "wb" : "ab");
     if (!f) return -2;
-    setvbuf(f, nullptr, _IOFBF, kStreamBuffer);
+    setvbuf(f, nullptr, _IOFBF, kLogWriteDailyBlock);  // a full block goes on by itself
     s.file = f;
     snprintf(s.path, sizeof s.path, "%s", path);
     char line[kPathMax + 40];
@@ -220,7 +225,7 @@ void LogWriteDailyReset() {
     s.file = nullptr;
     s.path[0] = 0;
     s.firstCallDone = false;
-    s.flushRule = CLogFlushRule();
+    s.flushRule = DailyFlushRule();
     s.timerStarted = false;
     s.flushOnEach = 0;
     s.showTime = -1;

@@ -4,7 +4,7 @@
 //
 // KLX_BTEvtTS logs per bar only when [SYS] VNTRVerbose asks for it (0 here). The permutation
 // recorder runs with its default settings (verbosity 2 after the library loads: log lines per bar,
-// flushed to the system every 20 lines) over 100,000 bars, and quiet (verbosity 0) over all bars;
+// handed to the system a 16 KB block at a time) over 100,000 bars, and quiet (verbosity 0) over all bars;
 // then quiet as an optimisation of 8 permutations on 1, 4 and 8 threads.
 #include <benchmark/benchmark.h>
 

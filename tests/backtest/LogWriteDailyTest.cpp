@@ -105,19 +105,22 @@ TEST_F(DailyLog, ControlsOpenFlushAndClose) {
     EXPECT_EQ(LogWriteDaily("*OPENLOG", missing.data(), 0), -2);
 }
 
-TEST_F(DailyLog, FlushesAfterTwentyLinesOrTenSecondsOrEachLineAndCommitsOnlyOnControls) {
-    Line("A", "1", 0);  // opens and flushes the opening line
+TEST_F(DailyLog, TraceLinesWaitInABlockUntilALevelZeroLineTenSecondsOrAControl) {
+    Line("A", "1", 0);  // opens and flushes the opening line, and itself
     const int opened = LogWriteDailyFlushes();
-    for (int i = 2; i <= 20; ++i) Line("A", "line", 0);
+    EXPECT_NE(ReadFileBytes(Path()).find("|1\r\n"), std::string::npos) << "a level 0 line goes at once";
+    for (int i = 2; i <= 40; ++i) Line("A", "trace", 2);
     EXPECT_EQ(LogWriteDailyFlushes(), opened);
-    EXPECT_EQ(ReadFileBytes(Path()).find("|line\r\n"), std::string::npos) << "lines wait for the flush";
-    Line("A", "21", 0);  // the 21st line since the last flush
+    EXPECT_EQ(ReadFileBytes(Path()).find("|trace\r\n"), std::string::npos) << "trace lines wait";
+    Line("A", "run ended", 0);
     EXPECT_EQ(LogWriteDailyFlushes(), opened + 1);
-    EXPECT_NE(ReadFileBytes(Path()).find("|21\r\n"), std::string::npos) << "the flush hands all of them to the system";
-    Line("A", "x", 0);
+    EXPECT_NE(ReadFileBytes(Path()).find("|run ended\r\n"), std::string::npos);
+    EXPECT_EQ(ReadFileBytes(Path()), Text()) << "the level 0 line hands on every line before it";
+
+    Line("A", "x", 1);
     KlxAdvanceFixedClock(10001);
     EXPECT_EQ(LogWriteDailyFlushes(), opened + 1);
-    Line("A", "after ten seconds", 0);
+    Line("A", "after ten seconds", 1);
     EXPECT_EQ(LogWriteDailyFlushes(), opened + 2);
     EXPECT_EQ(LogWriteDailyDiskCommits(), 0) << "lines and the flush rule never wait for the disk";
     char none[1] = "";
@@ -130,10 +133,25 @@ TEST_F(DailyLog, FlushesAfterTwentyLinesOrTenSecondsOrEachLineAndCommitsOnlyOnCo
     IniWriteString("SYS", "LogFileFlushOnEach", "YES");
     Line("A", "1", 0);
     const int start = LogWriteDailyFlushes();
-    Line("A", "2", 0);
-    Line("A", "3", 0);
+    Line("A", "2", 2);
+    Line("A", "3", 1);
     EXPECT_EQ(LogWriteDailyFlushes(), start + 2);
     EXPECT_EQ(LogWriteDailyDiskCommits(), 0);
+}
+
+// A platform killed without unloading the library loses only the trace lines of the last block.
+TEST_F(DailyLog, AtMostOneBlockOfTraceLinesWaits) {
+    const std::string text(99, 't');
+    const size_t lineBytes = 17 + 14 + text.size() + 2;  // category and time columns, CR LF
+    Line("A", "opened", 0);
+    size_t logged = ReadFileBytes(Path()).size();
+    for (int i = 0; i < 1000; ++i) {
+        Line("BTMC-D", text.c_str(), 2);
+        logged += lineBytes;
+        ASSERT_LE(logged - ReadFileBytes(Path()).size(), kLogWriteDailyBlock) << "after line " << i;
+    }
+    EXPECT_GT(logged - ReadFileBytes(Path()).size(), 0u) << "the last lines wait";
+    EXPECT_EQ(Text().size(), logged);
 }
 
 }  // namespace

@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <regex>
 #include <string>
 
+#include "backtest/BtRecorderCommon.h"
 #include "backtest/KLX_BT.h"
 #include "support/Bars.h"
 #include "support/BtTestEnv.h"
@@ -144,6 +146,89 @@ TEST_F(MCRun, NullStrategyWritesTheClosingRecord) {
     EXPECT_EQ(ev[2].inputField, -1);
     EXPECT_EQ(ev[2].exit, 4804.0f);  // the close
     EXPECT_EQ(ev[2].inputs, std::vector<float>{0.0f});
+}
+
+// The log of a run at the level the library loads with: every line of every bar, byte for byte
+// (pointers, build stamp and the test's folder put in words).
+TEST_F(MCRun, DefaultLogLevelLogsEveryBarAsBefore) {
+    // Two permutations bar by bar (the look-up compares with both), the second short.
+    const auto longBars = bttest::FourBars();
+    auto shortBars = longBars;
+    shortBars[1].pos = shortBars[2].pos = -1;
+    shortBars[1].second = -12345;
+    for (size_t i = 0; i < longBars.size(); ++i) {
+        ASSERT_EQ(Bar(longBars[i], {10.0f, 0.5f}), 0);
+        ASSERT_EQ(Bar(shortBars[i], {-2.5f, 1e6f}), 0);
+    }
+    Unload();
+    std::string log = ReadFileBytes(root + "/logs/20240102/KLX_BT.log");
+    log = std::regex_replace(log, std::regex("(Mgr=|\\(\\)) ?(0x)?[0-9a-fA-F]+"), "$1P");
+    log = std::regex_replace(log, std::regex(BtBuildDate() + std::string(" ") + BtBuildTime()), "BUILD");
+    for (size_t at; (at = log.find(root)) != std::string::npos;) log.replace(at, root.size(), "ROOT");
+    const std::string lines = R"(INIT            |====== Opening ROOT/logs/20240102/KLX_BT.log ======
+BTMC-0          |CBTDLLMgr::CBTDLLMgr()P
+BTMC            |Bar#000001 ES~3AU4 Demo Strat 005Min Date=1240102 Time= 935 Close=4801
+BTMC            |Bar#000001 Date=1240102, Time=   935, init 2 Inputs(Context=0) Inp1+2=10,0.5 Mgr=P
+BTMC-D          |FindMCPerm: Max=0  Bytes=8 Inp1+2+3=10,0.5,0
+BTMC-D3         |New Perm: 2 Inputs, 8 Bytes, Inp1+2+3=10.000000,0.500000,0.000000
+BTMC-A          |Base: (ROOT/Demo Strat/ES~3AU4)
+KLX_BT          |Init Cache Dir: ROOT/Demo Strat/ES~3AU4/005Min
+KLX_BT          |GetNextPermSeq: 1  (ROOT/Demo Strat/ES~3AU4/005Min/Seq.txt, ROOT/Demo Strat/ES~3AU4/005Min)
+BTMC-B          |Perm#000001 First=1 Data=ROOT/Demo Strat/ES~3AU4/005Min/000001/MC000001.vntr2 Def=ROOT/Demo Strat/ES~3AU4/005Min/005Min_20240102_103000.vntr1 Mgr=P MaxPerm=1
+BTMC-Def        |New Def: ROOT/Demo Strat/ES~3AU4/005Min/005Min_20240102_103000.vntr1 (0) ()
+BTMC-Def        |New Run: ROOT/Demo Strat/ES~3AU4/005Min/005Min_20240102_103000.vntr1 (MC20170413 Version=3.1a BUILD, Vol=0/31415926)
+BTMC-Def        |New Run: Base (ROOT/Demo Strat/ES~3AU4) Strat=Demo Strat(ES~3AU4)
+BTMC            |AutoPilot: Cmd=@!C:\VNTRMgr\VNTRMgr.exe -M "ROOT/Demo Strat/ES~3AU4/005Min/005Min_20240102_103000.vntr1", bPot=0
+BTMC            |AutoPilot: waiting for end of MC optimization ...
+BTMC-D          |20240102,093500,Perm#00001,nShares0=    0, nVol=    0, bFirstRun=1, nInp=2, LastBar=0
+BTMC            |Bar#000001 ES~3AU4 Demo Strat 005Min Date=1240102 Time= 935 Close=4801
+BTMC-D          |FindMCPerm: Max=1  Bytes=8 Inp1+2+3=-2.5,1e+06,0
+BTMC-D2         |IsSameImp Perm#000001: 0 (-2.5,1e+06,0,0,0,0,0,0 / 10,0.5,0,0,0,0,0,0)
+BTMC-D3         |New Perm: 2 Inputs, 8 Bytes, Inp1+2+3=-2.500000,1000000.000000,0.000000
+BTMC-A          |Base: (ROOT/Demo Strat/ES~3AU4)
+KLX_BT          |GetNextPermSeq: 2  (ROOT/Demo Strat/ES~3AU4/005Min/Seq.txt, ROOT/Demo Strat/ES~3AU4/005Min)
+BTMC-B          |Perm#000002 First=0 Data=ROOT/Demo Strat/ES~3AU4/005Min/000001/MC000002.vntr2 Def= Mgr=P MaxPerm=2
+BTMC-D          |20240102,093500,Perm#00002,nShares0=    0, nVol=    0, bFirstRun=0, nInp=2, LastBar=0
+BTMC-D          |FindMCPerm: Max=2  Bytes=8 Inp1+2+3=10,0.5,0
+BTMC-D2         |IsSameImp Perm#000002: 0 (10,0.5,0,0,0,0,0,0 / -2.5,1e+06,0,0,0,0,0,0)
+BTMC-D2         |IsSameImp Perm#000001: 1 (10,0.5,0,0,0,0,0,0 / 10,0.5,0,0,0,0,0,0)
+BTMC-D          |FindMCPerm: Found Perm#000001
+BTMC-D          |20240102,094000,Perm#00001,nShares0=    2, nVol=    0, bFirstRun=1, nInp=2, LastBar=0
+BTMC-E          |nWr=   60, nBy=   60
+BTMC-D          |FindMCPerm: Max=2  Bytes=8 Inp1+2+3=-2.5,1e+06,0
+BTMC-D2         |IsSameImp Perm#000002: 1 (-2.5,1e+06,0,0,0,0,0,0 / -2.5,1e+06,0,0,0,0,0,0)
+BTMC-D          |FindMCPerm: Found Perm#000002
+BTMC-D          |20240102,094000,Perm#00002,nShares0=   -1, nVol=-12345, bFirstRun=0, nInp=2, LastBar=0
+BTMC-E          |nWr=   60, nBy=   60
+BTMC-D          |FindMCPerm: Max=2  Bytes=8 Inp1+2+3=10,0.5,0
+BTMC-D2         |IsSameImp Perm#000002: 0 (10,0.5,0,0,0,0,0,0 / -2.5,1e+06,0,0,0,0,0,0)
+BTMC-D2         |IsSameImp Perm#000001: 1 (10,0.5,0,0,0,0,0,0 / 10,0.5,0,0,0,0,0,0)
+BTMC-D          |FindMCPerm: Found Perm#000001
+BTMC-D          |20240102,094500,Perm#00001,nShares0=    2, nVol=    0, bFirstRun=1, nInp=2, LastBar=0
+BTMC-D          |FindMCPerm: Max=2  Bytes=8 Inp1+2+3=-2.5,1e+06,0
+BTMC-D2         |IsSameImp Perm#000002: 1 (-2.5,1e+06,0,0,0,0,0,0 / -2.5,1e+06,0,0,0,0,0,0)
+BTMC-D          |FindMCPerm: Found Perm#000002
+BTMC-D          |20240102,094500,Perm#00002,nShares0=   -1, nVol=    0, bFirstRun=0, nInp=2, LastBar=0
+BTMC-D          |FindMCPerm: Max=2  Bytes=8 Inp1+2+3=10,0.5,0
+BTMC-D2         |IsSameImp Perm#000002: 0 (10,0.5,0,0,0,0,0,0 / -2.5,1e+06,0,0,0,0,0,0)
+BTMC-D2         |IsSameImp Perm#000001: 1 (10,0.5,0,0,0,0,0,0 / 10,0.5,0,0,0,0,0,0)
+BTMC-D          |FindMCPerm: Found Perm#000001
+BTMC-D          |20240102,095000,Perm#00001,nShares0=    0, nVol=    0, bFirstRun=1, nInp=2, LastBar=1
+BTMC-E          |nWr=   60, nBy=   60
+BTMC-X4         |Closing Perm#1
+BTMC-X4         |Close Perm#000001: 2 Events (ROOT/Demo Strat/ES~3AU4/005Min/000001/MC000001.vntr2)
+BTMC-D          |FindMCPerm: Max=1  Bytes=8 Inp1+2+3=-2.5,1e+06,0
+BTMC-D2         |IsSameImp Perm#000002: 1 (-2.5,1e+06,0,0,0,0,0,0 / -2.5,1e+06,0,0,0,0,0,0)
+BTMC-D          |FindMCPerm: Found Perm#000002
+BTMC-D          |20240102,095000,Perm#00002,nShares0=    0, nVol=    0, bFirstRun=0, nInp=2, LastBar=1
+BTMC-E          |nWr=   60, nBy=   60
+BTMC-X4         |Closing Perm#2
+BTMC-X4         |Close Perm#000002: 2 Events (ROOT/Demo Strat/ES~3AU4/005Min/000001/MC000002.vntr2)
+BTMC-0          |CBTDLLMgr::~CBTDLLMgr()P
+)";
+    std::string expected;  // the lines end in CR LF
+    for (char c : lines) expected += c == '\n' ? std::string("\r\n") : std::string(1, c);
+    EXPECT_EQ(log, expected);
 }
 
 }  // namespace

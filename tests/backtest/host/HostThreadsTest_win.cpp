@@ -13,6 +13,7 @@
 #include <thread>
 #include <vector>
 
+#include "Core/FileBytes.h"
 #include "Core/SysValues.h"
 #include "support/Bars.h"
 
@@ -127,6 +128,36 @@ TEST(HostThreadsCopy, DISABLED_ExitWhileThreadsRecord) {
     while (calls.load() < 12) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
     ExitProcess(0);
+}
+
+// A platform that ends its process without unloading the library, its pass still open: the trace
+// lines of the last bars wait in the log's block.
+TEST(HostThreadsCopy, DISABLED_ExitInsideAPass) {
+    HMODULE dll = LoadLibraryA("KLX_BT.dll");
+    ASSERT_NE(dll, nullptr);
+    const auto evtMC = Resolve<Recorder_Fn>(dll, "KLX_BTEvtMC");
+    const float inputs[2] = {10.0f, 0.5f};
+    auto bars = bttest::FourBars();
+    bars.pop_back();
+    for (const auto& bar : bars) {
+        const std::vector<float> r = bar.Record();
+        if (evtMC("ES", "Exit", "Len/Mult", 0, 2, inputs, r.data()) != 0) ExitProcess(2);
+    }
+    ExitProcess(0);
+}
+
+TEST_F(HostThreads, TheLogIsCompleteWhenTheProcessEndsWithoutUnloading) {
+    ASSERT_EQ(WaitCopy(StartCopy("HostThreadsCopy.DISABLED_ExitInsideAPass"), 60000), 0);
+    SYSTEMTIME now;
+    GetLocalTime(&now);
+    char day[16];
+    snprintf(day, sizeof day, "%04d%02d%02d", now.wYear, now.wMonth, now.wDay);
+    const std::string log = ReadFileBytes(std::string("C:/VNTRMgr/logs/") + day + "/KLX_BT.log");
+    // The trace line of the last bar (level 2), then the permutation closed at the end of the process.
+    const size_t last =
+        log.find("|20240102,094500,Perm#00001,nShares0=    2, nVol=    0, bFirstRun=1, nInp=2, LastBar=0\r\n");
+    ASSERT_NE(last, std::string::npos) << log;
+    EXPECT_NE(log.find("|Close Perm#000001: 1 Events", last), std::string::npos);
 }
 
 // Four processes at a time: they share the run folders as platforms on one machine do.
