@@ -204,6 +204,10 @@ void CPosStats::RemoveIndex(int index) {
         if (k != index) members[kept++] = k > index ? k - 1 : k;
     members.resize(kept);
     m_index.FromVector(members);
+    // The entry is gone from the list (and its record usually deleted) before this is called, so
+    // the orders cannot take out its pointer: they are forgotten until the next sort.
+    m_byResult.RemoveAll();
+    m_byPercent.RemoveAll();
 }
 
 void CPosStats::RenumberIndexes(const int* newIndex, int count) {
@@ -327,9 +331,15 @@ CPosRec* CPosStats::GetPos(int i) const {
     return k >= 0 && k < m_indexed->GetSize() ? static_cast<CPosRec*>(m_indexed->GetAt(k)) : nullptr;
 }
 
-CPosRec* CPosStats::GetPosByResult(int i) const { return i < GetPosCount() ? m_byResult.GetAt(i) : nullptr; }
+// An order that does not list as many positions as the list holds is of an older list (positions
+// added since the sort): it answers nothing until sorted again rather than miss a position.
+CPosRec* CPosStats::GetPosByResult(int i) const {
+    return m_byResult.GetSize() == GetPosCount() ? m_byResult.GetAt(i) : nullptr;
+}
 
-CPosRec* CPosStats::GetPosByPercent(int i) const { return i < GetPosCount() ? m_byPercent.GetAt(i) : nullptr; }
+CPosRec* CPosStats::GetPosByPercent(int i) const {
+    return m_byPercent.GetSize() == GetPosCount() ? m_byPercent.GetAt(i) : nullptr;
+}
 
 double CPosStats::GetVal(int column, int index) const {
     if (column < 0 || column >= kColumns || index < 0 || index >= PosVal::kCount) return EMPTY_VALUE;

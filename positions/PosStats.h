@@ -184,7 +184,7 @@ public:
     // Whether the statistics list exactly the entries of positions, in their order.
     bool ListsInOrder(const SPtrArray& positions) const;
     // The list lost its entry index: the member goes (the kept values are not recomputed) and the
-    // members behind it move down by one.
+    // members behind it move down by one. The orders by result are emptied.
     void RemoveIndex(int index);
     // The list was put in another order: entry i is now entry newIndex[i].
     void RenumberIndexes(const int* newIndex, int count);
@@ -192,6 +192,8 @@ public:
     int GetCount(int column) const;  // winners + losers of the column (kept; valid without Derive)
     int GetPosCount() const;
     CPosRec* GetPos(int i) const;  // null outside the list
+    // Entry i of an order of SortByResult; null outside the list, and for every i while the order
+    // is older than the list (positions added or removed since the sort).
     CPosRec* GetPosByResult(int i) const;
     CPosRec* GetPosByPercent(int i) const;
     // The list of pointers of statistics that keep their own list (empty while they list indexes).

@@ -10,11 +10,13 @@
 //   chart->SetMargins({70, 50, 50, 50});
 //   chart->dataInterface = positionSet;         // not owned
 //
-// Every paint goes through an off-screen buffer, and the background is never erased separately.
+// Every paint goes through an off-screen buffer the window keeps while its size stays, and the
+// background is never erased separately.
 #include "Core/Graph/KLXChart.h"
 #include "Core/Graph/KLXChartPolyline.h"
 #include "Core/Graph/KLXDrawContext.h"
 #include "Core/ScopedWin.h"
+#include "ui/PaintBuffer.h"
 #include "ui/Wnd.h"
 
 constexpr unsigned KLX_CHART_FIRST_COMMAND = 64001;  // popup-menu items the data source shows
@@ -40,10 +42,13 @@ public:
 
     HWND GetToolTipHwnd() const { return m_tooltip; }
     const CTxt& GetTipText() const { return m_tipText; }  // the last text given to the tooltip
+    // The off-screen buffer kept between paints, of the client area's size; freed with the window.
+    const CPaintBuffer& GetPaintBuffer() const { return m_paintBuffer; }
 
 protected:
     bool OnPaint() override;
     bool OnEraseBkgnd(HDC dc) override;
+    void OnDestroy() override;
     bool OnMouse(UINT message, int x, int y, WPARAM keys) override;
     bool OnCommand(const CCommand& cmd) override;
 
@@ -66,4 +71,5 @@ private:
     CTxt m_tipText;
     KlxDrawContext m_context;
     CKLXPolyline m_line;  // the track line being drawn, kept between paints for its buffer
+    CPaintBuffer m_paintBuffer;
 };

@@ -69,13 +69,16 @@ int CKLXChartWnd::Create(const RECT* rect, HWND parent, unsigned id, unsigned lo
 
 bool CKLXChartWnd::OnPaint() {
     CScopedPaint paint(m_hWnd);
-    CDoubleBufferDC buffer(paint);
+    const RECT client = GetClientRect();
+    CDoubleBufferDC buffer(paint, m_paintBuffer, SIZE{client.right - client.left, client.bottom - client.top});
     POINT mouse = {};
     GetCursorPos(&mouse);
     ScreenToClient(m_hWnd, &mouse);
-    Paint(buffer, GetClientRect(), mouse);
+    Paint(buffer, client, mouse);
     return true;
 }
+
+void CKLXChartWnd::OnDestroy() { m_paintBuffer.Free(); }
 
 bool CKLXChartWnd::OnEraseBkgnd(HDC) { return true; }  // the paint covers the whole client area
 

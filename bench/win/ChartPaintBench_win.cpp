@@ -2,10 +2,13 @@
 // of the same points into the same bitmap in the same run. A repaint while the mouse moves maps
 // no value again; a repaint after a resize maps them all. A chart of 65,536 labelled values on an
 // index X axis (one position per value, as the position charts have) repaints against the same
-// chart on a plain X axis (goal: at most 2x). Run under wine:
+// chart on a plain X axis (goal: at most 2x). A repaint of the chart's window (with a display) is
+// measured against the paint into a bitmap. Run under wine:
 //   wine ChartPaintBench.exe [frames]
 #include "Core/Graph/KLXGraph.h"
+#include "ui/DoubleBufferDC.h"
 #include "ui/KLXChartWnd.h"
+#include "ui/PaintBuffer.h"
 #include "ui/MemoryBitmap.h"
 #include <cmath>
 #include <cstdio>
@@ -77,6 +80,37 @@ int main(int argc, char** argv) {
            mouseMove / polyline);
     printf("chart paint of %d values: repaint after resize %.1f ms per frame, ratio %.2f\n", kValues, resized,
            resized / polyline);
+
+    // The same repaint on a mouse move through the chart's own window (its off-screen buffer and the
+    // copy to the screen) against the paint into a bitmap of the window's size (needs a display).
+    chart.SetMargins({80, 50, 70, 40});
+    const RECT screen = {0, 0, kWidth, kHeight};
+    if (chart.Create(&screen, nullptr, 0, WS_POPUP | WS_VISIBLE)) {
+        HWND window = chart.GetHwnd();
+        const RECT windowClient = chart.GetClientRect();
+        const double intoBitmap = MillisecondsPerFrame(frames, [&](int i) {
+            chart.Paint(bitmap.GetHdc(), windowClient, POINT{100 + 7 * (i + 1), 400});
+        });
+        const double throughWindow = MillisecondsPerFrame(frames, [&](int) {
+            InvalidateRect(window, nullptr, FALSE);
+            UpdateWindow(window);
+        });
+        printf("chart paint of %d values: repaint of the window %.1f ms per frame, ratio %.2f to the paint into a "
+               "bitmap\n",
+               kValues, throughWindow, throughWindow / intoBitmap);
+        // The buffer alone over the window: made for each paint, as before the window kept one, or kept.
+        CPaintBuffer kept;
+        const SIZE size = {windowClient.right - windowClient.left, windowClient.bottom - windowClient.top};
+        CScopedWindowDC dc(window);
+        const double madeEachTime = MillisecondsPerFrame(frames, [&](int) { CDoubleBufferDC buffer(dc); });
+        const double keptBuffer = MillisecondsPerFrame(frames, [&](int) { CDoubleBufferDC buffer(dc, kept, size); });
+        printf("off-screen buffer of %dx%d over the window: made for each paint %.3f ms, kept %.3f ms, ratio %.2f\n",
+               static_cast<int>(size.cx), static_cast<int>(size.cy), madeEachTime, keptBuffer,
+               keptBuffer / madeEachTime);
+        chart.DestroyWindow();
+    } else {
+        printf("chart paint of %d values: no window (no display), its repaint not measured\n", kValues);
+    }
 
     CKLXChartWnd plainAxis, indexAxis;
     FillLabelledChart(plainAxis, 0);

@@ -549,6 +549,48 @@ TEST_F(PosStatsTest, ResultOrders) {
     EXPECT_EQ(st.GetPosByResult(-1), nullptr);
 }
 
+// The orders are made by SortByResult; once the set's list has changed they answer nothing until
+// sorted again, never a deleted record or a list that misses a position.
+TEST_F(PosStatsTest, ResultOrdersOfAChangedSetAnswerOnlyItsPositions) {
+    struct Case {
+        const char* name;
+        int deleted;  // index of the position deleted after the sort, -1 for none
+        int added;    // positions added after the sort (and the delete)
+    };
+    const Case cases[] = {{"delete", 1, 0}, {"delete the last", 3, 0}, {"add", -1, 1}, {"delete then add", 0, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CPosSet set;
+        for (int i = 0; i < 4; ++i) set.AddPos(new CPosRec(QuickPos(20240304 + i, 100000, 1, 10, 10.0f * (i + 1), i)));
+        set.GetStats().SortByResult();
+        if (c.deleted >= 0) {
+            ASSERT_EQ(set.DeletePos(set.GetPos(c.deleted)), c.deleted);
+        }
+        for (int i = 0; i < c.added; ++i) set.AddPos(new CPosRec(QuickPos(20240310 + i, 100000, 1, 10, 100.0f, 9)));
+        const CPosStats& st = set.GetStats();
+        auto isMember = [&set](const CPosRec* p) {
+            for (int j = 0; j < set.GetPosCount(); ++j)
+                if (set.GetPos(j) == p) return true;
+            return false;
+        };
+        for (int i = -1; i <= st.GetPosCount(); ++i) {
+            for (const CPosRec* p : {st.GetPosByResult(i), st.GetPosByPercent(i)})
+                EXPECT_TRUE(!p || isMember(p)) << i;
+        }
+        // Sorted again, the orders list every position of the set once.
+        set.GetStats().SortByResult();
+        std::vector<const CPosRec*> byResult, byPercent, members;
+        for (int i = 0; i < st.GetPosCount(); ++i) {
+            byResult.push_back(st.GetPosByResult(i));
+            byPercent.push_back(st.GetPosByPercent(i));
+            members.push_back(set.GetPos(i));
+        }
+        for (auto* list : {&byResult, &byPercent, &members}) std::sort(list->begin(), list->end());
+        EXPECT_EQ(byResult, members);
+        EXPECT_EQ(byPercent, members);
+    }
+}
+
 TEST_F(PosStatsTest, ResultOrdersAgreeWithTheComparisonFunctions) {
     KlxSeedRandom(7);
     std::vector<CPosRec> ps;

@@ -9,6 +9,7 @@
 #include "ui/DoubleBufferDC.h"
 #include "ui/KLXChartWnd.h"
 #include "ui/MemoryBitmap.h"
+#include "ui/PaintBuffer.h"
 #include "ui/WinApp.h"
 #include "win/WinTestSupport.h"
 #include <algorithm>
@@ -17,6 +18,7 @@
 #include <cstring>
 #include <cmath>
 #include <memory>
+#include <optional>
 #include <string>
 
 using namespace uitest;
@@ -455,31 +457,97 @@ TEST_F(ChartWindow, ScreenshotOfAChartWindow) {
 }
 
 TEST(DoubleBuffer, CopiesBackOnlyTheClipBoxFilledWithTheBackground) {
-    CMemoryBitmap target(100, 80);
-    ASSERT_TRUE(target.IsValid());
-    target.Fill(RGB(9, 9, 9));
-    HDC dc = target.GetHdc();
-    {
-        CScopedDCState state(dc);
-        IntersectClipRect(dc, 10, 20, 60, 50);
-        SetBkColor(dc, kGreen);
+    CPaintBuffer kept;
+    // A buffer of one paint, a window's kept buffer, and that buffer again at its next paint (the
+    // window's size given smaller than the clip box's far corner the second time).
+    const struct {
+        const char* name;
+        bool kept;
+        SIZE client;
+    } cases[] = {{"one paint", false, {}}, {"kept", true, {100, 80}}, {"kept again", true, {40, 40}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CMemoryBitmap target(100, 80);
+        ASSERT_TRUE(target.IsValid());
+        target.Fill(RGB(9, 9, 9));
+        HDC dc = target.GetHdc();
         {
-            CDoubleBufferDC buffer(dc);
-            EXPECT_TRUE(buffer.IsBuffered());
-            EXPECT_EQ(10, buffer.Area().left);
-            EXPECT_EQ(50, buffer.Area().bottom);
-            EXPECT_EQ(RGB(9, 9, 9), target.Pixel(30, 30)) << "nothing reaches the target before the end";
-            CScopedBrush red(CreateSolidBrush(kRed));
-            RECT stripe = {0, 40, 100, 80};
-            FillRect(buffer, &stripe, red);
+            CScopedDCState state(dc);
+            IntersectClipRect(dc, 10, 20, 60, 50);
+            SetBkColor(dc, kGreen);
+            {
+                std::optional<CDoubleBufferDC> buffer;
+                if (c.kept)
+                    buffer.emplace(dc, kept, c.client);
+                else
+                    buffer.emplace(dc);
+                EXPECT_TRUE(buffer->IsBuffered());
+                EXPECT_EQ(10, buffer->Area().left);
+                EXPECT_EQ(50, buffer->Area().bottom);
+                EXPECT_EQ(RGB(9, 9, 9), target.Pixel(30, 30)) << "nothing reaches the target before the end";
+                CScopedBrush red(CreateSolidBrush(kRed));
+                RECT stripe = {0, 40, 100, 80};
+                FillRect(*buffer, &stripe, red);
+            }
         }
+        EXPECT_EQ(kGreen, target.Pixel(30, 30)) << "filled with the background colour";
+        EXPECT_EQ(kRed, target.Pixel(30, 45));
+        EXPECT_EQ(kRed, target.Pixel(10, 49));
+        EXPECT_EQ(RGB(9, 9, 9), target.Pixel(5, 45)) << "outside the clip box";
+        EXPECT_EQ(RGB(9, 9, 9), target.Pixel(30, 55));
+        EXPECT_EQ(RGB(9, 9, 9), target.Pixel(60, 45));
     }
-    EXPECT_EQ(kGreen, target.Pixel(30, 30)) << "filled with the background colour";
-    EXPECT_EQ(kRed, target.Pixel(30, 45));
-    EXPECT_EQ(kRed, target.Pixel(10, 49));
-    EXPECT_EQ(RGB(9, 9, 9), target.Pixel(5, 45)) << "outside the clip box";
-    EXPECT_EQ(RGB(9, 9, 9), target.Pixel(30, 55));
-    EXPECT_EQ(RGB(9, 9, 9), target.Pixel(60, 45));
+}
+
+// The chart window keeps one off-screen buffer of its client size from paint to paint, makes it
+// again when the window is resized and frees it with the window; what the window shows is what a
+// paint into a bitmap of its size draws.
+TEST_F(ChartWindow, KeepsOnePaintBufferUntilItsSizeChanges) {
+    HostWindow host(RECT{40, 40, 40 + 640, 40 + 420}, "KLX chart");
+    MakeChart();
+    RECT area = {0, 0, kWidth, kHeight};
+    ASSERT_EQ(1, chart->Create(&area, host.GetHwnd(), 1999, WS_CHILD | WS_VISIBLE));
+    HWND window = chart->GetHwnd();
+    auto repaint = [window] {
+        InvalidateRect(window, nullptr, FALSE);
+        UpdateWindow(window);
+    };
+    const struct {
+        const char* name;
+        int width, height;
+    } sizes[] = {{"as made", kWidth, kHeight}, {"grown", 520, 360}, {"narrower", 300, 360}, {"shrunk", 200, 150}};
+    for (const auto& s : sizes) {
+        SCOPED_TRACE(s.name);
+        MoveWindow(window, 0, 0, s.width, s.height, TRUE);
+        repaint();
+        const HBITMAP kept = chart->GetPaintBuffer().GetBitmap();
+        ASSERT_NE(kept, nullptr);
+        BITMAP info = {};
+        ASSERT_NE(0, GetObjectW(kept, sizeof(info), &info));
+        EXPECT_EQ(s.width, info.bmWidth);
+        EXPECT_EQ(s.height, info.bmHeight);
+        repaint();
+        EXPECT_EQ(kept, chart->GetPaintBuffer().GetBitmap()) << "the same buffer for the next paint";
+
+        CMemoryBitmap shown(s.width, s.height), drawn(s.width, s.height);
+        {
+            CScopedWindowDC screen(window);
+            BitBlt(shown.GetHdc(), 0, 0, s.width, s.height, screen, 0, 0, SRCCOPY);
+        }
+        POINT mouse = {};
+        GetCursorPos(&mouse);
+        ScreenToClient(window, &mouse);
+        chart->Paint(drawn.GetHdc(), RECT{0, 0, s.width, s.height}, mouse);
+        bool same = true;
+        for (int y = 0; y < s.height && same; ++y)
+            for (int x = 0; x < s.width && same; ++x)
+                if (shown.Pixel(x, y) != drawn.Pixel(x, y)) {
+                    same = false;
+                    ADD_FAILURE() << "pixel " << x << "," << y << " differs";
+                }
+    }
+    chart->DestroyWindow();
+    EXPECT_EQ(nullptr, chart->GetPaintBuffer().GetBitmap()) << "freed with the window";
 }
 
 TEST(ApplicationObject, InitialisesOleForItsThread) {
