@@ -17,18 +17,34 @@
 // (tag, then each attribute's name and value, then the content), each ended by a zero.
 class CHtmlListReader {
 public:
-    CHtmlListReader(RootPlainNode::HtmlTag* tags, char* text) : m_tags(tags), m_text(text), m_out(text) {}
+    using HtmlTag = RootPlainNode::HtmlTag;
+
+    // Room for every tag and text of the page, the bounds of LoadHTM.
+    CHtmlListReader(HtmlTag* tags, char* text) : m_tags(tags), m_text(text), m_out(text) {
+        for (ShortName& name : m_shortNames) name.index = -1;
+    }
     void Read(const char* text);
     size_t TagCount() const { return m_count; }
     size_t TextSize() const { return static_cast<size_t>(m_out - m_text); }
 
 private:
     enum Mode { TEXT, TAG_NAME, IN_TAG, ATTR_NAME, ATTR_VALUE, QUOTED_VALUE };
-    using HtmlTag = RootPlainNode::HtmlTag;
 
     void StartNode(uint32_t offset);
+    // Copies the bytes from p up to the first one that stops; returns where it stopped.
+    const char* CopyRun(const char* p, const bool* stops) {
+        char* out = m_out;
+        for (; !stops[static_cast<unsigned char>(*p)]; ++p) *out++ = *p;
+        m_out = out;
+        return p;
+    }
     void EndText() { *m_out++ = 0; }
-    void EndTag();    // the tag's name is complete: it ends, its key is known
+    // The tag's name is complete: it ends.
+    void EndTag() {
+        if (m_tagEnded) return;
+        m_tagEnded = true;
+        EndText();
+    }
     void EndAttrs();  // the attributes are complete: the content follows
     void ClosingStep();
     void Quote();
@@ -42,13 +58,20 @@ private:
 
     // Tags not (yet) linked to a partner, by tag lower-cased, in text order: a closing tag pairs
     // with the last one of its name that is still unmatched. A page has few tag names: they are
-    // found through a small open-addressed table on a hash of the lower-cased name.
+    // found through a small open-addressed table on a hash of the lower-cased name. Names of up to
+    // eight bytes (nearly every tag of a page) are packed lower-cased into one number, which a small
+    // direct-mapped cache in front of the table finds without hashing the name byte by byte.
     struct Unmatched {
         uint64_t hash;
         std::string key;
         std::vector<uint32_t> ids;
     };
-    std::vector<uint32_t>& UnmatchedOf(const char* key, size_t n, uint64_t hash);
+    struct ShortName {
+        uint64_t packed;
+        int32_t index;  // into m_unmatched, -1 none
+    };
+    std::vector<uint32_t>& UnmatchedOf(const char* key, size_t n);
+    size_t UnmatchedIndex(const char* key, size_t n);
 
     HtmlTag* m_tags;
     char* m_text;
@@ -65,10 +88,9 @@ private:
     bool m_valueStarted = false;
     char* m_tagStart = nullptr;  // the node's tag in the text buffer
     size_t m_tagLength = 0;
-    uint64_t m_tagHash = 0;
-    uint64_t m_closedHash = 0;  // of the name after the '/' of a closing tag
     std::vector<Unmatched> m_unmatched;
     std::vector<int32_t> m_slots;  // indexes into m_unmatched, -1 free; a power of two long
+    ShortName m_shortNames[64];
 };
 
 namespace {
@@ -91,19 +113,47 @@ struct ByteStops {
     }
 };
 const ByteStops kStops;
+
+// How often c occurs in the n bytes at p. Counted in blocks that a byte-wide sum cannot overflow,
+// which compilers turn into vector code: a page of millions of tags is counted at the speed of
+// memory, where a call of memchr per tag took a tenth of the whole load.
+size_t CountByte(const char* p, size_t n, char c) {
+    size_t count = 0;
+    while (n > 0) {
+        const size_t block = n < 240 ? n : 240;
+        unsigned char inBlock = 0;
+        for (size_t i = 0; i < block; ++i) inBlock = static_cast<unsigned char>(inBlock + (p[i] == c));
+        count += inBlock;
+        p += block;
+        n -= block;
+    }
+    return count;
+}
 }  // namespace
 
-std::vector<uint32_t>& CHtmlListReader::UnmatchedOf(const char* key, size_t n, uint64_t hash) {
+std::vector<uint32_t>& CHtmlListReader::UnmatchedOf(const char* key, size_t n) {
+    if (n > 8) return m_unmatched[UnmatchedIndex(key, n)].ids;
+    // A name holds no zero byte, so the packed number tells names apart, the empty name included.
+    uint64_t packed = 0;
+    for (size_t i = 0; i < n; ++i) packed |= uint64_t{static_cast<unsigned char>(AsciiLower(key[i]))} << (8 * i);
+    ShortName& cached = m_shortNames[(packed * 0x9E3779B97F4A7C15ull) >> 58];
+    if (cached.index < 0 || cached.packed != packed)
+        cached = {packed, static_cast<int32_t>(UnmatchedIndex(key, n))};
+    return m_unmatched[static_cast<size_t>(cached.index)].ids;
+}
+
+size_t CHtmlListReader::UnmatchedIndex(const char* key, size_t n) {
+    const uint64_t hash = HashLower(key, n);
     if (m_slots.empty()) m_slots.assign(64, -1);
     size_t mask = m_slots.size() - 1;
     for (size_t i = hash & mask;; i = (i + 1) & mask) {
         const int32_t at = m_slots[i];
         if (at < 0) break;
-        Unmatched& u = m_unmatched[static_cast<size_t>(at)];
+        const Unmatched& u = m_unmatched[static_cast<size_t>(at)];
         if (u.hash == hash && u.key.size() == n) {
             bool same = true;
             for (size_t k = 0; k < n && same; ++k) same = u.key[k] == AsciiLower(key[k]);
-            if (same) return u.ids;
+            if (same) return static_cast<size_t>(at);
         }
     }
     Unmatched added{hash, std::string(key, n), {}};
@@ -117,7 +167,7 @@ std::vector<uint32_t>& CHtmlListReader::UnmatchedOf(const char* key, size_t n, u
         while (m_slots[i] >= 0) i = (i + 1) & mask;
         m_slots[i] = static_cast<int32_t>(u);
     }
-    return m_unmatched.back().ids;
+    return m_unmatched.size() - 1;
 }
 
 void CHtmlListReader::Read(const char* text) {
@@ -130,15 +180,22 @@ void CHtmlListReader::Read(const char* text) {
         switch (m_mode) {
             case TEXT:
                 if (c == '<') {
-                    StartNode(static_cast<uint32_t>(p - text));
+                    // The usual tag, a name and '>', and the content after it are read here one
+                    // after another; the byte that stops a run otherwise is met again below.
+                    for (;;) {
+                        StartNode(static_cast<uint32_t>(p - text));
+                        p = CopyRun(p + 1, kStops.tagName);
+                        m_tagLength = static_cast<size_t>(m_out - m_tagStart);
+                        if (*p != '>') break;
+                        ClosingStep();
+                        p = CopyRun(p + 1, kStops.content);
+                        if (*p != '<') break;
+                    }
+                    --p;
                 } else if (c == '>') {
                     ClosingStep();
                 } else if (c != '=' && m_count > 0) {
-                    // The run up to the next byte that means something is content as it stands.
-                    char* out = m_out;
-                    for (; !kStops.content[static_cast<unsigned char>(*p)]; ++p) *out++ = *p;
-                    m_out = out;
-                    --p;
+                    p = CopyRun(p, kStops.content) - 1;  // content as it stands
                 }
                 break;
             case TAG_NAME:
@@ -149,9 +206,7 @@ void CHtmlListReader::Read(const char* text) {
                     ClosingStep();
                 } else if (c != '<' && c != '=') {
                     const char* start = p;
-                    char* out = m_out;
-                    for (; !kStops.tagName[static_cast<unsigned char>(*p)]; ++p) *out++ = *p;
-                    m_out = out;
+                    p = CopyRun(p, kStops.tagName);
                     m_tagLength += static_cast<size_t>(p - start);
                     --p;
                 }
@@ -212,14 +267,6 @@ void CHtmlListReader::StartNode(uint32_t offset) {
     m_mode = TAG_NAME;
 }
 
-void CHtmlListReader::EndTag() {
-    if (m_tagEnded) return;
-    m_tagEnded = true;
-    m_tagHash = HashLower(m_tagStart, m_tagLength);
-    if (m_tagLength > 0 && m_tagStart[0] == '/') m_closedHash = HashLower(m_tagStart + 1, m_tagLength - 1);
-    EndText();
-}
-
 // An attribute's name and value each end with a zero; a name without '=' has an empty value.
 void CHtmlListReader::NewAttribute(char first) {
     if (m_attrOpen) {
@@ -253,7 +300,7 @@ void CHtmlListReader::ClosingStep() {
     // A closing tag pairs with the last unmatched one of its name; a '>' in the text repeats this
     // step, and the closing tag pairs once more.
     if (m_tagLength > 0 && tag[0] == '/') {
-        std::vector<uint32_t>& open = UnmatchedOf(tag + 1, m_tagLength - 1, m_closedHash);
+        std::vector<uint32_t>& open = UnmatchedOf(tag + 1, m_tagLength - 1);
         while (!open.empty() && m_tags[open.back() - 1].partner != 0) open.pop_back();  // paired meanwhile
         if (!open.empty()) {
             const uint32_t partner = open.back();
@@ -263,7 +310,7 @@ void CHtmlListReader::ClosingStep() {
         }
     }
     // The tag itself is a candidate only once.
-    if (!m_nodeListed && node.partner == 0) UnmatchedOf(tag, m_tagLength, m_tagHash).push_back(id);
+    if (!m_nodeListed && node.partner == 0) UnmatchedOf(tag, m_tagLength).push_back(id);
     m_nodeListed = true;
 }
 
@@ -271,14 +318,13 @@ int RootPlainNode::LoadHTM(const char* text, CTxt&) {
     ReleaseAllNodes();
     if (!text) return 0;
     try {
-        // Every tag begins with a '<'. A tag's texts hold at most its bytes, one zero for its '<',
-        // and one for each attribute, which begins after a blank or a quote: room for twice the
-        // page is reserved (what is not written is never touched) and then given back.
+        // Every tag begins with a '<'. The texts hold the bytes taken as they stand, two zeros for
+        // each tag and two for each attribute; a tag begins with a '<', an attribute after a blank
+        // or a quote, and none of these is taken: the texts never need more than twice the page.
+        // That room is reserved (what is not written is never touched) and then given back.
         const size_t length = std::strlen(text);
-        size_t opens = 0;
-        for (const char* p = text; (p = static_cast<const char*>(std::memchr(p, '<', length - static_cast<size_t>(p - text)))); ++p)
-            ++opens;
-        const uint64_t room = uint64_t{2} * length + opens + 2;
+        const size_t opens = CountByte(text, length, '<');
+        const uint64_t room = uint64_t{2} * length + 2;
         if (room > UINT32_MAX) throw std::bad_alloc();  // beyond what the ids and text offsets hold
         if (!m_htmlTags.Reserve(opens) || !m_htmlText.Reserve(static_cast<size_t>(room))) throw std::bad_alloc();
         CHtmlListReader reader(m_htmlTags.data(), m_htmlText.data());
