@@ -6,6 +6,7 @@
 // only when someone asks for it, so the list costs a few bytes a tag beside the page's own text.
 #include <cstdint>
 #include <cstring>
+#include <deque>
 #include <new>
 #include <string>
 #include <vector>
@@ -21,7 +22,7 @@ public:
 
     // Room for every tag and text of the page, the bounds of LoadHTM.
     CHtmlListReader(HtmlTag* tags, char* text) : m_tags(tags), m_text(text), m_out(text) {
-        for (ShortName& name : m_shortNames) name.index = -1;
+        for (ShortName& name : m_shortNames) name.ids = nullptr;
     }
     void Read(const char* text);
     size_t TagCount() const { return m_count; }
@@ -68,10 +69,18 @@ private:
     };
     struct ShortName {
         uint64_t packed;
-        int32_t index;  // into m_unmatched, -1 none
+        std::vector<uint32_t>* ids;  // null: none
     };
-    std::vector<uint32_t>& UnmatchedOf(const char* key, size_t n);
-    size_t UnmatchedIndex(const char* key, size_t n);
+    std::vector<uint32_t>& UnmatchedOf(const char* key, size_t n) {
+        if (n > 8) return UnmatchedOfAny(key, n);
+        // A name holds no zero byte, so the packed number tells names apart, the empty name included.
+        uint64_t packed = 0;
+        for (size_t i = 0; i < n; ++i) packed |= uint64_t{static_cast<unsigned char>(AsciiLower(key[i]))} << (8 * i);
+        ShortName& cached = m_shortNames[(packed * 0x9E3779B97F4A7C15ull) >> 58];
+        if (!cached.ids || cached.packed != packed) cached = {packed, &UnmatchedOfAny(key, n)};
+        return *cached.ids;
+    }
+    std::vector<uint32_t>& UnmatchedOfAny(const char* key, size_t n);
 
     HtmlTag* m_tags;
     char* m_text;
@@ -88,7 +97,7 @@ private:
     bool m_valueStarted = false;
     char* m_tagStart = nullptr;  // the node's tag in the text buffer
     size_t m_tagLength = 0;
-    std::vector<Unmatched> m_unmatched;
+    std::deque<Unmatched> m_unmatched;  // where each stays: the cache points at them
     std::vector<int32_t> m_slots;  // indexes into m_unmatched, -1 free; a power of two long
     ShortName m_shortNames[64];
 };
@@ -131,29 +140,18 @@ size_t CountByte(const char* p, size_t n, char c) {
 }
 }  // namespace
 
-std::vector<uint32_t>& CHtmlListReader::UnmatchedOf(const char* key, size_t n) {
-    if (n > 8) return m_unmatched[UnmatchedIndex(key, n)].ids;
-    // A name holds no zero byte, so the packed number tells names apart, the empty name included.
-    uint64_t packed = 0;
-    for (size_t i = 0; i < n; ++i) packed |= uint64_t{static_cast<unsigned char>(AsciiLower(key[i]))} << (8 * i);
-    ShortName& cached = m_shortNames[(packed * 0x9E3779B97F4A7C15ull) >> 58];
-    if (cached.index < 0 || cached.packed != packed)
-        cached = {packed, static_cast<int32_t>(UnmatchedIndex(key, n))};
-    return m_unmatched[static_cast<size_t>(cached.index)].ids;
-}
-
-size_t CHtmlListReader::UnmatchedIndex(const char* key, size_t n) {
+std::vector<uint32_t>& CHtmlListReader::UnmatchedOfAny(const char* key, size_t n) {
     const uint64_t hash = HashLower(key, n);
     if (m_slots.empty()) m_slots.assign(64, -1);
     size_t mask = m_slots.size() - 1;
     for (size_t i = hash & mask;; i = (i + 1) & mask) {
         const int32_t at = m_slots[i];
         if (at < 0) break;
-        const Unmatched& u = m_unmatched[static_cast<size_t>(at)];
+        Unmatched& u = m_unmatched[static_cast<size_t>(at)];
         if (u.hash == hash && u.key.size() == n) {
             bool same = true;
             for (size_t k = 0; k < n && same; ++k) same = u.key[k] == AsciiLower(key[k]);
-            if (same) return static_cast<size_t>(at);
+            if (same) return u.ids;
         }
     }
     Unmatched added{hash, std::string(key, n), {}};
@@ -167,7 +165,7 @@ size_t CHtmlListReader::UnmatchedIndex(const char* key, size_t n) {
         while (m_slots[i] >= 0) i = (i + 1) & mask;
         m_slots[i] = static_cast<int32_t>(u);
     }
-    return m_unmatched.size() - 1;
+    return m_unmatched.back().ids;
 }
 
 void CHtmlListReader::Read(const char* text) {
