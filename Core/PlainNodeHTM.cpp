@@ -4,6 +4,7 @@
 // A broker's statement page holds millions of tags. They are read in one pass into compact tags
 // (RootPlainNode::HtmlTag) whose texts lie one after another in one buffer; a tag's node is made
 // only when someone asks for it, so the list costs a few bytes a tag beside the page's own text.
+#include <array>
 #include <cstdint>
 #include <cstring>
 #include <deque>
@@ -29,16 +30,10 @@ public:
     size_t TextSize() const { return static_cast<size_t>(m_out - m_text); }
 
 private:
-    enum Mode { TEXT, TAG_NAME, IN_TAG, ATTR_NAME, ATTR_VALUE, QUOTED_VALUE };
-
     void StartNode(uint32_t offset);
-    // Copies the bytes from p up to the first one that stops; returns where it stopped.
-    const char* CopyRun(const char* p, const bool* stops) {
-        char* out = m_out;
-        for (; !stops[static_cast<unsigned char>(*p)]; ++p) *out++ = *p;
-        m_out = out;
-        return p;
-    }
+    // Copies the bytes from p up to the first one of the set; returns where it stopped.
+    template <class Stops>
+    const char* CopyRun(const char* p);
     void EndText() { *m_out++ = 0; }
     // The tag's name is complete: it ends.
     void EndTag() {
@@ -48,7 +43,6 @@ private:
     }
     void EndAttrs();  // the attributes are complete: the content follows
     void ClosingStep();
-    void Quote();
     void NewAttribute(char first);
     void StartValue() {
         if (!m_valueStarted) {
@@ -86,7 +80,6 @@ private:
     char* m_text;
     char* m_out;  // where the next text byte goes
     size_t m_count = 0;
-    Mode m_mode = TEXT;
     // Double quotes are counted only inside a tag: a quote in the text (an inch sign, a quoted name)
     // must not turn the next tag into an attribute value.
     bool m_quote = false;
@@ -112,16 +105,19 @@ uint64_t HashLower(const char* key, size_t n) {
     return h;
 }
 
-// Bytes that end a run of content or of a tag's name: everything else is taken as it is.
-struct ByteStops {
-    bool content[256] = {};
-    bool tagName[256] = {};
-    ByteStops() {
-        for (unsigned char c : {'\0', '<', '>', '"', '='}) content[c] = tagName[c] = true;
-        tagName[static_cast<unsigned char>(' ')] = true;
-    }
+// The bytes that end a run: everything else is taken as it is.
+template <char... Bytes>
+struct ByteSet {
+    static bool Holds(char c) { return kTable[static_cast<unsigned char>(c)]; }
+    static constexpr std::array<bool, 256> kTable = [] {
+        std::array<bool, 256> table{};
+        ((table[static_cast<unsigned char>(Bytes)] = true), ...);
+        return table;
+    }();
 };
-const ByteStops kStops;
+using ContentStops = ByteSet<'\0', '<', '>', '"', '='>;
+using NameStops = ByteSet<'\0', '<', '>', '"', '=', ' '>;  // of a tag, an attribute, a value
+using QuotedStops = ByteSet<'\0', '"'>;
 
 // How often c occurs in the n bytes at p. Counted in blocks that a byte-wide sum cannot overflow,
 // which compilers turn into vector code: a page of millions of tags is counted at the speed of
@@ -139,6 +135,14 @@ size_t CountByte(const char* p, size_t n, char c) {
     return count;
 }
 }  // namespace
+
+template <class Stops>
+const char* CHtmlListReader::CopyRun(const char* p) {
+    char* out = m_out;
+    for (; !Stops::Holds(*p); ++p) *out++ = *p;
+    m_out = out;
+    return p;
+}
 
 std::vector<uint32_t>& CHtmlListReader::UnmatchedOfAny(const char* key, size_t n) {
     const uint64_t hash = HashLower(key, n);
@@ -168,88 +172,93 @@ std::vector<uint32_t>& CHtmlListReader::UnmatchedOfAny(const char* key, size_t n
     return m_unmatched.back().ids;
 }
 
+// Each state of the reader is a place in this function that goes straight on to the next one: on
+// pages of millions of tags a dispatch on a state variable for every byte cost more than the rest of
+// the reading. The text before the first tag is dropped, quotes, '>' and '=' with it.
 void CHtmlListReader::Read(const char* text) {
-    for (const char* p = text; *p; ++p) {
-        const char c = *p;
-        if (c == '"') {
-            Quote();
-            continue;
-        }
-        switch (m_mode) {
-            case TEXT:
-                if (c == '<') {
-                    // The usual tag, a name and '>', and the content after it are read here one
-                    // after another; the byte that stops a run otherwise is met again below.
-                    for (;;) {
-                        StartNode(static_cast<uint32_t>(p - text));
-                        p = CopyRun(p + 1, kStops.tagName);
-                        m_tagLength = static_cast<size_t>(m_out - m_tagStart);
-                        if (*p != '>') break;
-                        ClosingStep();
-                        p = CopyRun(p + 1, kStops.content);
-                        if (*p != '<') break;
-                    }
-                    --p;
-                } else if (c == '>') {
-                    ClosingStep();
-                } else if (c != '=' && m_count > 0) {
-                    p = CopyRun(p, kStops.content) - 1;  // content as it stands
-                }
-                break;
-            case TAG_NAME:
-                if (c == ' ') {
-                    EndTag();
-                    m_mode = IN_TAG;
-                } else if (c == '>') {
-                    ClosingStep();
-                } else if (c != '<' && c != '=') {
-                    const char* start = p;
-                    p = CopyRun(p, kStops.tagName);
-                    m_tagLength += static_cast<size_t>(p - start);
-                    --p;
-                }
-                break;
-            case IN_TAG:
-                if (c == '>') {
-                    ClosingStep();
-                } else if (c != ' ' && c != '<' && c != '=') {
-                    NewAttribute(c);
-                }
-                break;
-            case ATTR_NAME:
-                if (c == '=') {
-                    m_mode = ATTR_VALUE;
-                } else if (c == '>') {
-                    ClosingStep();
-                } else if (c != ' ' && c != '<') {
-                    *m_out++ = c;
-                }
-                break;
-            case ATTR_VALUE:
-                if (c == '>') {
-                    ClosingStep();
-                } else if (c != ' ' && c != '<' && c != '=') {
-                    StartValue();
-                    *m_out++ = c;
-                }
-                break;
-            case QUOTED_VALUE:
-                StartValue();
-                *m_out++ = c;
-                break;
-        }
-    }
-    if (m_count > 0) {
-        EndAttrs();
-        EndText();  // the content
-    }
+    const char* p = std::strchr(text, '<');
+    if (!p) return;
+    char c = 0;
+tag:  // p at the '<'
+    StartNode(static_cast<uint32_t>(p - text));
+    ++p;
+tagName: {
+    const char* start = p;
+    p = CopyRun<NameStops>(p);
+    m_tagLength += static_cast<size_t>(p - start);
 }
-
-void CHtmlListReader::Quote() {
-    if (m_mode == TEXT) return;  // dropped from the content, not counted
-    m_quote = !m_quote;
-    if (m_quote && m_mode == ATTR_VALUE) m_mode = QUOTED_VALUE;
-    if (!m_quote && m_mode == QUOTED_VALUE) m_mode = IN_TAG;
+    c = *p++;
+    if (c == '>') {
+        ClosingStep();
+        goto content;
+    }
+    if (c == ' ') {
+        EndTag();
+        goto inTag;
+    }
+    if (c == 0) goto end;
+    if (c == '"') m_quote = !m_quote;
+    goto tagName;  // '<' and '=' are dropped
+content:
+    p = CopyRun<ContentStops>(p);  // as it stands
+    c = *p++;
+    if (c == '<') {
+        --p;
+        goto tag;
+    }
+    if (c == 0) goto end;
+    if (c == '>') ClosingStep();  // once more
+    goto content;  // quotes and '=' are dropped
+inTag:
+    c = *p++;
+    if (c == '>') {
+        ClosingStep();
+        goto content;
+    }
+    if (c == 0) goto end;
+    if (c == '"') m_quote = !m_quote;
+    if (c == '"' || c == ' ' || c == '<' || c == '=') goto inTag;
+    NewAttribute(c);
+attrName:
+    p = CopyRun<NameStops>(p);
+    c = *p++;
+    if (c == '=') goto attrValue;
+    if (c == '>') {
+        ClosingStep();
+        goto content;
+    }
+    if (c == 0) goto end;
+    if (c == '"') m_quote = !m_quote;
+    goto attrName;  // blanks and '<' are dropped
+attrValue:
+    if (!NameStops::Holds(*p)) {
+        StartValue();
+        p = CopyRun<NameStops>(p);
+    }
+    c = *p++;
+    if (c == '"') {
+        // A quote opens a quoted value only when the tag's quotes so far are balanced.
+        m_quote = !m_quote;
+        if (m_quote) goto quotedValue;
+        goto attrValue;
+    }
+    if (c == '>') {
+        ClosingStep();
+        goto content;
+    }
+    if (c == 0) goto end;
+    goto attrValue;  // blanks, '<' and '=' are dropped
+quotedValue:
+    if (*p != '"' && *p != 0) {
+        StartValue();
+        p = CopyRun<QuotedStops>(p);
+    }
+    if (*p++ == 0) goto end;
+    m_quote = false;  // the closing quote
+    goto inTag;
+end:
+    EndAttrs();
+    EndText();  // the content
 }
 
 void CHtmlListReader::StartNode(uint32_t offset) {
@@ -262,7 +271,6 @@ void CHtmlListReader::StartNode(uint32_t offset) {
     m_tagStart = m_out;
     m_tagLength = 0;
     m_quote = false;
-    m_mode = TAG_NAME;
 }
 
 // An attribute's name and value each end with a zero; a name without '=' has an empty value.
@@ -274,7 +282,6 @@ void CHtmlListReader::NewAttribute(char first) {
     m_attrOpen = true;
     m_valueStarted = false;
     *m_out++ = first;
-    m_mode = ATTR_NAME;
 }
 
 void CHtmlListReader::EndAttrs() {
@@ -289,8 +296,6 @@ void CHtmlListReader::EndAttrs() {
 }
 
 void CHtmlListReader::ClosingStep() {
-    m_mode = TEXT;
-    if (m_count == 0) return;
     EndAttrs();
     const uint32_t id = static_cast<uint32_t>(m_count);
     HtmlTag& node = m_tags[m_count - 1];
@@ -317,9 +322,9 @@ int RootPlainNode::LoadHTM(const char* text, CTxt&) {
     if (!text) return 0;
     try {
         // Every tag begins with a '<'. The texts hold the bytes taken as they stand, two zeros for
-        // each tag and two for each attribute; a tag begins with a '<', an attribute after a blank
-        // or a quote, and none of these is taken: the texts never need more than twice the page.
-        // That room is reserved (what is not written is never touched) and then given back.
+        // each tag and two for each attribute; an attribute begins after a blank or a quote, and
+        // neither these nor the '<' are taken: the texts never need more than twice the page. That
+        // room is reserved (what is not written is never touched) and then given back.
         const size_t length = std::strlen(text);
         const size_t opens = CountByte(text, length, '<');
         const uint64_t room = uint64_t{2} * length + 2;
