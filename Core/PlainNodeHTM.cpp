@@ -188,10 +188,7 @@ tagName: {
     m_tagLength += static_cast<size_t>(p - start);
 }
     c = *p++;
-    if (c == '>') {
-        ClosingStep();
-        goto content;
-    }
+    if (c == '>') goto closing;
     if (c == ' ') {
         EndTag();
         goto inTag;
@@ -199,6 +196,8 @@ tagName: {
     if (c == 0) goto end;
     if (c == '"') m_quote = !m_quote;
     goto tagName;  // '<' and '=' are dropped
+closing:
+    ClosingStep();
 content:
     p = CopyRun<ContentStops>(p);  // as it stands
     c = *p++;
@@ -206,15 +205,12 @@ content:
         --p;
         goto tag;
     }
+    if (c == '>') goto closing;  // once more
     if (c == 0) goto end;
-    if (c == '>') ClosingStep();  // once more
     goto content;  // quotes and '=' are dropped
 inTag:
     c = *p++;
-    if (c == '>') {
-        ClosingStep();
-        goto content;
-    }
+    if (c == '>') goto closing;
     if (c == 0) goto end;
     if (c == '"') m_quote = !m_quote;
     if (c == '"' || c == ' ' || c == '<' || c == '=') goto inTag;
@@ -223,10 +219,7 @@ attrName:
     p = CopyRun<NameStops>(p);
     c = *p++;
     if (c == '=') goto attrValue;
-    if (c == '>') {
-        ClosingStep();
-        goto content;
-    }
+    if (c == '>') goto closing;
     if (c == 0) goto end;
     if (c == '"') m_quote = !m_quote;
     goto attrName;  // blanks and '<' are dropped
@@ -242,10 +235,7 @@ attrValue:
         if (m_quote) goto quotedValue;
         goto attrValue;
     }
-    if (c == '>') {
-        ClosingStep();
-        goto content;
-    }
+    if (c == '>') goto closing;
     if (c == 0) goto end;
     goto attrValue;  // blanks, '<' and '=' are dropped
 quotedValue:
@@ -295,7 +285,7 @@ void CHtmlListReader::EndAttrs() {
     }
 }
 
-void CHtmlListReader::ClosingStep() {
+inline void CHtmlListReader::ClosingStep() {
     EndAttrs();
     const uint32_t id = static_cast<uint32_t>(m_count);
     HtmlTag& node = m_tags[m_count - 1];
