@@ -1,14 +1,17 @@
 // Reading a 50 MB broker statement page into the flat node list (RootPlainNode::LoadHTM) against a
 // plain scan of the same bytes that counts the tags, in one run; the ratios are printed at the end,
 // with the memory the list holds after the load and the most the process took on during it, each
-// over the size of the page. Then the import of a broker's activity statement of the same size
+// over the size of the page, and a digest of what was loaded (every tag, content and partner),
+// which a faster load must keep. Then the import of a broker's activity statement of the same size
 // (CQuindleConv, the way File > Import reads it): the most the process took on during it, over the
 // size of the page.
 //
 //   cmake --preset bench && cmake --build --preset bench && build/bench/bench/HtmlListBench
 #include <benchmark/benchmark.h>
 
+#include <cinttypes>
 #include <climits>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -108,6 +111,23 @@ long StatusKb(const char* field) {
     return 0;
 }
 
+// The list in one number: each tag's text, content and partner, in list order (FNV-1a).
+uint64_t ListDigest(const RootPlainNode& root) {
+    uint64_t digest = 1469598103934665603ull;
+    auto add = [&digest](const void* data, size_t n) {
+        for (size_t i = 0; i < n; ++i) digest = (digest ^ static_cast<const unsigned char*>(data)[i]) * 1099511628211ull;
+    };
+    for (uint32_t id = 1; id <= static_cast<uint32_t>(root.GetNumNode()); ++id) {
+        const char* tag = root.GetNodeTag(id);
+        const char* content = root.GetNodeContent(id);
+        const uint32_t partner = root.GetNodeParentID(id);
+        add(tag, std::strlen(tag) + 1);
+        add(content, std::strlen(content) + 1);
+        add(&partner, sizeof partner);
+    }
+    return digest;
+}
+
 // One more load, measured: the bytes the allocator hands out for the list, and the growth of the
 // process's resident memory at its peak (the peak is reset first), each over the page's size.
 void ReportMemory() {
@@ -126,6 +146,7 @@ void ReportMemory() {
                 static_cast<double>(heldAfter - heldBefore) / mb, static_cast<double>(heldAfter - heldBefore) / page.size());
     std::printf("50 MB statement page: peak growth of the process %.1f MB, ratio %.2f to the page\n",
                 peak * 1024.0 / mb, peak * 1024.0 / static_cast<double>(page.size()));
+    std::printf("50 MB statement page: %d nodes, digest %016" PRIx64 "\n", root.GetNumNode(), ListDigest(root));
 }
 
 // An activity statement of about the page's size: the account, the anchors the import looks for
