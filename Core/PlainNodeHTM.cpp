@@ -161,10 +161,17 @@ std::vector<uint32_t>& CHtmlListReader::UnmatchedOfAny(const char* key, size_t n
     Unmatched added{hash, std::string(key, n), {}};
     for (char& c : added.key) c = AsciiLower(c);
     m_unmatched.push_back(std::move(added));
-    if (m_unmatched.size() * 2 > m_slots.size()) m_slots.assign(m_slots.size() * 2, -1);
-    else m_slots.assign(m_slots.size(), -1);
+    // The table stays at most half full. Only when it doubles do the names already there find
+    // their slots again: a page of many names (numbered fields) must not place them all anew for
+    // each new one.
+    const size_t newest = m_unmatched.size() - 1;
+    size_t first = newest;
+    if (m_unmatched.size() * 2 > m_slots.size()) {
+        m_slots.assign(m_slots.size() * 2, -1);
+        first = 0;
+    }
     mask = m_slots.size() - 1;
-    for (size_t u = 0; u < m_unmatched.size(); ++u) {
+    for (size_t u = first; u <= newest; ++u) {
         size_t i = m_unmatched[u].hash & mask;
         while (m_slots[i] >= 0) i = (i + 1) & mask;
         m_slots[i] = static_cast<int32_t>(u);

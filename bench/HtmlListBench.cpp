@@ -2,7 +2,7 @@
 // plain scan of the same bytes that counts the tags, in one run; the ratios are printed at the end,
 // with the memory the list holds after the load and the most the process took on during it, each
 // over the size of the page, and a digest of what was loaded (every tag, content and partner),
-// which a faster load must keep. Then the import of a broker's activity statement of the same size
+// which a faster load must keep. Then a page of many tag names, timed on its own. Then the import of a broker's activity statement of the same size
 // (CQuindleConv, the way File > Import reads it): the most the process took on during it, over the
 // size of the page.
 //
@@ -80,6 +80,28 @@ void BM_LoadHTMReusedMemory(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * page.size()));
 }
 
+// A page of many tag names, as an export with numbered fields writes it: 200,000 names, each opened
+// and closed once. Its time grows with the page, not with the square of its names.
+void BM_LoadHTMManyNames(benchmark::State& state) {
+    static const std::string page = [] {
+        std::string p;
+        for (int i = 0; i < 200000; ++i) {
+            const std::string name = "field" + std::to_string(i);
+            p += "<" + name + ">" + std::to_string(i) + "</" + name + ">\r\n";
+        }
+        return p;
+    }();
+    int nodes = 0;
+    for (auto _ : state) {
+        RootPlainNode root;
+        CTxt err;
+        nodes = root.LoadHTM(page.c_str(), err);
+        benchmark::DoNotOptimize(nodes);
+    }
+    state.counters["nodes"] = nodes;
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * page.size()));
+}
+
 // Every byte looked at once: the tags counted, their starts remembered.
 void BM_PlainScan(benchmark::State& state) {
     const std::string& page = Page();
@@ -100,6 +122,7 @@ void BM_PlainScan(benchmark::State& state) {
 BENCHMARK(BM_LoadHTM)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 BENCHMARK(BM_LoadHTMReusedMemory)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 BENCHMARK(BM_PlainScan)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_LoadHTMManyNames)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
 // A field of /proc/self/status in kB ("VmRSS", "VmHWM"); 0 when not there.
 long StatusKb(const char* field) {
