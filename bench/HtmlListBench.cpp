@@ -218,10 +218,12 @@ void ReportImport() {
 }  // namespace
 
 int main(int argc, char** argv) {
-    RatioReporter reporter("BM_PlainScan", "50 MB statement page",
-                           {"BM_LoadHTM", "BM_LoadHTMReusedMemory"});
-    const int result = reporter.RunAll(argc, argv);
+    // The memory is measured first, with the allocator as a program has it: the benchmark of reused
+    // memory changes its thresholds for the rest of the process, and the peak of the import then
+    // moved by a tenth of the page with the benchmarks that happened to run before it.
     ReportMemory();
     ReportImport();
-    return result;
+    RatioReporter reporter("BM_PlainScan", "50 MB statement page",
+                           {"BM_LoadHTM", "BM_LoadHTMReusedMemory"});
+    return reporter.RunAll(argc, argv);
 }
