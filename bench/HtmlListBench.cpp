@@ -78,6 +78,11 @@ void BM_LoadHTMReusedMemory(benchmark::State& state) {
     }
     state.counters["nodes"] = nodes;
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * page.size()));
+    // Large blocks come from the system and go back to it again, as the allocator starts out: the
+    // memory reports after the benchmarks otherwise measured a heap that keeps every freed block,
+    // and the import's peak moved by a fifth of the page with the benchmarks that happened to run.
+    mallopt(M_TRIM_THRESHOLD, 128 * 1024);
+    mallopt(M_MMAP_THRESHOLD, 128 * 1024);
 }
 
 // A page of many tag names, as an export with numbered fields writes it: 200,000 names, each opened
@@ -218,12 +223,10 @@ void ReportImport() {
 }  // namespace
 
 int main(int argc, char** argv) {
-    // The memory is measured first, with the allocator as a program has it: the benchmark of reused
-    // memory changes its thresholds for the rest of the process, and the peak of the import then
-    // moved by a tenth of the page with the benchmarks that happened to run before it.
-    ReportMemory();
-    ReportImport();
     RatioReporter reporter("BM_PlainScan", "50 MB statement page",
                            {"BM_LoadHTM", "BM_LoadHTMReusedMemory"});
-    return reporter.RunAll(argc, argv);
+    const int result = reporter.RunAll(argc, argv);
+    ReportMemory();
+    ReportImport();
+    return result;
 }
