@@ -4,8 +4,10 @@
 // A broker's statement page holds millions of tags. They are read in one pass into compact tags
 // (RootPlainNode::HtmlTag) whose texts lie one after another in one buffer; a tag's node is made
 // only when someone asks for it, so the list costs a few bytes a tag beside the page's own text.
+#include <array>
 #include <cstdint>
 #include <cstring>
+#include <deque>
 #include <new>
 #include <string>
 #include <vector>
@@ -17,21 +19,30 @@
 // (tag, then each attribute's name and value, then the content), each ended by a zero.
 class CHtmlListReader {
 public:
-    CHtmlListReader(RootPlainNode::HtmlTag* tags, char* text) : m_tags(tags), m_text(text), m_out(text) {}
+    using HtmlTag = RootPlainNode::HtmlTag;
+
+    // Room for every tag and text of the page, the bounds of LoadHTM.
+    CHtmlListReader(HtmlTag* tags, char* text) : m_tags(tags), m_text(text), m_out(text) {
+        for (ShortName& name : m_shortNames) name.ids = nullptr;
+    }
     void Read(const char* text);
     size_t TagCount() const { return m_count; }
     size_t TextSize() const { return static_cast<size_t>(m_out - m_text); }
 
 private:
-    enum Mode { TEXT, TAG_NAME, IN_TAG, ATTR_NAME, ATTR_VALUE, QUOTED_VALUE };
-    using HtmlTag = RootPlainNode::HtmlTag;
-
     void StartNode(uint32_t offset);
+    // Copies the bytes from p up to the first one of the set; returns where it stopped.
+    template <class Stops>
+    const char* CopyRun(const char* p);
     void EndText() { *m_out++ = 0; }
-    void EndTag();    // the tag's name is complete: it ends, its key is known
+    // The tag's name is complete: it ends.
+    void EndTag() {
+        if (m_tagEnded) return;
+        m_tagEnded = true;
+        EndText();
+    }
     void EndAttrs();  // the attributes are complete: the content follows
     void ClosingStep();
-    void Quote();
     void NewAttribute(char first);
     void StartValue() {
         if (!m_valueStarted) {
@@ -42,19 +53,33 @@ private:
 
     // Tags not (yet) linked to a partner, by tag lower-cased, in text order: a closing tag pairs
     // with the last one of its name that is still unmatched. A page has few tag names: they are
-    // found through a small open-addressed table on a hash of the lower-cased name.
+    // found through a small open-addressed table on a hash of the lower-cased name. Names of up to
+    // eight bytes (nearly every tag of a page) are packed lower-cased into one number, which a small
+    // direct-mapped cache in front of the table finds without hashing the name byte by byte.
     struct Unmatched {
         uint64_t hash;
         std::string key;
         std::vector<uint32_t> ids;
     };
-    std::vector<uint32_t>& UnmatchedOf(const char* key, size_t n, uint64_t hash);
+    struct ShortName {
+        uint64_t packed;
+        std::vector<uint32_t>* ids;  // null: none
+    };
+    std::vector<uint32_t>& UnmatchedOf(const char* key, size_t n) {
+        if (n > 8) return UnmatchedOfAny(key, n);
+        // A name holds no zero byte, so the packed number tells names apart, the empty name included.
+        uint64_t packed = 0;
+        for (size_t i = 0; i < n; ++i) packed |= uint64_t{static_cast<unsigned char>(AsciiLower(key[i]))} << (8 * i);
+        ShortName& cached = m_shortNames[(packed * 0x9E3779B97F4A7C15ull) >> 58];
+        if (!cached.ids || cached.packed != packed) cached = {packed, &UnmatchedOfAny(key, n)};
+        return *cached.ids;
+    }
+    std::vector<uint32_t>& UnmatchedOfAny(const char* key, size_t n);
 
     HtmlTag* m_tags;
     char* m_text;
     char* m_out;  // where the next text byte goes
     size_t m_count = 0;
-    Mode m_mode = TEXT;
     // Double quotes are counted only inside a tag: a quote in the text (an inch sign, a quoted name)
     // must not turn the next tag into an attribute value.
     bool m_quote = false;
@@ -65,10 +90,9 @@ private:
     bool m_valueStarted = false;
     char* m_tagStart = nullptr;  // the node's tag in the text buffer
     size_t m_tagLength = 0;
-    uint64_t m_tagHash = 0;
-    uint64_t m_closedHash = 0;  // of the name after the '/' of a closing tag
-    std::vector<Unmatched> m_unmatched;
+    std::deque<Unmatched> m_unmatched;  // where each stays: the cache points at them
     std::vector<int32_t> m_slots;  // indexes into m_unmatched, -1 free; a power of two long
+    ShortName m_shortNames[64];
 };
 
 namespace {
@@ -81,19 +105,47 @@ uint64_t HashLower(const char* key, size_t n) {
     return h;
 }
 
-// Bytes that end a run of content or of a tag's name: everything else is taken as it is.
-struct ByteStops {
-    bool content[256] = {};
-    bool tagName[256] = {};
-    ByteStops() {
-        for (unsigned char c : {'\0', '<', '>', '"', '='}) content[c] = tagName[c] = true;
-        tagName[static_cast<unsigned char>(' ')] = true;
-    }
+// The bytes that end a run: everything else is taken as it is.
+template <char... Bytes>
+struct ByteSet {
+    static bool Holds(char c) { return kTable[static_cast<unsigned char>(c)]; }
+    static constexpr std::array<bool, 256> kTable = [] {
+        std::array<bool, 256> table{};
+        ((table[static_cast<unsigned char>(Bytes)] = true), ...);
+        return table;
+    }();
 };
-const ByteStops kStops;
+using ContentStops = ByteSet<'\0', '<', '>', '"', '='>;
+using NameStops = ByteSet<'\0', '<', '>', '"', '=', ' '>;  // of a tag, an attribute, a value
+using QuotedStops = ByteSet<'\0', '"'>;
+
+// How often c occurs in the n bytes at p. Counted in blocks that a byte-wide sum cannot overflow,
+// which compilers turn into vector code: a page of millions of tags is counted at the speed of
+// memory, where a call of memchr per tag took a tenth of the whole load.
+size_t CountByte(const char* p, size_t n, char c) {
+    size_t count = 0;
+    while (n > 0) {
+        const size_t block = n < 240 ? n : 240;
+        unsigned char inBlock = 0;
+        for (size_t i = 0; i < block; ++i) inBlock = static_cast<unsigned char>(inBlock + (p[i] == c));
+        count += inBlock;
+        p += block;
+        n -= block;
+    }
+    return count;
+}
 }  // namespace
 
-std::vector<uint32_t>& CHtmlListReader::UnmatchedOf(const char* key, size_t n, uint64_t hash) {
+template <class Stops>
+const char* CHtmlListReader::CopyRun(const char* p) {
+    char* out = m_out;
+    for (; !Stops::Holds(*p); ++p) *out++ = *p;
+    m_out = out;
+    return p;
+}
+
+std::vector<uint32_t>& CHtmlListReader::UnmatchedOfAny(const char* key, size_t n) {
+    const uint64_t hash = HashLower(key, n);
     if (m_slots.empty()) m_slots.assign(64, -1);
     size_t mask = m_slots.size() - 1;
     for (size_t i = hash & mask;; i = (i + 1) & mask) {
@@ -109,10 +161,17 @@ std::vector<uint32_t>& CHtmlListReader::UnmatchedOf(const char* key, size_t n, u
     Unmatched added{hash, std::string(key, n), {}};
     for (char& c : added.key) c = AsciiLower(c);
     m_unmatched.push_back(std::move(added));
-    if (m_unmatched.size() * 2 > m_slots.size()) m_slots.assign(m_slots.size() * 2, -1);
-    else m_slots.assign(m_slots.size(), -1);
+    // The table stays at most half full. Only when it doubles do the names already there find
+    // their slots again: a page of many names (numbered fields) must not place them all anew for
+    // each new one.
+    const size_t newest = m_unmatched.size() - 1;
+    size_t first = newest;
+    if (m_unmatched.size() * 2 > m_slots.size()) {
+        m_slots.assign(m_slots.size() * 2, -1);
+        first = 0;
+    }
     mask = m_slots.size() - 1;
-    for (size_t u = 0; u < m_unmatched.size(); ++u) {
+    for (size_t u = first; u <= newest; ++u) {
         size_t i = m_unmatched[u].hash & mask;
         while (m_slots[i] >= 0) i = (i + 1) & mask;
         m_slots[i] = static_cast<int32_t>(u);
@@ -120,83 +179,83 @@ std::vector<uint32_t>& CHtmlListReader::UnmatchedOf(const char* key, size_t n, u
     return m_unmatched.back().ids;
 }
 
+// Each state of the reader is a place in this function that goes straight on to the next one: on
+// pages of millions of tags a dispatch on a state variable for every byte cost more than the rest of
+// the reading. The text before the first tag is dropped, quotes, '>' and '=' with it.
 void CHtmlListReader::Read(const char* text) {
-    for (const char* p = text; *p; ++p) {
-        const char c = *p;
-        if (c == '"') {
-            Quote();
-            continue;
-        }
-        switch (m_mode) {
-            case TEXT:
-                if (c == '<') {
-                    StartNode(static_cast<uint32_t>(p - text));
-                } else if (c == '>') {
-                    ClosingStep();
-                } else if (c != '=' && m_count > 0) {
-                    // The run up to the next byte that means something is content as it stands.
-                    char* out = m_out;
-                    for (; !kStops.content[static_cast<unsigned char>(*p)]; ++p) *out++ = *p;
-                    m_out = out;
-                    --p;
-                }
-                break;
-            case TAG_NAME:
-                if (c == ' ') {
-                    EndTag();
-                    m_mode = IN_TAG;
-                } else if (c == '>') {
-                    ClosingStep();
-                } else if (c != '<' && c != '=') {
-                    const char* start = p;
-                    char* out = m_out;
-                    for (; !kStops.tagName[static_cast<unsigned char>(*p)]; ++p) *out++ = *p;
-                    m_out = out;
-                    m_tagLength += static_cast<size_t>(p - start);
-                    --p;
-                }
-                break;
-            case IN_TAG:
-                if (c == '>') {
-                    ClosingStep();
-                } else if (c != ' ' && c != '<' && c != '=') {
-                    NewAttribute(c);
-                }
-                break;
-            case ATTR_NAME:
-                if (c == '=') {
-                    m_mode = ATTR_VALUE;
-                } else if (c == '>') {
-                    ClosingStep();
-                } else if (c != ' ' && c != '<') {
-                    *m_out++ = c;
-                }
-                break;
-            case ATTR_VALUE:
-                if (c == '>') {
-                    ClosingStep();
-                } else if (c != ' ' && c != '<' && c != '=') {
-                    StartValue();
-                    *m_out++ = c;
-                }
-                break;
-            case QUOTED_VALUE:
-                StartValue();
-                *m_out++ = c;
-                break;
-        }
-    }
-    if (m_count > 0) {
-        EndAttrs();
-        EndText();  // the content
-    }
+    const char* p = std::strchr(text, '<');
+    if (!p) return;
+    char c = 0;
+tag:  // p at the '<'
+    StartNode(static_cast<uint32_t>(p - text));
+    ++p;
+tagName: {
+    const char* start = p;
+    p = CopyRun<NameStops>(p);
+    m_tagLength += static_cast<size_t>(p - start);
 }
-
-void CHtmlListReader::Quote() {
-    if (m_mode == TEXT) return;  // dropped from the content, not counted
-    m_quote = !m_quote;
-    if (m_quote && m_mode == ATTR_VALUE) m_mode = QUOTED_VALUE;
-    if (!m_quote && m_mode == QUOTED_VALUE) m_mode = IN_TAG;
+    c = *p++;
+    if (c == '>') goto closing;
+    if (c == ' ') {
+        EndTag();
+        goto inTag;
+    }
+    if (c == 0) goto end;
+    if (c == '"') m_quote = !m_quote;
+    goto tagName;  // '<' and '=' are dropped
+closing:
+    ClosingStep();
+content:
+    p = CopyRun<ContentStops>(p);  // as it stands
+    c = *p++;
+    if (c == '<') {
+        --p;
+        goto tag;
+    }
+    if (c == '>') goto closing;  // once more
+    if (c == 0) goto end;
+    goto content;  // quotes and '=' are dropped
+inTag:
+    c = *p++;
+    if (c == '>') goto closing;
+    if (c == 0) goto end;
+    if (c == '"') m_quote = !m_quote;
+    if (c == '"' || c == ' ' || c == '<' || c == '=') goto inTag;
+    NewAttribute(c);
+attrName:
+    p = CopyRun<NameStops>(p);
+    c = *p++;
+    if (c == '=') goto attrValue;
+    if (c == '>') goto closing;
+    if (c == 0) goto end;
+    if (c == '"') m_quote = !m_quote;
+    goto attrName;  // blanks and '<' are dropped
+attrValue:
+    if (!NameStops::Holds(*p)) {
+        StartValue();
+        p = CopyRun<NameStops>(p);
+    }
+    c = *p++;
+    if (c == '"') {
+        // A quote opens a quoted value only when the tag's quotes so far are balanced.
+        m_quote = !m_quote;
+        if (m_quote) goto quotedValue;
+        goto attrValue;
+    }
+    if (c == '>') goto closing;
+    if (c == 0) goto end;
+    goto attrValue;  // blanks, '<' and '=' are dropped
+quotedValue:
+    if (*p != '"' && *p != 0) {
+        StartValue();
+        p = CopyRun<QuotedStops>(p);
+    }
+    if (*p++ == 0) goto end;
+    m_quote = false;  // the closing quote
+    goto inTag;
+end:
+    EndAttrs();
+    EndText();  // the content
 }
 
 void CHtmlListReader::StartNode(uint32_t offset) {
@@ -209,15 +268,6 @@ void CHtmlListReader::StartNode(uint32_t offset) {
     m_tagStart = m_out;
     m_tagLength = 0;
     m_quote = false;
-    m_mode = TAG_NAME;
-}
-
-void CHtmlListReader::EndTag() {
-    if (m_tagEnded) return;
-    m_tagEnded = true;
-    m_tagHash = HashLower(m_tagStart, m_tagLength);
-    if (m_tagLength > 0 && m_tagStart[0] == '/') m_closedHash = HashLower(m_tagStart + 1, m_tagLength - 1);
-    EndText();
 }
 
 // An attribute's name and value each end with a zero; a name without '=' has an empty value.
@@ -229,7 +279,6 @@ void CHtmlListReader::NewAttribute(char first) {
     m_attrOpen = true;
     m_valueStarted = false;
     *m_out++ = first;
-    m_mode = ATTR_NAME;
 }
 
 void CHtmlListReader::EndAttrs() {
@@ -243,9 +292,7 @@ void CHtmlListReader::EndAttrs() {
     }
 }
 
-void CHtmlListReader::ClosingStep() {
-    m_mode = TEXT;
-    if (m_count == 0) return;
+inline void CHtmlListReader::ClosingStep() {
     EndAttrs();
     const uint32_t id = static_cast<uint32_t>(m_count);
     HtmlTag& node = m_tags[m_count - 1];
@@ -253,7 +300,7 @@ void CHtmlListReader::ClosingStep() {
     // A closing tag pairs with the last unmatched one of its name; a '>' in the text repeats this
     // step, and the closing tag pairs once more.
     if (m_tagLength > 0 && tag[0] == '/') {
-        std::vector<uint32_t>& open = UnmatchedOf(tag + 1, m_tagLength - 1, m_closedHash);
+        std::vector<uint32_t>& open = UnmatchedOf(tag + 1, m_tagLength - 1);
         while (!open.empty() && m_tags[open.back() - 1].partner != 0) open.pop_back();  // paired meanwhile
         if (!open.empty()) {
             const uint32_t partner = open.back();
@@ -263,7 +310,7 @@ void CHtmlListReader::ClosingStep() {
         }
     }
     // The tag itself is a candidate only once.
-    if (!m_nodeListed && node.partner == 0) UnmatchedOf(tag, m_tagLength, m_tagHash).push_back(id);
+    if (!m_nodeListed && node.partner == 0) UnmatchedOf(tag, m_tagLength).push_back(id);
     m_nodeListed = true;
 }
 
@@ -271,14 +318,13 @@ int RootPlainNode::LoadHTM(const char* text, CTxt&) {
     ReleaseAllNodes();
     if (!text) return 0;
     try {
-        // Every tag begins with a '<'. A tag's texts hold at most its bytes, one zero for its '<',
-        // and one for each attribute, which begins after a blank or a quote: room for twice the
-        // page is reserved (what is not written is never touched) and then given back.
+        // Every tag begins with a '<'. The texts hold the bytes taken as they stand, two zeros for
+        // each tag and two for each attribute; an attribute begins after a blank or a quote, and
+        // neither these nor the '<' are taken: the texts never need more than twice the page. That
+        // room is reserved (what is not written is never touched) and then given back.
         const size_t length = std::strlen(text);
-        size_t opens = 0;
-        for (const char* p = text; (p = static_cast<const char*>(std::memchr(p, '<', length - static_cast<size_t>(p - text)))); ++p)
-            ++opens;
-        const uint64_t room = uint64_t{2} * length + opens + 2;
+        const size_t opens = CountByte(text, length, '<');
+        const uint64_t room = uint64_t{2} * length + 2;
         if (room > UINT32_MAX) throw std::bad_alloc();  // beyond what the ids and text offsets hold
         if (!m_htmlTags.Reserve(opens) || !m_htmlText.Reserve(static_cast<size_t>(room))) throw std::bad_alloc();
         CHtmlListReader reader(m_htmlTags.data(), m_htmlText.data());

@@ -1,14 +1,17 @@
 // Reading a 50 MB broker statement page into the flat node list (RootPlainNode::LoadHTM) against a
 // plain scan of the same bytes that counts the tags, in one run; the ratios are printed at the end,
 // with the memory the list holds after the load and the most the process took on during it, each
-// over the size of the page. Then the import of a broker's activity statement of the same size
+// over the size of the page, and a digest of what was loaded (every tag, content and partner),
+// which a faster load must keep. Then a page of many tag names, timed on its own. Then the import of a broker's activity statement of the same size
 // (CQuindleConv, the way File > Import reads it): the most the process took on during it, over the
 // size of the page.
 //
 //   cmake --preset bench && cmake --build --preset bench && build/bench/bench/HtmlListBench
 #include <benchmark/benchmark.h>
 
+#include <cinttypes>
 #include <climits>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -75,6 +78,33 @@ void BM_LoadHTMReusedMemory(benchmark::State& state) {
     }
     state.counters["nodes"] = nodes;
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * page.size()));
+    // Large blocks come from the system and go back to it again, as the allocator starts out: the
+    // memory reports after the benchmarks otherwise measured a heap that keeps every freed block,
+    // and the import's peak moved by a fifth of the page with the benchmarks that happened to run.
+    mallopt(M_TRIM_THRESHOLD, 128 * 1024);
+    mallopt(M_MMAP_THRESHOLD, 128 * 1024);
+}
+
+// A page of many tag names, as an export with numbered fields writes it: 200,000 names, each opened
+// and closed once. Its time grows with the page, not with the square of its names.
+void BM_LoadHTMManyNames(benchmark::State& state) {
+    static const std::string page = [] {
+        std::string p;
+        for (int i = 0; i < 200000; ++i) {
+            const std::string name = "field" + std::to_string(i);
+            p += "<" + name + ">" + std::to_string(i) + "</" + name + ">\r\n";
+        }
+        return p;
+    }();
+    int nodes = 0;
+    for (auto _ : state) {
+        RootPlainNode root;
+        CTxt err;
+        nodes = root.LoadHTM(page.c_str(), err);
+        benchmark::DoNotOptimize(nodes);
+    }
+    state.counters["nodes"] = nodes;
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * page.size()));
 }
 
 // Every byte looked at once: the tags counted, their starts remembered.
@@ -97,6 +127,7 @@ void BM_PlainScan(benchmark::State& state) {
 BENCHMARK(BM_LoadHTM)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 BENCHMARK(BM_LoadHTMReusedMemory)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 BENCHMARK(BM_PlainScan)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_LoadHTMManyNames)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
 // A field of /proc/self/status in kB ("VmRSS", "VmHWM"); 0 when not there.
 long StatusKb(const char* field) {
@@ -106,6 +137,23 @@ long StatusKb(const char* field) {
     while (std::getline(status, line))
         if (line.compare(0, n, field) == 0 && line.size() > n && line[n] == ':') return std::stol(line.substr(n + 1));
     return 0;
+}
+
+// The list in one number: each tag's text, content and partner, in list order (FNV-1a).
+uint64_t ListDigest(const RootPlainNode& root) {
+    uint64_t digest = 1469598103934665603ull;
+    auto add = [&digest](const void* data, size_t n) {
+        for (size_t i = 0; i < n; ++i) digest = (digest ^ static_cast<const unsigned char*>(data)[i]) * 1099511628211ull;
+    };
+    for (uint32_t id = 1; id <= static_cast<uint32_t>(root.GetNumNode()); ++id) {
+        const char* tag = root.GetNodeTag(id);
+        const char* content = root.GetNodeContent(id);
+        const uint32_t partner = root.GetNodeParentID(id);
+        add(tag, std::strlen(tag) + 1);
+        add(content, std::strlen(content) + 1);
+        add(&partner, sizeof partner);
+    }
+    return digest;
 }
 
 // One more load, measured: the bytes the allocator hands out for the list, and the growth of the
@@ -126,6 +174,7 @@ void ReportMemory() {
                 static_cast<double>(heldAfter - heldBefore) / mb, static_cast<double>(heldAfter - heldBefore) / page.size());
     std::printf("50 MB statement page: peak growth of the process %.1f MB, ratio %.2f to the page\n",
                 peak * 1024.0 / mb, peak * 1024.0 / static_cast<double>(page.size()));
+    std::printf("50 MB statement page: %d nodes, digest %016" PRIx64 "\n", root.GetNumNode(), ListDigest(root));
 }
 
 // An activity statement of about the page's size: the account, the anchors the import looks for

@@ -157,6 +157,11 @@ TEST(LoadHTM, TagsAttributesAndText) {
         {"a '>' in the text pairs the closing tag once more", "<p><p>x</p>y>z",
          "1 p ->3 []\n2 p ->3 [x]\n3 /p ->1 [yz]\n"},
         {"unmatched closing tags", "</td></td><td>1</td>", "1 /td ->0 []\n2 /td ->0 []\n3 td ->4 [1]\n4 /td ->3 []\n"},
+        {"a quote in a tag's name is dropped and counts with the tag's other quotes", "<t\"d a=1\">x</td>",
+         "1 td ->2 a=1 [x]\n2 /td ->1 []\n"},
+        {"'<' and '=' in a tag's name are dropped", "<<t=d>x</td>", "1 td ->2 [x]\n2 /td ->1 []\n"},
+        {"a quote after an unquoted value quotes more of it", "<a b=1 \"c\"=2>", "1 a ->0 b=1c 2= []\n"},
+        {"the text ends inside a quoted value", "<td class=\"n", "1 td ->0 class=n []\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
