@@ -23,13 +23,27 @@ void DrawTextIn(HDC dc, const char* text, RECT box, UINT format) {
 
 // The last index of a track whose X value equals x (as CKLXChartTrack::FindX finds it), for x
 // ascending from one call to the next: the track's X values ascend, so the search goes on from
-// where the previous one stopped and a whole axis costs one walk along the track.
+// where the previous one stopped. It gallops (steps 1, 2, 4, ...) and halves the last step, so
+// the next value costs a probe and an axis that skips most positions does not walk along the
+// whole track.
 class CAscendingXFinder {
 public:
     explicit CAscendingXFinder(const CKLXChartTrack* track) : m_track(track) {}
     int Find(float x) {
         const int n = m_track->GetCount();
-        while (m_next < n && m_track->GetX(m_next) <= x) ++m_next;
+        int low = m_next, high = m_next;  // every index below low has an X value <= x
+        for (long long step = 1; high < n && m_track->GetX(high) <= x; step *= 2) {
+            low = high + 1;
+            high = step < n - high ? high + static_cast<int>(step) : n;
+        }
+        while (low < high) {  // the first index from low whose X value lies above x, at most high
+            const int middle = low + (high - low) / 2;
+            if (m_track->GetX(middle) <= x)
+                low = middle + 1;
+            else
+                high = middle;
+        }
+        m_next = low;
         return m_next > 0 && m_track->GetX(m_next - 1) == x ? m_next - 1 : -1;
     }
 
