@@ -23,13 +23,27 @@ void DrawTextIn(HDC dc, const char* text, RECT box, UINT format) {
 
 // The last index of a track whose X value equals x (as CKLXChartTrack::FindX finds it), for x
 // ascending from one call to the next: the track's X values ascend, so the search goes on from
-// where the previous one stopped and a whole axis costs one walk along the track.
+// where the previous one stopped. It gallops (steps 1, 2, 4, ...) and halves the last step, so
+// the next value costs a probe and an axis that skips most positions does not walk along the
+// whole track.
 class CAscendingXFinder {
 public:
     explicit CAscendingXFinder(const CKLXChartTrack* track) : m_track(track) {}
     int Find(float x) {
         const int n = m_track->GetCount();
-        while (m_next < n && m_track->GetX(m_next) <= x) ++m_next;
+        int low = m_next, high = m_next;  // every index below low has an X value <= x
+        for (long long step = 1; high < n && m_track->GetX(high) <= x; step *= 2) {
+            low = high + 1;
+            high = step < n - high ? high + static_cast<int>(step) : n;
+        }
+        while (low < high) {  // the first index from low whose X value lies above x, at most high
+            const int middle = low + (high - low) / 2;
+            if (m_track->GetX(middle) <= x)
+                low = middle + 1;
+            else
+                high = middle;
+        }
+        m_next = low;
         return m_next > 0 && m_track->GetX(m_next - 1) == x ? m_next - 1 : -1;
     }
 
@@ -204,19 +218,38 @@ void CKLXChartWnd::DrawXAxisLabels(HDC dc, int axisRow) {
     // anyway. So the loops go on from the first position that can draw something, and a paint
     // costs the walk along the track and a few steps per pixel column.
     constexpr int kTickGap = 4, kGridGap = 8;
-    const KlxChartRect& plot = GetPlotRect();
-    const double pixelsPerPosition =
-        static_cast<double>(plot.right - plot.left) / (static_cast<double>(xMax) - xMin);
-    // The first position from `from` on that may lie at pixel column x or right of it: every
-    // position before it lies left of x (two pixels and one position spare the rounding).
-    auto firstAtOrRightOf = [&](int x, int from) {
-        if (!indexXAxis || !(pixelsPerPosition > 0)) return from;
-        const double first = std::floor((static_cast<double>(x) - plot.left - 2) / pixelsPerPosition) - 1;
-        return first > from ? static_cast<int>(std::min(first, static_cast<double>(INT_MAX - 1))) : from;
+    auto column = [&](int i) {
+        CKLXChartPoint p;
+        ValueToPoint(position(i), GetYAxisMin(), &p);
+        return p.x;
+    };
+    // The first position from `from` to `last` at pixel column x or right of it (last + 1 when
+    // none is). A position's column never decreases with the position, so a search over the very
+    // mapping the loops draw with finds it exactly: an estimate from the pixels per position had to
+    // leave a margin for the rounding, and the positions in that margin were walked one by one. The
+    // search gallops from `from` (steps 1, 2, 4, ...) and halves the last step, so a position near
+    // `from` costs a probe or two and a far one about twice the logarithm of its distance.
+    auto firstAtOrRightOf = [&](int x, int from, int last) {
+        if (!indexXAxis) return from;
+        const long long end = static_cast<long long>(last) + 1;
+        long long low = from, high = low, step = 1;
+        while (high < end && column(static_cast<int>(high)) < x) {
+            low = high + 1;
+            high = std::min(end, high + step);
+            step *= 2;
+        }
+        while (low < high) {
+            const long long middle = low + (high - low) / 2;
+            if (column(static_cast<int>(middle)) >= x)
+                high = middle;
+            else
+                low = middle + 1;
+        }
+        return static_cast<int>(std::min<long long>(low, INT_MAX));
     };
     CAscendingXFinder tickFinder(drawable);
     int lastTick = INT_MIN / 2;
-    for (int i = 0; i < count; i = firstAtOrRightOf(lastTick + kTickGap, i + 1)) {
+    for (int i = 0; i < count; i = firstAtOrRightOf(lastTick + kTickGap, i + 1, count - 1)) {
         const float pos = position(i);
         if (indexXAxis && !indexLabel(pos, tickFinder)) continue;
         CKLXChartPoint p;
@@ -234,9 +267,28 @@ void CKLXChartWnd::DrawXAxisLabels(HDC dc, int axisRow) {
     const int labels = GetLabelCount();
     CAscendingXFinder labelFinder(drawable);
     const CAdvanceWidths advances(dc);
+    // The positions [first, end) that lie at pixel column x, all found when the first of them is
+    // mapped: a label that does not fit yet is followed by the next position, often in the same
+    // column, and its column is then known without mapping it.
+    struct {
+        int first = 0, end = 0, x = 0;
+    } run;
+    auto columnOfLabel = [&](int i) {
+        if (i < run.first || i >= run.end) {
+            run.first = i;
+            run.x = column(i);
+            run.end = firstAtOrRightOf(run.x + 1, i + 1, count);
+        }
+        return run.x;
+    };
     auto nextLabel = [&](int i) {
         if (!drawnOne) return i + 1;
-        return firstAtOrRightOf(std::min(verticalGrid ? lastGrid + kGridGap : INT_MAX, lastRight + 3), i + 1);
+        const int target = std::min(verticalGrid ? lastGrid + kGridGap : INT_MAX, lastRight + 3);
+        if (i + 1 >= run.first && i + 1 < run.end) {
+            if (run.x >= target) return i + 1;
+            return firstAtOrRightOf(target, run.end, count);  // the rest of the run lies left of it
+        }
+        return firstAtOrRightOf(target, i + 1, count);
     };
     for (int i = 0; i <= count; i = nextLabel(i)) {
         const float pos = position(i);
@@ -254,7 +306,7 @@ void CKLXChartWnd::DrawXAxisLabels(HDC dc, int axisRow) {
             text = GetLabel(index);
         }
         CKLXChartPoint p;
-        ValueToPoint(pos, GetYAxisMin(), &p);
+        p.x = columnOfLabel(i);
         if (text && *text &&
             (!drawnOne || (p.x > lastRight + 2 && p.x - advances.Width(text) / 2 > lastRight + 2))) {
             const SIZE size = TextSize(dc, text);

@@ -13,6 +13,7 @@
 // and, for the text, for the opposite colour of the part it crosses. Starts with the range 0..100,
 // step 10, the percent text shown and no decimals.
 #include "Core/ScopedWin.h"
+#include "ui/PaintBuffer.h"
 #include "ui/Wnd.h"
 #include <commctrl.h>
 #include <string>
@@ -41,9 +42,12 @@ public:
     // Paints the control into dc for a client rectangle (what WM_PAINT does through its
     // off-screen buffer); nothing when the range is empty.
     void Paint(HDC dc, const RECT& client);
+    // The off-screen buffer kept between paints, of the client area's size; freed with the window.
+    const CPaintBuffer& GetPaintBuffer() const { return m_paintBuffer; }
 
 protected:
     bool OnMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) override;
+    void OnDestroy() override;
 
 private:
     void Invalidate();
@@ -61,4 +65,5 @@ private:
     COLORREF m_barColor = kDefaultColor;
     COLORREF m_bkColor = kDefaultColor;
     int m_decimals = 0;
+    CPaintBuffer m_paintBuffer;
 };

@@ -98,6 +98,8 @@ void CPercentProgressCtrl::Paint(HDC dc, const RECT& client) {
     }
 }
 
+void CPercentProgressCtrl::OnDestroy() { m_paintBuffer.Free(); }
+
 bool CPercentProgressCtrl::OnMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) {
     switch (message) {
     case WM_ERASEBKGND:
@@ -106,8 +108,9 @@ bool CPercentProgressCtrl::OnMessage(UINT message, WPARAM wParam, LPARAM lParam,
     case WM_PAINT: {
         CScopedPaint paint(m_hWnd);
         if (m_lower >= m_upper) return true;  // the paint validated the area; nothing shows
-        CDoubleBufferDC buffer(paint);
-        Paint(buffer, GetClientRect());
+        const RECT client = GetClientRect();
+        CDoubleBufferDC buffer(paint, m_paintBuffer, SIZE{client.right - client.left, client.bottom - client.top});
+        Paint(buffer, client);
         result = 0;
         return true;
     }

@@ -14,6 +14,7 @@
 #include "Core/ScopedWin.h"
 #include "ui/PortfolioLayout.h"
 #include "ui/PortfolioModel.h"
+#include "ui/PaintBuffer.h"
 #include "ui/Wnd.h"
 
 constexpr int KLX_PORTFOLIO_TIP_MAX = 1014;  // characters of a tooltip text shown
@@ -37,10 +38,13 @@ public:
     const CTxt& GetTipText() const { return m_tipText; }  // the last tooltip text built
     COLORREF GetBackgroundColour() const { return m_backgroundColour; }
     int IsCursorInBar() const { return m_cursorInBar; }
+    // The off-screen buffer kept between paints, of the client area's size; freed with the window.
+    const CPaintBuffer& GetPaintBuffer() const { return m_paintBuffer; }
 
 protected:
     bool OnPaint() override;
     bool OnEraseBkgnd(HDC dc) override;
+    void OnDestroy() override;
     bool OnMouse(UINT message, int x, int y, WPARAM keys) override;
     bool OnCommand(const CCommand& cmd) override;
     void* BoxOwner() const override;
@@ -68,4 +72,5 @@ private:
     CTxt m_tipText;
     CScopedMenu m_menu;
     bool m_comInitialised = false;
+    CPaintBuffer m_paintBuffer;
 };

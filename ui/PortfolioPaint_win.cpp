@@ -60,10 +60,13 @@ const char* SortKeyText(int key) {
 
 bool CKLXPortfolio::OnPaint() {
     CScopedPaint paint(m_hWnd);
-    CDoubleBufferDC buffer(paint);
-    Paint(buffer, GetClientRect());
+    const RECT client = GetClientRect();
+    CDoubleBufferDC buffer(paint, m_paintBuffer, SIZE{client.right - client.left, client.bottom - client.top});
+    Paint(buffer, client);
     return true;
 }
+
+void CKLXPortfolio::OnDestroy() { m_paintBuffer.Free(); }
 
 bool CKLXPortfolio::OnEraseBkgnd(HDC) { return true; }  // the paint covers the whole client area
 
