@@ -9,6 +9,7 @@
 #include "Core/StrUtil.h"
 #include "Core/TextFileLines.h"
 #include "Core/Ini.h"
+#include "positions/PosLineBatch.h"
 #include "positions/PosRec.h"
 #include "positions/PosRecList.h"
 #include "positions/PosSet.h"
@@ -99,47 +100,72 @@ int CPosSet::ImportTextParked(const char* path, CTxt& error, ParkedContent& park
     TirvaloUpdate(progressText, 0, 100);
     PosRecList found;
     found.Reserve(static_cast<size_t>(count));
-    int type = TradeListType::kPlain;
     std::unique_ptr<CSemicolonTradeList> semicolon;
     // Why lines were no position: the first line's reason for a file without any, and the trades
     // whose numbers do not read, which are named even when others are positions.
     CTxt firstRefusal, refusal;
     int unreadTrades = 0, firstRefusalLine = 0;
-    for (int i = 0; i < count; ++i) {
-        const char* line = lines.Next();
-        if (!line) break;
-        if (i == 0) line = SkipUtf8Mark(line);
-        if ((i + 1) % kProgressEvery == 0) {
-            LOGTRACE("LoadZVM", 0, "POS : %9d of %9d", i + 1, count);
-            TirvaloUpdate(progressText, i + 1, count);
-        }
-        const int header = GetTradeListHeaderType(line);
-        if (header != 0) {
-            type = header;
-            if (header == TradeListType::kSemicolon)
-                semicolon =
-                    std::make_unique<CSemicolonTradeList>(settings.symbol, i == 0 ? settings.commission : 0);
-            continue;
-        }
-        CPosRec* p = nullptr;
-        if (type == TradeListType::kSemicolon) {
-            p = semicolon->AddRow(line, i + 1, refusal);
-            if (refusal.IsFilled()) {
-                LOGTRACE("LoadZVM", 0, "%s: %s", path ? path : "", static_cast<const char*>(refusal));
-                if (unreadTrades++ == 0) firstRefusal = refusal;
+    // The lines are taken a batch at a time: the kind of each is known from the headers before it,
+    // the batch's plain lines are parsed side by side, then every line is taken in the file's order.
+    const int threads = CPosLineBatch::ThreadsFor(count);
+    CPosLineBatch batch;
+    int type = TradeListType::kPlain;  // of the lines being gathered
+    bool more = true;
+    for (int batchStart = 0; more;) {
+        batch.Clear();
+        while (batchStart + batch.Size() < count && !batch.Full()) {
+            int length = 0;
+            const char* line = lines.Next(&length);
+            if (!line) {
+                more = false;
+                break;
             }
-        } else {
-            const char* why = nullptr;
-            p = CPosRec::ParseLine(line, type, &why);
-            // A first line may be a header of columns this importer does not know: a later line's
-            // reason tells more.
-            if (!p && *line && (firstRefusal.IsEmpty() || firstRefusalLine == 1)) {
-                firstRefusal.Format("Line %d: %s", i + 1, why);
-                firstRefusalLine = i + 1;
+            if (batchStart + batch.Size() == 0) {
+                const char* text = SkipUtf8Mark(line);
+                length -= static_cast<int>(text - line);
+                line = text;
             }
+            const int header = GetTradeListHeaderType(line);
+            if (header != 0) type = header;
+            const bool ownRead = header != 0 || type == TradeListType::kSemicolon;
+            batch.Add(line, static_cast<size_t>(length), ownRead ? 0 : type);
         }
-        if (p) found.Add(p);  // lines that are no position are passed over
+        if (batchStart + batch.Size() >= count) more = false;
+        batch.Parse(threads);
+        for (int k = 0; k < batch.Size(); ++k) {
+            const int i = batchStart + k;
+            const char* line = batch.Line(k);
+            if ((i + 1) % kProgressEvery == 0) {
+                LOGTRACE("LoadZVM", 0, "POS : %9d of %9d", i + 1, count);
+                TirvaloUpdate(progressText, i + 1, count);
+            }
+            CPosRec* p = nullptr;
+            if (batch.Kind(k) != 0) {
+                const char* why = nullptr;
+                p = batch.Take(k, &why);
+                // A first line may be a header of columns this importer does not know: a later line's
+                // reason tells more.
+                if (!p && *line && (firstRefusal.IsEmpty() || firstRefusalLine == 1)) {
+                    firstRefusal.Format("Line %d: %s", i + 1, why);
+                    firstRefusalLine = i + 1;
+                }
+            } else if (const int header = GetTradeListHeaderType(line); header != 0) {
+                if (header == TradeListType::kSemicolon)
+                    semicolon =
+                        std::make_unique<CSemicolonTradeList>(settings.symbol, i == 0 ? settings.commission : 0);
+                continue;
+            } else {
+                p = semicolon->AddRow(line, i + 1, refusal);
+                if (refusal.IsFilled()) {
+                    LOGTRACE("LoadZVM", 0, "%s: %s", path ? path : "", static_cast<const char*>(refusal));
+                    if (unreadTrades++ == 0) firstRefusal = refusal;
+                }
+            }
+            if (p) found.Add(p);  // lines that are no position are passed over
+        }
+        batchStart += batch.Size();
     }
+    batch.Clear();
     if (found.Empty()) {
         TirvaloClose();
         error.Format(
