@@ -8,6 +8,7 @@
 #include <exception>
 #include <string>
 #include <string_view>
+#include <system_error>
 #include <thread>
 #include <unordered_map>
 #include <vector>
@@ -393,4 +394,33 @@ int CPosSet::BuildGroups(CTxt& error, int keepDateLists) {
     TirvaloClose();
     if (first) std::rethrow_exception(first);
     return 0;
+}
+
+int CPosSet::DeriveAndBuildGroups(CTxt& error) {
+    std::exception_ptr deriveFailed;
+    std::thread derive;
+    if (GetPosCount() >= kParallelFromPositions) {
+        try {
+            derive = std::thread([&] {
+                try {
+                    m_stats.Derive();
+                } catch (...) {
+                    deriveFailed = std::current_exception();
+                }
+            });
+        } catch (const std::system_error&) {
+            // No thread to be had: derived below, before the groups.
+        }
+    }
+    if (!derive.joinable()) m_stats.Derive();
+    int built = 0;
+    try {
+        built = BuildGroups(error, 0);
+    } catch (...) {
+        if (derive.joinable()) derive.join();
+        throw;
+    }
+    if (derive.joinable()) derive.join();
+    if (deriveFailed) std::rethrow_exception(deriveFailed);
+    return built;
 }

@@ -6,7 +6,6 @@
 #include <exception>
 #include <thread>
 
-#include "Core/ParallelParts.h"
 #include "positions/PosRec.h"
 
 namespace {
@@ -41,34 +40,41 @@ void CPosLineBatch::Add(const char* line, size_t length, int kind) {
     m_kind.push_back(static_cast<int8_t>(kind));
 }
 
-void CPosLineBatch::Parse(int threads) {
+void CPosLineBatch::PrepareParse() {
     const size_t n = m_kind.size();
     m_records.KeepFirst(0);
     m_record.assign(n, -1);
     m_why.assign(n, nullptr);
+    m_failed.assign(static_cast<size_t>(Parts()), nullptr);
     size_t parsed = 0;
     for (size_t i = 0; i < n; ++i)
         if (m_kind[i] != 0) m_record[i] = static_cast<int>(parsed++);
     // Made unfilled: the parser writes every byte, each record on the thread that reads its line.
-    CPosRec** records = m_records.AddNew(parsed, false);
-    const int parts = static_cast<int>((n + kLinesPerPart - 1) / kLinesPerPart);
-    std::vector<std::exception_ptr> failed(static_cast<size_t>(parts));
-    RunParts(parts, threads, [&](int part) {
-        try {
-            const size_t from = static_cast<size_t>(part) * kLinesPerPart;
-            const size_t to = std::min(n, from + kLinesPerPart);
-            for (size_t i = from; i < to; ++i) {
-                if (m_kind[i] == 0) continue;
-                const char* line = m_text.data() + m_start[i];
-                const size_t length = (i + 1 < n ? m_start[i + 1] : m_text.size()) - 1 - m_start[i];
-                const char* why = nullptr;
-                if (!CPosRec::ParseLine(line, length, m_kind[i], *records[m_record[i]], &why)) m_why[i] = why;
-            }
-        } catch (...) {
-            failed[static_cast<size_t>(part)] = std::current_exception();
+    m_records.AddNew(parsed, false);
+}
+
+int CPosLineBatch::Parts() const { return static_cast<int>((m_kind.size() + kLinesPerPart - 1) / kLinesPerPart); }
+
+void CPosLineBatch::ParsePart(int part) noexcept {
+    try {
+        const size_t n = m_kind.size();
+        const size_t from = static_cast<size_t>(part) * kLinesPerPart;
+        const size_t to = std::min(n, from + kLinesPerPart);
+        for (size_t i = from; i < to; ++i) {
+            if (m_kind[i] == 0) continue;
+            const char* line = m_text.data() + m_start[i];
+            const size_t length = (i + 1 < n ? m_start[i + 1] : m_text.size()) - 1 - m_start[i];
+            CPosRec& out = *m_records.items[static_cast<size_t>(m_record[i])];
+            const char* why = nullptr;
+            if (!CPosRec::ParseLine(line, length, m_kind[i], out, &why)) m_why[i] = why;
         }
-    });
-    for (const std::exception_ptr& e : failed)
+    } catch (...) {
+        m_failed[static_cast<size_t>(part)] = std::current_exception();
+    }
+}
+
+void CPosLineBatch::FinishParse() {
+    for (const std::exception_ptr& e : m_failed)
         if (e) std::rethrow_exception(e);
 }
 

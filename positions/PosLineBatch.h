@@ -7,14 +7,15 @@
 // and the rows of a semicolon list, which depend on the rows before them) are only kept.
 #include <cstddef>
 #include <cstdint>
+#include <exception>
 #include <vector>
 
 #include "positions/PosRecList.h"
 
 class CPosLineBatch {
 public:
-    static constexpr int kLines = 16384;              // lines of a batch at most
-    static constexpr size_t kBytes = 4 << 20;         // ... and characters (a long line ends it sooner)
+    static constexpr int kLines = 8192;               // lines of a batch at most
+    static constexpr size_t kBytes = 1 << 20;         // ... and characters (long lines end it sooner)
     static constexpr int kLinesPerPart = 2048;        // lines a thread takes at a time
     static constexpr int kParallelFromLines = 20000;  // smaller files are read on one thread
     static constexpr int kMaxThreads = 4;
@@ -34,9 +35,13 @@ public:
     int Size() const { return static_cast<int>(m_kind.size()); }
     const char* Line(int i) const { return m_text.data() + m_start[static_cast<size_t>(i)]; }
     int Kind(int i) const { return m_kind[static_cast<size_t>(i)]; }
-    // Parses every line of a kind, on up to `threads` threads. Throws what a part threw (memory
-    // that ran out); the batch then still owns every record.
-    void Parse(int threads);
+    // Parsing in parts that may run on several threads at once: PrepareParse makes the records (on
+    // the importer's thread: it may throw), ParsePart(0 .. Parts() - 1) each once, then FinishParse
+    // throws what a part threw (memory that ran out); the batch then still owns every record.
+    void PrepareParse();
+    int Parts() const;
+    void ParsePart(int part) noexcept;
+    void FinishParse();
     // Line i's position, which the caller owns from now on, or null with the parser's reason in why.
     CPosRec* Take(int i, const char** why);
 
@@ -47,4 +52,5 @@ private:
     std::vector<int> m_record;  // per line: its record in m_records, -1 for none
     std::vector<const char*> m_why;
     PosRecList m_records;  // parsed lines' records, until taken
+    std::vector<std::exception_ptr> m_failed;  // per part
 };

@@ -1,10 +1,14 @@
 // The text importer of a position set: the program's own position list, the platform trade lists
 // and the strategy export, told apart by their first line and header lines.
+#include <exception>
 #include <memory>
+#include <system_error>
+#include <thread>
 
 #include "Core/FileUtil.h"
 #include "Core/KLXDateTime.h"
 #include "Core/Log.h"
+#include "Core/ParallelParts.h"
 #include "Core/ProgressFeed.h"
 #include "Core/StrUtil.h"
 #include "Core/TextFileLines.h"
@@ -105,22 +109,24 @@ int CPosSet::ImportTextParked(const char* path, CTxt& error, ParkedContent& park
     // whose numbers do not read, which are named even when others are positions.
     CTxt firstRefusal, refusal;
     int unreadTrades = 0, firstRefusalLine = 0;
-    // The lines are taken a batch at a time: the kind of each is known from the headers before it,
-    // the batch's plain lines are parsed side by side, then every line is taken in the file's order.
+    // The lines go through three stages a batch at a time, a batch in each: read from the file with
+    // the kind each is read as (known from the headers before it), parsed side by side, and taken
+    // in the file's order on this thread, which alone gathers the positions and the messages and
+    // sends the progress. Reading and parsing run on helper threads while this one takes.
     const int threads = CPosLineBatch::ThreadsFor(count);
-    CPosLineBatch batch;
-    int type = TradeListType::kPlain;  // of the lines being gathered
+    int type = TradeListType::kPlain;  // of the lines being read
+    int read = 0;
     bool more = true;
-    for (int batchStart = 0; more;) {
+    auto readBatch = [&](CPosLineBatch& batch) {
         batch.Clear();
-        while (batchStart + batch.Size() < count && !batch.Full()) {
+        while (more && read < count && !batch.Full()) {
             int length = 0;
             const char* line = lines.Next(&length);
             if (!line) {
                 more = false;
                 break;
             }
-            if (batchStart + batch.Size() == 0) {
+            if (read == 0) {
                 const char* text = SkipUtf8Mark(line);
                 length -= static_cast<int>(text - line);
                 line = text;
@@ -129,11 +135,14 @@ int CPosSet::ImportTextParked(const char* path, CTxt& error, ParkedContent& park
             if (header != 0) type = header;
             const bool ownRead = header != 0 || type == TradeListType::kSemicolon;
             batch.Add(line, static_cast<size_t>(length), ownRead ? 0 : type);
+            ++read;
         }
-        if (batchStart + batch.Size() >= count) more = false;
-        batch.Parse(threads);
+        if (read >= count) more = false;
+    };
+    int taken = 0;
+    auto takeBatch = [&](CPosLineBatch& batch) {
         for (int k = 0; k < batch.Size(); ++k) {
-            const int i = batchStart + k;
+            const int i = taken + k;
             const char* line = batch.Line(k);
             if ((i + 1) % kProgressEvery == 0) {
                 LOGTRACE("LoadZVM", 0, "POS : %9d of %9d", i + 1, count);
@@ -163,9 +172,51 @@ int CPosSet::ImportTextParked(const char* path, CTxt& error, ParkedContent& park
             }
             if (p) found.Add(p);  // lines that are no position are passed over
         }
-        batchStart += batch.Size();
+        taken += batch.Size();
+    };
+    CPosLineBatch batches[3];
+    CPosLineBatch* reading = &batches[0];
+    CPosLineBatch* parsing = nullptr;
+    CPosLineBatch* taking = nullptr;
+    while (more || parsing || taking) {
+        if (parsing) parsing->PrepareParse();
+        const bool reads = more;
+        std::exception_ptr readFailed;
+        const int parts = (reads ? 1 : 0) + (parsing ? parsing->Parts() : 0);
+        auto stage = [&](int part) {
+            if (reads && part == 0) {
+                try {
+                    readBatch(*reading);
+                } catch (...) {
+                    readFailed = std::current_exception();
+                }
+                return;
+            }
+            parsing->ParsePart(part - (reads ? 1 : 0));
+        };
+        std::thread helper;
+        if (threads > 1 && taking) {
+            try {
+                helper = std::thread([&] { RunParts(parts, threads - 1, stage); });
+            } catch (const std::system_error&) {
+                // No thread to be had: the stages run one after the other here.
+            }
+        }
+        if (!helper.joinable()) RunParts(parts, threads, stage);
+        try {
+            if (taking) takeBatch(*taking);
+        } catch (...) {
+            if (helper.joinable()) helper.join();
+            throw;
+        }
+        if (helper.joinable()) helper.join();
+        if (readFailed) std::rethrow_exception(readFailed);
+        if (parsing) parsing->FinishParse();
+        taking = parsing;
+        parsing = reads && reading->Size() > 0 ? reading : nullptr;
+        for (CPosLineBatch& b : batches)
+            if (&b != taking && &b != parsing) reading = &b;
     }
-    batch.Clear();
     if (found.Empty()) {
         TirvaloClose();
         error.Format(
@@ -209,9 +260,8 @@ int CPosSet::ImportTextParked(const char* path, CTxt& error, ParkedContent& park
                      static_cast<const char*>(firstRefusal));
 
     SortPos();
-    GetStats().Derive();
     SetHeaderTradePeriod();
-    if (BuildGroups(error, 0) < 0) return POSSET_GROUPS_FAILED;
+    if (DeriveAndBuildGroups(error) < 0) return POSSET_GROUPS_FAILED;
     LOGTRACE("LoadZVM", 0, "Done Loading %s (%s)", static_cast<const char*>(filePath),
              static_cast<const char*>(error));
     TirvaloClose();

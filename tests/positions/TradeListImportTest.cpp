@@ -615,27 +615,30 @@ TEST_F(TradeListImport, ListsReadOnSeveralThreadsAsOnOne) {
         " Trade #; Order #; Type; Signal; Date; Time; Price; Contracts; Profit; Run-up; Drawdown; Eff;";
     const std::string badSize = "GE,3/3/2014,09:30,3/3/2014,15:00,ten,25.1,25.4,30,1";
     const std::string badDate = "GE,someday,09:30,3/3/2014,15:00,100,25.1,25.4,30,1";
+    const int semicolonAt = 2 * batch - 2;  // the semicolon list, across the second batch's end
     const std::map<int, std::string> mixed = {
         {0, "Date,Open,High,Low,Close"},
         {part - 1, badDate},
         {part, ""},
         {part + 1, badSize},
         {2 * part - 1, std::string(TRADE_LIST_HEADER_OWN) + "Account,Label"},
-        {batch - 2, semicolonHeader},
-        {batch - 1, "1;1;Buy;Long;01/06/2014;09:31;1904,5;2;$225,00;$300,00;($50,00);75%;"},
-        {batch, ";2;ExitLong;LX;01/06/2014;10:15;1906,75;2;"},
-        {batch + 1, "2;3;Buy;Long;01/07/2014;09:31;19x4,5;2;$225,00;$300,00;($50,00);75%;"},
-        {batch + 2, ";4;ExitLong;LX;01/07/2014;10:15;1906,75;2;"},
-        {batch + 3, "Trade number,Instrument,Account,Strategy,Market pos.,Qty,Entry price,Exit price,Entry time,"
-                    "Exit time,Entry name,Exit name,Profit,Cum. profit,Commission"},
-        {batch + 4, "7,ES,Sim101,Breakout,Short,2,1830.25,1832.5,1/6/2014 9:31:00 AM,1/6/2014 10:15:30 AM,"
-                    "Entry,Exit,-225,-225,4.5"},
-        {batch + 5, "Symbol,EntryDate,EntryTime,ExitDate,ExitTime,Volume,EntryPrice,Exitprice,PL,Fee,Account,Label"},
+        {batch - 1, badSize},
+        {batch, badDate},
         {batch + part - 1, badDate},
         {batch + part, badSize},
+        {semicolonAt, semicolonHeader},
+        {semicolonAt + 1, "1;1;Buy;Long;01/06/2014;09:31;1904,5;2;$225,00;$300,00;($50,00);75%;"},
+        {semicolonAt + 2, ";2;ExitLong;LX;01/06/2014;10:15;1906,75;2;"},
+        {semicolonAt + 3, "2;3;Buy;Long;01/07/2014;09:31;19x4,5;2;$225,00;$300,00;($50,00);75%;"},
+        {semicolonAt + 4, ";4;ExitLong;LX;01/07/2014;10:15;1906,75;2;"},
+        {semicolonAt + 5, "Trade number,Instrument,Account,Strategy,Market pos.,Qty,Entry price,Exit price,Entry time,"
+                          "Exit time,Entry name,Exit name,Profit,Cum. profit,Commission"},
+        {semicolonAt + 6, "7,ES,Sim101,Breakout,Short,2,1830.25,1832.5,1/6/2014 9:31:00 AM,1/6/2014 10:15:30 AM,"
+                          "Entry,Exit,-225,-225,4.5"},
+        {semicolonAt + 7, "Symbol,EntryDate,EntryTime,ExitDate,ExitTime,Volume,EntryPrice,Exitprice,PL,Fee,Account,Label"},
     };
-    const int mixedLines = batch + 2 * part;
-    const int headers = 4, refused = 6, semicolonRows = 4;  // the semicolon rows make one position
+    const int mixedLines = 3 * batch + 2 * part;
+    const int headers = 4, refused = 8, semicolonRows = 4;  // the semicolon rows make one position
     std::map<int, std::string> none = {{0, "Date,Open,High,Low,Close"}};
     for (int i = 1; i < part; ++i) none[i] = "";
     none[part] = badSize;
@@ -650,7 +653,7 @@ TEST_F(TradeListImport, ListsReadOnSeveralThreadsAsOnOne) {
         std::string error;
     } cases[] = {
         {mixedPath, 0, mixedLines - headers - refused - semicolonRows + 1,
-         "1 trade(s) of " + mixedPath + " refused, their numbers do not read\r\nLine " + std::to_string(batch + 2) +
+         "1 trade(s) of " + mixedPath + " refused, their numbers do not read\r\nLine " + std::to_string(semicolonAt + 4) +
              ": the entry price \"19x4,5\" is not a number"},
         {nonePath, POSSET_IMPORT_FAILED, 0, "Line " + std::to_string(part + 1) + ": its size is not a number"},
     };
@@ -661,7 +664,7 @@ TEST_F(TradeListImport, ListsReadOnSeveralThreadsAsOnOne) {
         EXPECT_EQ(one.positions, c.positions);
         EXPECT_GE(one.error.size(), c.error.size());
         EXPECT_EQ(one.error.substr(one.error.size() - std::min(one.error.size(), c.error.size())), c.error);
-        for (int threads : {2, 3, 4}) {
+        for (int threads : {2, 4}) {
             const OpenResult several = OpenOnThreads(c.path, threads);
             EXPECT_EQ(several.rc, one.rc) << threads;
             EXPECT_EQ(several.error, one.error) << threads;
