@@ -140,9 +140,22 @@ TypeMembers LookUpMembers(const GroupSource& src, int type) {
         case PosGroupType::kWeekDay:
             m.groups = 7;
             m.first.assign(static_cast<size_t>(n), -1);
-            for (int i = 0; i < n; ++i) {
-                const PosDateKeys k = GetPosDateKeys(set.GetPos(i)->entry);
-                if (k.day > 0) m.first[static_cast<size_t>(i)] = k.weekDay;
+            // A calendar conversion per day, not per position: a position entered on the day of the
+            // one before (both times of day valid) has its weekday.
+            for (int i = 0, lastWeekDay = -1; i < n; ++i) {
+                const CKLXDateTime& entry = set.GetPos(i)->entry;
+                const bool timeValid = entry.hour <= 23 && entry.minute < 60 && entry.second < 60;
+                const CKLXDateTime* before = i > 0 ? &set.GetPos(i - 1)->entry : nullptr;
+                const bool beforeValid =
+                    before && before->hour <= 23 && before->minute < 60 && before->second < 60;
+                if (timeValid && beforeValid && entry.year == before->year && entry.month == before->month &&
+                    entry.day == before->day) {
+                    m.first[static_cast<size_t>(i)] = lastWeekDay;
+                    continue;
+                }
+                const PosDateKeys k = GetPosDateKeys(entry);
+                lastWeekDay = k.day > 0 ? k.weekDay : -1;
+                m.first[static_cast<size_t>(i)] = lastWeekDay;
             }
             break;
         case PosGroupType::kDuration:

@@ -63,6 +63,15 @@ private:
     int m_count = 0;
 };
 
+// Whether c is among the characters of drop, its terminator included (as strchr finds them),
+// without a call per character of every field.
+bool IsDropped(const char* drop, char c) {
+    for (const char* d = drop;; ++d) {
+        if (*d == c) return true;
+        if (!*d) return false;
+    }
+}
+
 // A field with some characters taken out, zero-terminated: in place of the field's own text copy.
 class CFieldText {
 public:
@@ -70,7 +79,7 @@ public:
         char* out = field.size() < sizeof m_small ? m_small : Big(field.size());
         size_t n = 0;
         for (const char c : field)
-            if (!drop || !std::strchr(drop, c)) out[n++] = c;
+            if (!drop || !IsDropped(drop, c)) out[n++] = c;
         out[n] = 0;
         m_text = out;
         m_length = n;
