@@ -1,9 +1,8 @@
 // The text importer of a position set: the program's own position list, the platform trade lists
 // and the strategy export, told apart by their first line and header lines.
 #include <exception>
+#include <functional>
 #include <memory>
-#include <system_error>
-#include <thread>
 
 #include "Core/FileUtil.h"
 #include "Core/KLXDateTime.h"
@@ -112,7 +111,8 @@ int CPosSet::ImportTextParked(const char* path, CTxt& error, ParkedContent& park
     // The lines go through three stages a batch at a time, a batch in each: read from the file with
     // the kind each is read as (known from the headers before it), parsed side by side, and taken
     // in the file's order on this thread, which alone gathers the positions and the messages and
-    // sends the progress. Reading and parsing run on helper threads while this one takes.
+    // sends the progress. Reading and parsing run on helper threads, kept for the whole file, while
+    // this one takes.
     const int threads = CPosLineBatch::ThreadsFor(count);
     int type = TradeListType::kPlain;  // of the lines being read
     int read = 0;
@@ -178,12 +178,12 @@ int CPosSet::ImportTextParked(const char* path, CTxt& error, ParkedContent& park
     CPosLineBatch* reading = &batches[0];
     CPosLineBatch* parsing = nullptr;
     CPosLineBatch* taking = nullptr;
+    CPartsCrew crew(threads - 1);  // after the batches: it ends before them
     while (more || parsing || taking) {
         if (parsing) parsing->PrepareParse();
         const bool reads = more;
         std::exception_ptr readFailed;
-        const int parts = (reads ? 1 : 0) + (parsing ? parsing->Parts() : 0);
-        auto stage = [&](int part) {
+        const std::function<void(int)> stage = [&](int part) {
             if (reads && part == 0) {
                 try {
                     readBatch(*reading);
@@ -194,22 +194,14 @@ int CPosSet::ImportTextParked(const char* path, CTxt& error, ParkedContent& park
             }
             parsing->ParsePart(part - (reads ? 1 : 0));
         };
-        std::thread helper;
-        if (threads > 1 && taking) {
-            try {
-                helper = std::thread([&] { RunParts(parts, threads - 1, stage); });
-            } catch (const std::system_error&) {
-                // No thread to be had: the stages run one after the other here.
-            }
-        }
-        if (!helper.joinable()) RunParts(parts, threads, stage);
+        crew.Start((reads ? 1 : 0) + (parsing ? parsing->Parts() : 0), stage);
         try {
             if (taking) takeBatch(*taking);
         } catch (...) {
-            if (helper.joinable()) helper.join();
+            crew.Wait();  // the stages use what is about to go
             throw;
         }
-        if (helper.joinable()) helper.join();
+        crew.Wait();
         if (readFailed) std::rethrow_exception(readFailed);
         if (parsing) parsing->FinishParse();
         taking = parsing;
