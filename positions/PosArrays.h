@@ -1,7 +1,9 @@
 #pragma once
 // Position lists: their growth (presized for 10000 positions, doubling beyond, so loading a million
 // positions copies the list about seven times instead of a hundred) and their passes.
+#include <bit>
 #include <cstdint>
+#include <cstring>
 #include <new>
 
 #include "Core/KLXDateTime.h"
@@ -33,6 +35,13 @@ inline void PrefetchPos(const SPtrArray& list, int i) {
 // A date-time's six bytes, from the year down to the second, as one number in their order (0 for
 // the empty value).
 inline uint64_t PosTimeKey(const CKLXDateTime& t) {
+    if constexpr (std::endian::native == std::endian::little) {
+        // Six one-byte fields from the year on, without padding (the date-time is six bytes): one
+        // load, turned so that the year comes out on top.
+        uint64_t bytes = 0;
+        std::memcpy(&bytes, &t, sizeof t);
+        return __builtin_bswap64(bytes) >> 16;
+    }
     return static_cast<uint64_t>(t.year) << 40 | static_cast<uint64_t>(t.month) << 32 |
            static_cast<uint64_t>(t.day) << 24 | static_cast<uint64_t>(t.hour) << 16 |
            static_cast<uint64_t>(t.minute) << 8 | t.second;

@@ -8,6 +8,7 @@
 #include <exception>
 #include <string>
 #include <string_view>
+#include <system_error>
 #include <thread>
 #include <unordered_map>
 #include <vector>
@@ -89,9 +90,9 @@ std::vector<int> DaySequences(const CPosSet& set) {
 // Membership of the positions in the groups of one type: up to two groups per position (the
 // time-of-day slot of its side and that of all positions).
 struct TypeMembers {
-    int groups = 0;                  // groups of the type
-    std::vector<int> first, second;  // per position: group index or -1
-    std::vector<int> keys;           // list entries for the calendar types
+    int groups = 0;         // groups of the type
+    std::vector<int> first;  // per position: group index or -1, for the types looked up beforehand
+    std::vector<int> keys;   // list entries for the calendar types
 };
 
 // What the groups of every type are built from: the set's positions and lists as they stand.
@@ -107,23 +108,23 @@ struct GroupSource {
     const CPosStatsInputs* inputs;  // of positions, read by every type
 };
 
-// The groups of one type in their order, each with its members and derived statistics; empty
-// groups only where the type keeps them. Reads the set, changes nothing in it (unless joinRoot 1
-// rewrites symbols).
-std::vector<CPosGroup*> BuildTypeGroups(const GroupSource& src, int type) {
+// Types whose groups are looked up once per position beforehand (into TypeMembers::first): a
+// name, a calendar conversion or a count over the set. The others read a field or two of the
+// position, so their groups are found again in each pass instead of being kept per position (four
+// bytes a position and type that would be new memory for every type).
+bool LooksUpBeforehand(int type) {
+    return type == PosGroupType::kSymbol || type == PosGroupType::kLabel || type == PosGroupType::kWeekDay ||
+           type == PosGroupType::kDuration || type == PosGroupType::kDaySeq;
+}
+
+// The groups of the type looked up beforehand, and the calendar list of a calendar type.
+TypeMembers LookUpMembers(const GroupSource& src, int type) {
     const CPosSet& set = *src.set;
     const int n = set.GetPosCount();
-    const int blocks = src.blocks, slots = src.slots;
     TypeMembers m;
-    m.first.assign(static_cast<size_t>(n), -1);
-    if (type == PosGroupType::kTimeOfDay && blocks >= 3) m.second.assign(static_cast<size_t>(n), -1);
     switch (type) {
         case PosGroupType::kLongShort:
             m.groups = 2;
-            for (int i = 0; i < n; ++i) {
-                const int v = set.GetPos(i)->volume;
-                m.first[static_cast<size_t>(i)] = v > 0 ? 0 : (v < 0 ? 1 : -1);
-            }
             break;
         case PosGroupType::kSymbol:
             m.groups = src.symbols->GetSize();
@@ -134,70 +135,50 @@ std::vector<CPosGroup*> BuildTypeGroups(const GroupSource& src, int type) {
             m.first = IndexByName(set, *src.labels, true);
             break;
         case PosGroupType::kTimeOfDay:
-            m.groups = blocks * slots;
-            for (int i = 0; blocks > 0 && i < n; ++i) {
-                const CPosRec* p = set.GetPos(i);
-                const int d = GetTimeOfDaySlot(p->entry, src.increment);
-                if (d < 0) continue;
-                if (blocks == 1) {
-                    m.first[static_cast<size_t>(i)] = d;
-                    continue;
-                }
-                if (p->volume != 0) m.first[static_cast<size_t>(i)] = (p->volume > 0 ? 0 : slots) + d;
-                if (blocks >= 3) m.second[static_cast<size_t>(i)] = 2 * slots + d;
-            }
+            m.groups = src.blocks * src.slots;
             break;
         case PosGroupType::kWeekDay:
             m.groups = 7;
-            for (int i = 0; i < n; ++i) {
-                const PosDateKeys k = GetPosDateKeys(set.GetPos(i)->entry);
-                if (k.day > 0) m.first[static_cast<size_t>(i)] = k.weekDay;
+            m.first.assign(static_cast<size_t>(n), -1);
+            // A calendar conversion per day, not per position: a position entered on the day of the
+            // one before (both times of day valid) has its weekday.
+            for (int i = 0, lastWeekDay = -1; i < n; ++i) {
+                const CKLXDateTime& entry = set.GetPos(i)->entry;
+                const bool timeValid = entry.hour <= 23 && entry.minute < 60 && entry.second < 60;
+                const CKLXDateTime* before = i > 0 ? &set.GetPos(i - 1)->entry : nullptr;
+                const bool beforeValid =
+                    before && before->hour <= 23 && before->minute < 60 && before->second < 60;
+                if (timeValid && beforeValid && entry.year == before->year && entry.month == before->month &&
+                    entry.day == before->day) {
+                    m.first[static_cast<size_t>(i)] = lastWeekDay;
+                    continue;
+                }
+                const PosDateKeys k = GetPosDateKeys(entry);
+                lastWeekDay = k.day > 0 ? k.weekDay : -1;
+                m.first[static_cast<size_t>(i)] = lastWeekDay;
             }
             break;
         case PosGroupType::kDuration:
             m.groups = POS_DURATION_BUCKETS;
+            m.first.resize(static_cast<size_t>(n));
             for (int i = 0; i < n; ++i)
                 m.first[static_cast<size_t>(i)] = GetDurationBucket(GetPosDurationMinutes(*set.GetPos(i)));
             break;
         case PosGroupType::kMonth:
             m.groups = 12;
-            for (int i = 0; i < n; ++i) {
-                const int month = set.GetPos(i)->entry.month;
-                if (month >= 1 && month <= 12) m.first[static_cast<size_t>(i)] = month - 1;
-            }
             break;
         case PosGroupType::kYear:
         case PosGroupType::kQuarterly:
         case PosGroupType::kMonthly:
         case PosGroupType::kWeekly:
-        case PosGroupType::kDaily: {
+        case PosGroupType::kDaily:
             m.keys = ToVector(*src.calendar[type - PosGroupType::kYear]);
             m.groups = static_cast<int>(m.keys.size());
-            // Positions come mostly in date order: a position entered on the day of the one
-            // before, or with its key, falls in its group.
-            int lastKey = -1, lastGroup = -1;
-            const CKLXDateTime* lastDay = nullptr;  // a date-time whose time of day is valid
-            for (int i = 0; i < n; ++i) {
-                const CKLXDateTime& entry = set.GetPos(i)->entry;
-                const bool timeValid = entry.hour <= 23 && entry.minute < 60 && entry.second < 60;
-                if (timeValid && lastDay && entry.year == lastDay->year && entry.month == lastDay->month &&
-                    entry.day == lastDay->day) {
-                    m.first[static_cast<size_t>(i)] = lastGroup;
-                    continue;
-                }
-                const int key = GetPosCalendarKey(entry, type);
-                if (key != lastKey) {
-                    lastKey = key;
-                    lastGroup = FindSorted(m.keys, key);
-                }
-                lastDay = timeValid ? &entry : nullptr;
-                m.first[static_cast<size_t>(i)] = lastGroup;
-            }
             break;
-        }
         case PosGroupType::kDaySeq: {
             m.groups = POS_DAYSEQ_GROUPS;
             const std::vector<int> seq = DaySequences(set);
+            m.first.resize(static_cast<size_t>(n));
             for (int i = 0; i < n; ++i)
                 m.first[static_cast<size_t>(i)] = std::min(seq[static_cast<size_t>(i)], POS_DAYSEQ_GROUPS) - 1;
             break;
@@ -205,11 +186,78 @@ std::vector<CPosGroup*> BuildTypeGroups(const GroupSource& src, int type) {
         default:
             break;
     }
+    return m;
+}
 
+// visit(i, j) for every position i in set order and each group j of the type that it falls in:
+// the time-of-day slot of its side, then that of all positions. The same visits in every pass.
+template <class Visit>
+void ForEachMember(const GroupSource& src, int type, const TypeMembers& m, Visit visit) {
+    const CPosSet& set = *src.set;
+    const int n = set.GetPosCount();
+    const int blocks = src.blocks, slots = src.slots;
+    const bool beforehand = LooksUpBeforehand(type);
+    // Positions come mostly in date order: a position entered on the day of the one before, or
+    // with its key, falls in its calendar group.
+    int lastKey = -1, lastGroup = -1;
+    const CKLXDateTime* lastDay = nullptr;  // a date-time whose time of day is valid
+    for (int i = 0; i < n; ++i) {
+        int first = -1, second = -1;
+        if (beforehand) {
+            first = m.first[static_cast<size_t>(i)];
+        } else {
+            PrefetchPos(*src.positions, i + POS_PREFETCH_AHEAD);
+            const CPosRec* p = set.GetPos(i);
+            switch (type) {
+                case PosGroupType::kLongShort:
+                    first = p->volume > 0 ? 0 : (p->volume < 0 ? 1 : -1);
+                    break;
+                case PosGroupType::kTimeOfDay: {
+                    const int d = blocks > 0 ? GetTimeOfDaySlot(p->entry, src.increment) : -1;
+                    if (d < 0) break;
+                    if (blocks == 1) {
+                        first = d;
+                        break;
+                    }
+                    if (p->volume != 0) first = (p->volume > 0 ? 0 : slots) + d;
+                    if (blocks >= 3) second = 2 * slots + d;
+                    break;
+                }
+                case PosGroupType::kMonth:
+                    if (p->entry.month >= 1 && p->entry.month <= 12) first = p->entry.month - 1;
+                    break;
+                default: {  // the calendar types
+                    const CKLXDateTime& entry = p->entry;
+                    const bool timeValid = entry.hour <= 23 && entry.minute < 60 && entry.second < 60;
+                    if (timeValid && lastDay && entry.year == lastDay->year && entry.month == lastDay->month &&
+                        entry.day == lastDay->day) {
+                        first = lastGroup;
+                        break;
+                    }
+                    const int key = GetPosCalendarKey(entry, type);
+                    if (key != lastKey) {
+                        lastKey = key;
+                        lastGroup = FindSorted(m.keys, key);
+                    }
+                    lastDay = timeValid ? &entry : nullptr;
+                    first = lastGroup;
+                    break;
+                }
+            }
+        }
+        if (first >= 0 && first < m.groups) visit(i, first);
+        if (second >= 0 && second < m.groups) visit(i, second);
+    }
+}
+
+// The groups of one type in their order, each with its members and derived statistics; empty
+// groups only where the type keeps them. Reads the set, changes nothing in it (unless joinRoot 1
+// rewrites symbols).
+std::vector<CPosGroup*> BuildTypeGroups(const GroupSource& src, int type) {
+    const int blocks = src.blocks;
+    TypeMembers m = LookUpMembers(src, type);
     std::vector<int> counts(static_cast<size_t>(m.groups), 0);
-    for (const std::vector<int>* list : {&m.first, &m.second})
-        for (const int j : *list)
-            if (j >= 0 && j < m.groups) ++counts[static_cast<size_t>(j)];
+    ForEachMember(src, type, m, [&](int, int j) { ++counts[static_cast<size_t>(j)]; });
 
     std::vector<CPosGroup*> groups(static_cast<size_t>(m.groups), nullptr);
     struct Owner {  // the groups go when memory runs out before they are handed over
@@ -233,16 +281,10 @@ std::vector<CPosGroup*> BuildTypeGroups(const GroupSource& src, int type) {
                               g->valueText);
         g->stats.ListIndexesInto(src.positions, counts[static_cast<size_t>(j)]);
     }
-    for (int i = 0; i < n; ++i) {
-        PrefetchPos(*src.positions, i + POS_PREFETCH_AHEAD);
-        for (const std::vector<int>* list : {&m.first, &m.second}) {
-            if (list->empty()) continue;
-            const int j = (*list)[static_cast<size_t>(i)];
-            if (j >= 0 && j < m.groups) groups[static_cast<size_t>(j)]->stats.AddIndex(i, src.joinRoot, 0, src.inputs);
-        }
-    }
+    ForEachMember(src, type, m, [&](int i, int j) {
+        groups[static_cast<size_t>(j)]->stats.AddIndex(i, src.joinRoot, 0, src.inputs);
+    });
     std::vector<int>().swap(m.first);
-    std::vector<int>().swap(m.second);
     for (int j = 0; j < m.groups; ++j) {
         CPosGroup* g = groups[static_cast<size_t>(j)];
         if (!g) continue;
@@ -365,4 +407,33 @@ int CPosSet::BuildGroups(CTxt& error, int keepDateLists) {
     TirvaloClose();
     if (first) std::rethrow_exception(first);
     return 0;
+}
+
+int CPosSet::DeriveAndBuildGroups(CTxt& error) {
+    std::exception_ptr deriveFailed;
+    std::thread derive;
+    if (GetPosCount() >= kParallelFromPositions) {
+        try {
+            derive = std::thread([&] {
+                try {
+                    m_stats.Derive();
+                } catch (...) {
+                    deriveFailed = std::current_exception();
+                }
+            });
+        } catch (const std::system_error&) {
+            // No thread to be had: derived below, before the groups.
+        }
+    }
+    if (!derive.joinable()) m_stats.Derive();
+    int built = 0;
+    try {
+        built = BuildGroups(error, 0);
+    } catch (...) {
+        if (derive.joinable()) derive.join();
+        throw;
+    }
+    if (derive.joinable()) derive.join();
+    if (deriveFailed) std::rethrow_exception(deriveFailed);
+    return built;
 }

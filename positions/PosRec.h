@@ -79,6 +79,9 @@ public:
     // null when the entry or the exit is no valid date-time, or its size or a price is no number
     // (an empty price is 0). refusal (when given) then points at why, as a lasting text.
     static CPosRec* ParseLine(const char* line, int listKind, const char** refusal = nullptr);
+    // The same into out (every byte of it written), for line[0..length): true, or false with the
+    // reason in refusal. Touches nothing but out, so lines may be read side by side on several threads.
+    static bool ParseLine(const char* line, size_t length, int listKind, CPosRec& out, const char** refusal);
 
     // --- money and percent
     // Money per point of price: [FutuesBigPoints] of the root for a symbol starting with '@' (the

@@ -63,6 +63,15 @@ private:
     int m_count = 0;
 };
 
+// Whether c is among the characters of drop, its terminator included (as strchr finds them),
+// without a call per character of every field.
+bool IsDropped(const char* drop, char c) {
+    for (const char* d = drop;; ++d) {
+        if (*d == c) return true;
+        if (!*d) return false;
+    }
+}
+
 // A field with some characters taken out, zero-terminated: in place of the field's own text copy.
 class CFieldText {
 public:
@@ -70,7 +79,7 @@ public:
         char* out = field.size() < sizeof m_small ? m_small : Big(field.size());
         size_t n = 0;
         for (const char c : field)
-            if (!drop || !std::strchr(drop, c)) out[n++] = c;
+            if (!drop || !IsDropped(drop, c)) out[n++] = c;
         out[n] = 0;
         m_text = out;
         m_length = n;
@@ -154,11 +163,18 @@ bool ReadDateTime(std::string_view date, std::string_view time, bool joined, CKL
 }  // namespace
 
 CPosRec* CPosRec::ParseLine(const char* line, int kind, const char** refusal) {
+    CPosRec rec;
+    if (!line || !ParseLine(line, std::strlen(line), kind, rec, refusal)) {
+        if (!line && refusal) *refusal = "the line is empty";
+        return nullptr;
+    }
+    return new CPosRec(rec);
+}
+
+bool CPosRec::ParseLine(const char* line, size_t length, int kind, CPosRec& out, const char** refusal) {
     const char* unused;
     const char*& why = refusal ? *refusal : unused;
-    why = "the line is empty";
-    if (!line) return nullptr;
-    const CLineFields f(line, std::strlen(line));
+    const CLineFields f(line, length);
     const bool platform = kind == kListPlatform;
     int b = 1;  // field of the symbol
     if (platform)
@@ -166,7 +182,8 @@ CPosRec* CPosRec::ParseLine(const char* line, int kind, const char** refusal) {
     else if (kind != kListOwn && f.Count() >= 12)
         b = 3;  // the program's own position list, written with two leading columns
 
-    CPosRec rec;
+    CPosRec& rec = out;
+    rec.Clear();
     {
         std::string_view symbol = f.Get(b);
         if (symbol.size() > kSymbolChars) symbol = symbol.substr(0, kSymbolChars);
@@ -177,13 +194,13 @@ CPosRec* CPosRec::ParseLine(const char* line, int kind, const char** refusal) {
 
     why = "its entry date and time do not read as a date-time";
     if (platform) {
-        if (!ReadDateTime(f.Get(9), {}, true, rec.entry)) return nullptr;
+        if (!ReadDateTime(f.Get(9), {}, true, rec.entry)) return false;
         why = "its exit date and time do not read as a date-time";
-        if (!ReadDateTime(f.Get(10), {}, true, rec.exit)) return nullptr;
+        if (!ReadDateTime(f.Get(10), {}, true, rec.exit)) return false;
     } else {
-        if (!ReadDateTime(f.Get(b + 1), f.Get(b + 2), false, rec.entry)) return nullptr;
+        if (!ReadDateTime(f.Get(b + 1), f.Get(b + 2), false, rec.entry)) return false;
         why = "its exit date and time do not read as a date-time";
-        if (!ReadDateTime(f.Get(b + 3), f.Get(b + 4), false, rec.exit)) return nullptr;
+        if (!ReadDateTime(f.Get(b + 3), f.Get(b + 4), false, rec.exit)) return false;
     }
 
     // Size and prices are numbers as a whole: a line of other columns (a daily quote file's) is no
@@ -191,12 +208,12 @@ CPosRec* CPosRec::ParseLine(const char* line, int kind, const char** refusal) {
     double size = 0, entryPrice = 0, exitPrice = 0;
     const int sizeField = platform ? 6 : b + 5, entryField = platform ? 7 : b + 6, exitField = platform ? 8 : b + 7;
     why = "its size is not a number";
-    if (!CFieldText(f.Get(sizeField), nullptr).WholeNumber(size)) return nullptr;
+    if (!CFieldText(f.Get(sizeField), nullptr).WholeNumber(size)) return false;
     const CFieldText entryText(f.Get(entryField), "$,'"), exitText(f.Get(exitField), "$,'");
     why = "its entry price is missing or not a number";
-    if (!f.Has(entryField) || (!entryText.IsBlank() && !entryText.WholeNumber(entryPrice))) return nullptr;
+    if (!f.Has(entryField) || (!entryText.IsBlank() && !entryText.WholeNumber(entryPrice))) return false;
     why = "its exit price is missing or not a number";
-    if (!f.Has(exitField) || (!exitText.IsBlank() && !exitText.WholeNumber(exitPrice))) return nullptr;
+    if (!f.Has(exitField) || (!exitText.IsBlank() && !exitText.WholeNumber(exitPrice))) return false;
     rec.volume = RoundToInt(static_cast<float>(size), 1);
     rec.entryPrice = static_cast<float>(entryPrice);
     rec.exitPrice = static_cast<float>(exitPrice);
@@ -226,5 +243,5 @@ CPosRec* CPosRec::ParseLine(const char* line, int kind, const char** refusal) {
         const std::string side(f.Get(5));
         if (StrCmpNoCase(side.c_str(), "Short", 1) == 0) rec.volume = -rec.volume;
     }
-    return new CPosRec(rec);
+    return true;
 }

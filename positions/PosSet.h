@@ -350,6 +350,9 @@ public:
     // The groups of the thirteen types (the caller empties the groups first); 0, -1 symbol list,
     // -2 date lists, -3 label list. keepDateLists 1 keeps the date lists as they are.
     int BuildGroups(CTxt& error, int keepDateLists);
+    // The set's statistics derived, then BuildGroups(error, 0); a large set derives on a thread of
+    // its own while the groups are built (the two read the positions and write apart).
+    int DeriveAndBuildGroups(CTxt& error);
     int BuildSymbolList(CTxt& error);
     int BuildLabelList(CTxt& error);
     int BuildDateLists(CTxt& error);

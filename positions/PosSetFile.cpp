@@ -184,8 +184,7 @@ int CPosSet::LoadZVMParked(const char* path, CTxt& error, int keepProgress, int 
     if (count < 0) return count;
 
     SortPos();
-    GetStats().Derive();
-    if (BuildGroups(error, 0) < 0) return POSSET_GROUPS_FAILED;
+    if (DeriveAndBuildGroups(error) < 0) return POSSET_GROUPS_FAILED;
 
     if (verbose == 1)
         LOGTRACE("LoadZVM", 0, "Done Loading %s (%s)", static_cast<const char*>(filePath),

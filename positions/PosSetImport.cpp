@@ -1,14 +1,18 @@
 // The text importer of a position set: the program's own position list, the platform trade lists
 // and the strategy export, told apart by their first line and header lines.
+#include <exception>
+#include <functional>
 #include <memory>
 
 #include "Core/FileUtil.h"
 #include "Core/KLXDateTime.h"
 #include "Core/Log.h"
+#include "Core/ParallelParts.h"
 #include "Core/ProgressFeed.h"
 #include "Core/StrUtil.h"
 #include "Core/TextFileLines.h"
 #include "Core/Ini.h"
+#include "positions/PosLineBatch.h"
 #include "positions/PosRec.h"
 #include "positions/PosRecList.h"
 #include "positions/PosSet.h"
@@ -111,46 +115,111 @@ int CPosSet::ImportTextParked(const char* path, CTxt& error, ParkedContent& park
     TirvaloUpdate(progressText, 0, 100);
     PosRecList found;
     found.Reserve(static_cast<size_t>(count));
-    int type = TradeListType::kPlain;
     std::unique_ptr<CSemicolonTradeList> semicolon;
     // Why lines were no position: the first line's reason for a file without any, and the trades
     // whose numbers do not read, which are named even when others are positions.
     CTxt firstRefusal, refusal;
     int unreadTrades = 0, firstRefusalLine = 0;
-    for (int i = 0; i < count; ++i) {
-        const char* line = lines.Next();
-        if (!line) break;
-        if (i == 0) line = SkipUtf8Mark(line);
-        if ((i + 1) % kProgressEvery == 0) {
-            LOGTRACE("LoadZVM", 0, "POS : %9d of %9d", i + 1, count);
-            TirvaloUpdate(progressText, i + 1, count);
-        }
-        const int header = GetTradeListHeaderType(line);
-        if (header != 0) {
-            type = header;
-            if (header == TradeListType::kSemicolon)
-                semicolon =
-                    std::make_unique<CSemicolonTradeList>(settings.symbol, i == 0 ? settings.commission : 0);
-            continue;
-        }
-        CPosRec* p = nullptr;
-        if (type == TradeListType::kSemicolon) {
-            p = semicolon->AddRow(line, i + 1, refusal);
-            if (refusal.IsFilled()) {
-                LOGTRACE("LoadZVM", 0, "%s: %s", path ? path : "", static_cast<const char*>(refusal));
-                if (unreadTrades++ == 0) firstRefusal = refusal;
+    // The lines go through three stages a batch at a time, a batch in each: read from the file with
+    // the kind each is read as (known from the headers before it), parsed side by side, and taken
+    // in the file's order on this thread, which alone gathers the positions and the messages and
+    // sends the progress. Reading and parsing run on helper threads, kept for the whole file, while
+    // this one takes.
+    const int threads = CPosLineBatch::ThreadsFor(count);
+    int type = TradeListType::kPlain;  // of the lines being read
+    int read = 0;
+    bool more = true;
+    auto readBatch = [&](CPosLineBatch& batch) {
+        batch.Clear();
+        while (more && read < count && !batch.Full()) {
+            int length = 0;
+            const char* line = lines.Next(&length);
+            if (!line) {
+                more = false;
+                break;
             }
-        } else {
-            const char* why = nullptr;
-            p = CPosRec::ParseLine(line, type, &why);
-            // A first line may be a header of columns this importer does not know: a later line's
-            // reason tells more.
-            if (!p && *line && (firstRefusal.IsEmpty() || firstRefusalLine == 1)) {
-                firstRefusal.Format("Line %d: %s", i + 1, why);
-                firstRefusalLine = i + 1;
+            if (read == 0) {
+                const char* text = SkipUtf8Mark(line);
+                length -= static_cast<int>(text - line);
+                line = text;
             }
+            const int header = GetTradeListHeaderType(line);
+            if (header != 0) type = header;
+            const bool ownRead = header != 0 || type == TradeListType::kSemicolon;
+            batch.Add(line, static_cast<size_t>(length), ownRead ? 0 : type);
+            ++read;
         }
-        if (p) found.Add(p);  // lines that are no position are passed over
+        if (read >= count) more = false;
+    };
+    int taken = 0;
+    auto takeBatch = [&](CPosLineBatch& batch) {
+        for (int k = 0; k < batch.Size(); ++k) {
+            const int i = taken + k;
+            const char* line = batch.Line(k);
+            if ((i + 1) % kProgressEvery == 0) {
+                LOGTRACE("LoadZVM", 0, "POS : %9d of %9d", i + 1, count);
+                TirvaloUpdate(progressText, i + 1, count);
+            }
+            CPosRec* p = nullptr;
+            if (batch.Kind(k) != 0) {
+                const char* why = nullptr;
+                p = batch.Take(k, &why);
+                // A first line may be a header of columns this importer does not know: a later line's
+                // reason tells more.
+                if (!p && *line && (firstRefusal.IsEmpty() || firstRefusalLine == 1)) {
+                    firstRefusal.Format("Line %d: %s", i + 1, why);
+                    firstRefusalLine = i + 1;
+                }
+            } else if (const int header = GetTradeListHeaderType(line); header != 0) {
+                if (header == TradeListType::kSemicolon)
+                    semicolon =
+                        std::make_unique<CSemicolonTradeList>(settings.symbol, i == 0 ? settings.commission : 0);
+                continue;
+            } else {
+                p = semicolon->AddRow(line, i + 1, refusal);
+                if (refusal.IsFilled()) {
+                    LOGTRACE("LoadZVM", 0, "%s: %s", path ? path : "", static_cast<const char*>(refusal));
+                    if (unreadTrades++ == 0) firstRefusal = refusal;
+                }
+            }
+            if (p) found.Add(p);  // lines that are no position are passed over
+        }
+        taken += batch.Size();
+    };
+    CPosLineBatch batches[3];
+    CPosLineBatch* reading = &batches[0];
+    CPosLineBatch* parsing = nullptr;
+    CPosLineBatch* taking = nullptr;
+    CPartsCrew crew(threads - 1);  // after the batches: it ends before them
+    while (more || parsing || taking) {
+        if (parsing) parsing->PrepareParse();
+        const bool reads = more;
+        std::exception_ptr readFailed;
+        const std::function<void(int)> stage = [&](int part) {
+            if (reads && part == 0) {
+                try {
+                    readBatch(*reading);
+                } catch (...) {
+                    readFailed = std::current_exception();
+                }
+                return;
+            }
+            parsing->ParsePart(part - (reads ? 1 : 0));
+        };
+        crew.Start((reads ? 1 : 0) + (parsing ? parsing->Parts() : 0), stage);
+        try {
+            if (taking) takeBatch(*taking);
+        } catch (...) {
+            crew.Wait();  // the stages use what is about to go
+            throw;
+        }
+        crew.Wait();
+        if (readFailed) std::rethrow_exception(readFailed);
+        if (parsing) parsing->FinishParse();
+        taking = parsing;
+        parsing = reads && reading->Size() > 0 ? reading : nullptr;
+        for (CPosLineBatch& b : batches)
+            if (&b != taking && &b != parsing) reading = &b;
     }
     if (found.Empty()) {
         TirvaloClose();
@@ -199,9 +268,8 @@ int CPosSet::ImportTextParked(const char* path, CTxt& error, ParkedContent& park
     }
 
     SortPos();
-    GetStats().Derive();
     SetHeaderTradePeriod();
-    if (BuildGroups(error, 0) < 0) return POSSET_GROUPS_FAILED;
+    if (DeriveAndBuildGroups(error) < 0) return POSSET_GROUPS_FAILED;
     LOGTRACE("LoadZVM", 0, "Done Loading %s (%s)", static_cast<const char*>(filePath),
              static_cast<const char*>(error));
     TirvaloClose();

@@ -8,6 +8,7 @@
 #include "Core/ProgressFeed.h"
 #include "Core/StrUtil.h"
 #include "Core/Ini.h"
+#include "positions/PosArrays.h"
 #include "positions/PosRec.h"
 #include "positions/PosSet.h"
 
@@ -20,7 +21,7 @@ int Sign(int32_t v) { return (v > 0) - (v < 0); }
 // Positions that are parts of one split position: same entry and exit to the second, same prices,
 // same side.
 bool IsSplitPart(const CPosRec& p, const CPosRec& q) {
-    return p.entry.Compare(&q.entry, 6) == 0 && p.exit.Compare(&q.exit, 6) == 0 &&
+    return PosTimeKey(p.entry) == PosTimeKey(q.entry) && PosTimeKey(p.exit) == PosTimeKey(q.exit) &&
            p.entryPrice == q.entryPrice && p.exitPrice == q.exitPrice && Sign(p.volume) == Sign(q.volume);
 }
 

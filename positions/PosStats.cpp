@@ -62,8 +62,6 @@ const CPosRec* SlotRec(const void* slot) { return *static_cast<CPosRec* const*>(
 // A position's duration in hours.
 float PosHours(const CPosRec& p) { return static_cast<float>(p.entry.GetDiffSec(&p.exit)) * kHoursPerSecond; }
 
-bool IsEmptyTime(const CKLXDateTime& t) { return PosTimeKey(t) == 0; }
-
 }  // namespace
 
 int ComparePosByResult(const void* a, const void* b) {
@@ -224,6 +222,8 @@ void CPosStats::Accumulate(const CPosRec* p, int e, int peakSwitch, float hours)
     const double s0 = m_values[0][kEquStart];
     const float days = hours * kDaysPerHour;
     const bool winner = r > 0;
+    // The position's times as numbers once, for both columns.
+    const uint64_t entryKey = PosTimeKey(p->entry), exitKey = PosTimeKey(p->exit);
 
     bool newPeak = false;
     int peakDistance = 0;
@@ -253,10 +253,6 @@ void CPosStats::Accumulate(const CPosRec* p, int e, int peakSwitch, float hours)
             v[kMaxEqu] = v[kEqu];
             d[PosDate::kMaxEqu] = p->exit;
         }
-        if (IsEmptyTime(d[PosDate::kFirstEntry]) || ComparePosTimes(d[PosDate::kFirstEntry], p->entry) > 0)
-            d[PosDate::kFirstEntry] = p->entry;
-        if (IsEmptyTime(d[PosDate::kLastExit]) || ComparePosTimes(d[PosDate::kLastExit], p->exit) < 0)
-            d[PosDate::kLastExit] = p->exit;
 
         v[kTrdDurTotal] += days;
         if (hours > v[kDurMax]) v[kDurMax] = hours;
@@ -301,6 +297,13 @@ void CPosStats::Accumulate(const CPosRec* p, int e, int peakSwitch, float hours)
             v[kMaxDDPer] = v[kMaxEqu] != 0 ? drawdown * 100 / v[kMaxEqu] : 0;
             d[PosDate::kMaxDD] = d[PosDate::kMaxEqu];
         }
+
+        // Last: to the compiler a date written may be any byte of the values, which it would then
+        // read again from memory.
+        const uint64_t firstEntry = PosTimeKey(d[PosDate::kFirstEntry]);
+        if (firstEntry == 0 || firstEntry > entryKey) d[PosDate::kFirstEntry] = p->entry;
+        const uint64_t lastExit = PosTimeKey(d[PosDate::kLastExit]);
+        if (lastExit == 0 || lastExit < exitKey) d[PosDate::kLastExit] = p->exit;
     }
 
     if (peakSwitch > 0 && newPeak) {

@@ -50,6 +50,47 @@ float SampleDeviation(const std::vector<float>& a, const std::vector<float>& b =
     return static_cast<float>(std::sqrt(squares / static_cast<double>(n - 1)));
 }
 
+// SampleDeviation of all results (the losers, then the winners), of the winners alone and of the
+// losers alone, with every sum taken in the same order, so the same to the bit: the sum of the
+// losers is the first part of the sum of all, and each pass carries two sums side by side, so that
+// the parts are read four times instead of ten.
+struct Deviations {
+    float all = 0, wins = 0, losses = 0;
+};
+
+Deviations SampleDeviations(const SplitResults& r) {
+    const size_t losers = r.losses.size(), winners = r.wins.size(), n = losers + winners;
+    double sumLosses = 0;
+    for (float x : r.losses) sumLosses += x;
+    double sumAll = sumLosses, sumWins = 0;
+    for (float x : r.wins) {
+        sumAll += x;
+        sumWins += x;
+    }
+    auto meanOf = [](double sum, size_t count) {
+        return count > 0 ? static_cast<float>(sum / static_cast<double>(count)) : 0.0f;
+    };
+    const float meanAll = meanOf(sumAll, n), meanWins = meanOf(sumWins, winners),
+                meanLosses = meanOf(sumLosses, losers);
+    double squaresAll = 0, squaresWins = 0, squaresLosses = 0;
+    for (float x : r.losses) {
+        const double d = static_cast<double>(x) - meanAll;
+        squaresAll += d * d;
+        const double e = static_cast<double>(x) - meanLosses;
+        squaresLosses += e * e;
+    }
+    for (float x : r.wins) {
+        const double d = static_cast<double>(x) - meanAll;
+        squaresAll += d * d;
+        const double e = static_cast<double>(x) - meanWins;
+        squaresWins += e * e;
+    }
+    auto deviationOf = [](double squares, size_t count) {
+        return count < 2 ? 0.0f : static_cast<float>(std::sqrt(squares / static_cast<double>(count - 1)));
+    };
+    return {deviationOf(squaresAll, n), deviationOf(squaresWins, winners), deviationOf(squaresLosses, losers)};
+}
+
 // A value that is not a number sorts last, so a selection keeps a strict order.
 bool LessNaNLast(float a, float b) { return a < b || (b != b && a == a); }
 
@@ -315,6 +356,11 @@ void CPosStats::Spread(const bool wanted[kColumns][3], const CPosStatsInputs* in
     const double baseRate = needBase ? m_baseRate : 0;
     const double s0 = m_values[0][kEquStart];
 
+    // The deviations of all three modes of a column at once, where all three are wanted.
+    Deviations deviations[kColumns];
+    for (int c = 0; c < kColumns; ++c)
+        if (wanted[c][0] && wanted[c][1] && wanted[c][2]) deviations[c] = SampleDeviations(results[c]);
+
     for (int m = 0; m < 3; ++m) {
         for (int c = 0; c < kColumns; ++c) {
             if (!wanted[c][m]) continue;
@@ -326,8 +372,11 @@ void CPosStats::Spread(const bool wanted[kColumns][3], const CPosStatsInputs* in
                 if (taken[c] > 0) v[kVolatityAmt] = distance[c] / count;
                 v[kVolatityPer] = taken[c] == 0 || net[c] <= 0 ? 100 : v[kVolatityAmt] * 100 / net[c];
             }
-            const float deviation =
-                m == 0 ? SampleDeviation(r.losses, r.wins) : SampleDeviation(m == 1 ? r.wins : r.losses);
+            const bool allModes = wanted[c][0] && wanted[c][1] && wanted[c][2];
+            const Deviations& d = deviations[c];
+            const float deviation = allModes ? (m == 0 ? d.all : (m == 1 ? d.wins : d.losses))
+                                  : m == 0   ? SampleDeviation(r.losses, r.wins)
+                                             : SampleDeviation(m == 1 ? r.wins : r.losses);
             v[kDevAmt + m] = deviation;
             v[kDevPer + m] = Ratio(deviation * 100.0, s0);
             v[kMedTrdAmt + m] = m == 0 ? MedianOfAll(r, order) : Median(m == 1 ? r.wins : r.losses, order);

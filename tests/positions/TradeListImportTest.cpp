@@ -1,10 +1,13 @@
 // Opening files: the text importer with every trade-list format, the open dispatcher, the load
 // options and the position list (CSV).
 #include <filesystem>
+#include <map>
 
 #include "Core/Ini.h"
 #include "PosFilesTestSupport.h"
+#include "PosSetDump.h"
 #include "QuindleTestSupport.h"
+#include "positions/PosLineBatch.h"
 #include "positions/TradeListFormats.h"
 #include "Core/FileBytes.h"
 
@@ -564,4 +567,114 @@ TEST_F(TradeListImport, SemicolonListWithDecimalCommas) {
     EXPECT_EQ(std::string(error), "2 trade(s) of " + path +
                                       " refused, their numbers do not read\r\nLine 4: the entry price \"19x4,5\" is "
                                       "not a number");
+}
+
+namespace {
+
+// A list whose lines are mostly positions, with the given lines (0-based) in their place.
+std::string ListWith(int lines, const std::map<int, std::string>& special) {
+    std::string text;
+    for (int i = 0; i < lines; ++i) {
+        const auto it = special.find(i);
+        if (it != special.end()) {
+            text += it->second + "\r\n";
+            continue;
+        }
+        char line[128];
+        // Every entry price differs, so that no two positions are joined as parts of one.
+        std::snprintf(line, sizeof line, "%s,%d/%d/%d,09:%02d,%d/%d/%d,15:00,%d,%d.%02d,25.4,%d,1\r\n",
+                      i % 3 == 0 ? "ES" : (i % 3 == 1 ? "NQ" : "GE"), 1 + i / 28 % 12, 1 + i % 28, 2010 + i / 336 % 10,
+                      i % 60, 1 + i / 28 % 12, 1 + i % 28, 2010 + i / 336 % 10, 1 + i % 5, 10 + i / 100, i % 100,
+                      i % 41 - 20);
+        text += line;
+    }
+    return text;
+}
+
+struct OpenResult {
+    int rc;
+    int positions;
+    std::string error;
+    uint64_t digest;
+};
+
+OpenResult OpenOnThreads(const std::string& path, int threads) {
+    CPosLineBatch::SetThreads(threads);
+    CPosSet set;
+    CTxt error;
+    OpenResult r{set.Open(path.c_str(), error, 0), set.GetPosCount(), std::string(error), 0};
+    CPosLineBatch::SetThreads(0);
+    PosDumpSink sink;
+    DumpPosSet(sink, set, "");
+    r.digest = sink.Digest();
+    return r;
+}
+
+}  // namespace
+
+// A large list is parsed a batch of lines at a time, each batch on several threads: refused,
+// empty and header lines on either side of the places where the lines are split, and a semicolon
+// list between them, read as on one thread, to the same positions, order and messages.
+TEST_F(TradeListImport, ListsReadOnSeveralThreadsAsOnOne) {
+    const int part = CPosLineBatch::kLinesPerPart, batch = CPosLineBatch::kLines;
+    const std::string semicolonHeader =
+        " Trade #; Order #; Type; Signal; Date; Time; Price; Contracts; Profit; Run-up; Drawdown; Eff;";
+    const std::string badSize = "GE,3/3/2014,09:30,3/3/2014,15:00,ten,25.1,25.4,30,1";
+    const std::string badDate = "GE,someday,09:30,3/3/2014,15:00,100,25.1,25.4,30,1";
+    const int semicolonAt = 2 * batch - 2;  // the semicolon list, across the second batch's end
+    const std::map<int, std::string> mixed = {
+        {0, "Date,Open,High,Low,Close"},
+        {part - 1, badDate},
+        {part, ""},
+        {part + 1, badSize},
+        {2 * part - 1, std::string(TRADE_LIST_HEADER_OWN) + "Account,Label"},
+        {batch - 1, badSize},
+        {batch, badDate},
+        {batch + part - 1, badDate},
+        {batch + part, badSize},
+        {semicolonAt, semicolonHeader},
+        {semicolonAt + 1, "1;1;Buy;Long;01/06/2014;09:31;1904,5;2;$225,00;$300,00;($50,00);75%;"},
+        {semicolonAt + 2, ";2;ExitLong;LX;01/06/2014;10:15;1906,75;2;"},
+        {semicolonAt + 3, "2;3;Buy;Long;01/07/2014;09:31;19x4,5;2;$225,00;$300,00;($50,00);75%;"},
+        {semicolonAt + 4, ";4;ExitLong;LX;01/07/2014;10:15;1906,75;2;"},
+        {semicolonAt + 5, "Trade number,Instrument,Account,Strategy,Market pos.,Qty,Entry price,Exit price,Entry time,"
+                          "Exit time,Entry name,Exit name,Profit,Cum. profit,Commission"},
+        {semicolonAt + 6, "7,ES,Sim101,Breakout,Short,2,1830.25,1832.5,1/6/2014 9:31:00 AM,1/6/2014 10:15:30 AM,"
+                          "Entry,Exit,-225,-225,4.5"},
+        {semicolonAt + 7, "Symbol,EntryDate,EntryTime,ExitDate,ExitTime,Volume,EntryPrice,Exitprice,PL,Fee,Account,Label"},
+    };
+    const int mixedLines = 3 * batch + 2 * part;
+    const int headers = 4, refused = 8, semicolonRows = 4;  // the semicolon rows make one position
+    std::map<int, std::string> none = {{0, "Date,Open,High,Low,Close"}};
+    for (int i = 1; i < part; ++i) none[i] = "";
+    none[part] = badSize;
+    for (int i = part + 1; i < 2 * part + 2; ++i) none[i] = badDate;
+
+    const std::string mixedPath = folder.File("Mixed.csv"), nonePath = folder.File("None.csv");
+    WriteFileBytes(mixedPath, ListWith(mixedLines, mixed));
+    WriteFileBytes(nonePath, ListWith(2 * part + 2, none));
+    const struct {
+        std::string path;
+        int rc, positions;
+        std::string error;
+    } cases[] = {
+        {mixedPath, 0, mixedLines - headers - refused - semicolonRows + 1,
+         "1 trade(s) of " + mixedPath + " refused, their numbers do not read\r\nLine " + std::to_string(semicolonAt + 4) +
+             ": the entry price \"19x4,5\" is not a number"},
+        {nonePath, POSSET_IMPORT_FAILED, 0, "Line " + std::to_string(part + 1) + ": its size is not a number"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        const OpenResult one = OpenOnThreads(c.path, 1);
+        EXPECT_EQ(one.rc, c.rc) << one.error;
+        EXPECT_EQ(one.positions, c.positions);
+        EXPECT_GE(one.error.size(), c.error.size());
+        EXPECT_EQ(one.error.substr(one.error.size() - std::min(one.error.size(), c.error.size())), c.error);
+        for (int threads : {2, 4}) {
+            const OpenResult several = OpenOnThreads(c.path, threads);
+            EXPECT_EQ(several.rc, one.rc) << threads;
+            EXPECT_EQ(several.error, one.error) << threads;
+            EXPECT_EQ(several.digest, one.digest) << threads;
+        }
+    }
 }
