@@ -285,6 +285,121 @@ bool ReadPlainDateTime(const TextLayout& layout, const char* const* field, const
     return dt.SetDT(static_cast<uint32_t>(ymd), static_cast<uint32_t>(hms)) >= 0 && dt.IsValid();
 }
 
+// A run of one to maxDigits digits at p: its value in value and where it ends; null when p starts
+// no digit or more than maxDigits.
+const char* DigitRun(const char* p, int maxDigits, int& value) {
+    const char* const start = p;
+    int v = 0;
+    unsigned d;
+    while ((d = static_cast<unsigned>(*p - '0')) < 10) {
+        if (p - start == maxDigits) return nullptr;
+        v = v * 10 + static_cast<int>(d);
+        ++p;
+    }
+    if (p == start) return nullptr;
+    value = v;
+    return p;
+}
+
+// A run of exactly count digits at p: where it ends, else null.
+const char* DigitRunOf(const char* p, int count, int& value) {
+    const char* end = DigitRun(p, count, value);
+    return end && end - p == count ? end : nullptr;
+}
+
+// A time at p that every layout's plain reading takes alike: HHMM or HHMMSS, and with colons
+// H[H]:M[M][:S[S]]; for date numbers (colons false) one to six digits, HHMM up to four. Within
+// the clock: where it ends, with HHMMSS in hms; else null.
+const char* ScanPlainTime(const char* p, bool colons, int& hms) {
+    int v;
+    const char* q = DigitRun(p, 6, v);
+    if (!q) return nullptr;
+    const long digits = q - p;
+    int h, m, sec = 0;
+    if (colons && *q == ':') {
+        if (digits > 2) return nullptr;
+        h = v;
+        if (!(q = DigitRun(q + 1, 2, m))) return nullptr;
+        if (*q == ':' && !(q = DigitRun(q + 1, 2, sec))) return nullptr;
+    } else {
+        if (colons && digits != 4 && digits != 6) return nullptr;
+        if (digits <= 4) v *= 100;
+        h = v / 10000;
+        m = v / 100 % 100;
+        sec = v % 100;
+    }
+    if (h > 23 || m > 59 || sec > 59) return nullptr;
+    hms = h * 10000 + m * 100 + sec;
+    return q;
+}
+
+// The date and time fields at the start of a line in the shapes the platforms write, read in one
+// pass: M/D/YYYY, YYYY-MM-DD or YYYYMMDD with the time (date texts), " YYYY/M/D , H:MM " (year
+// first, blanks around), and symbol, YYYYMMDD or YYYMMDD, HHMM (date numbers). Only a valid
+// date-time of a year the date-time stores is taken, set as SetDT sets it: where the field after
+// the time starts. Null for anything else, which ReadPlainDateTime then reads field by field.
+const char* ScanPlainDateTime(const char* p, DateForm form, CKLXDateTime& dt) {
+    int y = 0, m = 0, d = 0, hms = 0, v;
+    switch (form) {
+        case kDateText: {
+            const char* q = DigitRun(p, 8, v);
+            if (!q) return nullptr;
+            const long digits = q - p;
+            if (*q == '/' && digits <= 2) {  // M/D/YYYY
+                m = v;
+                if (!(q = DigitRun(q + 1, 2, d)) || *q != '/' || !(q = DigitRunOf(q + 1, 4, y))) return nullptr;
+            } else if (*q == '-' && digits == 4) {  // YYYY-MM-DD
+                y = v;
+                if (!(q = DigitRunOf(q + 1, 2, m)) || *q != '-' || !(q = DigitRunOf(q + 1, 2, d))) return nullptr;
+            } else if (digits == 8) {  // YYYYMMDD
+                y = v / 10000;
+                m = v / 100 % 100;
+                d = v % 100;
+            } else {
+                return nullptr;
+            }
+            if (*q != ',' || !(q = ScanPlainTime(q + 1, true, hms)) || *q != ',') return nullptr;
+            p = q + 1;
+            break;
+        }
+        case kDateYmd: {
+            while (*p == ' ') ++p;
+            const char* q = DigitRunOf(p, 4, y);
+            if (!q || *q != '/' || !(q = DigitRun(q + 1, 2, m)) || *q != '/' || !(q = DigitRun(q + 1, 2, d)))
+                return nullptr;
+            while (*q == ' ') ++q;
+            if (*q != ',') return nullptr;
+            for (++q; *q == ' ';) ++q;
+            if (!(q = ScanPlainTime(q, true, hms))) return nullptr;
+            while (*q == ' ') ++q;
+            if (*q != ',') return nullptr;
+            p = q + 1;
+            break;
+        }
+        case kDateNumbers: {
+            while (!kFieldStops.stop[static_cast<unsigned char>(*p)]) ++p;  // the symbol
+            if (*p != ',') return nullptr;
+            const char* q = DigitRun(p + 1, 9, v);
+            if (!q || *q != ',' || v < 100 || !(q = ScanPlainTime(q + 1, false, hms)) || *q != ',') return nullptr;
+            if (v < 19000101) v += 19000000;  // years since 1900, the platforms' YYYMMDD
+            y = v / 10000;
+            m = v / 100 % 100;
+            d = v % 100;
+            p = q + 1;
+            break;
+        }
+    }
+    if (y < 1900 || y > 2155 || m < 1 || m > 12 || d < 1 || (d > 28 && d > CKLXDateTime::DayMonth(y, m)))
+        return nullptr;
+    dt.year = static_cast<uint8_t>(y - 1900);
+    dt.month = static_cast<uint8_t>(m);
+    dt.day = static_cast<uint8_t>(d);
+    dt.hour = static_cast<uint8_t>(hms / 10000);
+    dt.minute = static_cast<uint8_t>(hms / 100 % 100);
+    dt.second = static_cast<uint8_t>(hms % 100);
+    return p;
+}
+
 // A line of plain fields, read in one pass: the date and time in the plain forms of the layout
 // (ReadPlainDateTime), then each number while its field is found. Only a line whose every field
 // this reads exactly as the general way reads it is taken (a valid date-time, plain decimals each
@@ -302,6 +417,8 @@ const char* ReadPlainLine(const char* line, const char* limit, const TextLayout&
     if (layout.date == kDateText && limit - line > 16 && line[10] == ',' && line[15] == ',' &&
         bar.dt.SetDTFixedForm(line, line + 11)) {
         p = line + 16;  // the platforms' usual "MM/DD/YYYY,HHMM,", read straight into the fields
+    } else if (const char* afterTime = ScanPlainDateTime(line, layout.date, bar.dt)) {
+        p = afterTime;
     } else {
         // The scan stops at the latest at the zero byte at or before limit.
         for (int k = 1; k <= timeField; ++k) {
