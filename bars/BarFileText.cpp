@@ -285,107 +285,119 @@ bool ReadPlainDateTime(const TextLayout& layout, const char* const* field, const
     return dt.SetDT(static_cast<uint32_t>(ymd), static_cast<uint32_t>(hms)) >= 0 && dt.IsValid();
 }
 
-// A run of one to maxDigits digits at p: its value in value and where it ends; null when p starts
-// no digit or more than maxDigits.
-const char* DigitRun(const char* p, int maxDigits, int& value) {
-    const char* const start = p;
-    int v = 0;
-    unsigned d;
-    while ((d = static_cast<unsigned>(*p - '0')) < 10) {
-        if (p - start == maxDigits) return nullptr;
-        v = v * 10 + static_cast<int>(d);
-        ++p;
+// The n digits at p (n fixed by the caller, up to 8) as a number, or -1 when a byte among them is
+// no digit.
+template <int n>
+int FixedDigits(const char* p) {
+    unsigned v = 0;
+    bool digits = true;
+    for (int i = 0; i < n; ++i) {
+        const unsigned d = static_cast<unsigned>(p[i] - '0');
+        digits &= d <= 9;
+        v = v * 10 + d;
     }
-    if (p == start) return nullptr;
-    value = v;
-    return p;
+    return digits ? static_cast<int>(v) : -1;
 }
 
-// A run of exactly count digits at p: where it ends, else null.
-const char* DigitRunOf(const char* p, int count, int& value) {
-    const char* end = DigitRun(p, count, value);
-    return end && end - p == count ? end : nullptr;
+// One or two digits at p, ended by sep when sep is given, else by a byte that is no digit: their
+// value (-1 when they are no digits) and, in p, where they end; -2 for any other width.
+int ShortDigits(const char*& p, char sep) {
+    const int width = sep ? (p[1] == sep ? 1 : p[2] == sep ? 2 : 0)
+                          : (static_cast<unsigned>(p[1] - '0') <= 9 ? 2 : 1);
+    if (!width) return -2;
+    const int v = width == 1 ? FixedDigits<1>(p) : FixedDigits<2>(p);
+    p += width;
+    return v;
 }
 
-// A time at p that every layout's plain reading takes alike: HHMM or HHMMSS, and with colons
-// H[H]:M[M][:S[S]]; for date numbers (colons false) one to six digits, HHMM up to four. Within
-// the clock: where it ends, with HHMMSS in hms; else null.
-const char* ScanPlainTime(const char* p, bool colons, int& hms) {
-    int v;
-    const char* q = DigitRun(p, 6, v);
-    if (!q) return nullptr;
-    const long digits = q - p;
+// A time at t that every layout's plain reading takes alike: HHMM or HHMMSS, and with colons
+// H:MM, HH:MM, H:MM:SS or HH:MM:SS. Within the clock: where it ends, with HHMMSS in hms; else null
+// (and a byte after it that is a digit is the caller's to refuse). The bytes up to t + 9 are read.
+const char* FixedTime(const char* t, bool colons, int& hms) {
     int h, m, sec = 0;
-    if (colons && *q == ':') {
-        if (digits > 2) return nullptr;
-        h = v;
-        if (!(q = DigitRun(q + 1, 2, m))) return nullptr;
-        if (*q == ':' && !(q = DigitRun(q + 1, 2, sec))) return nullptr;
+    const char* end;
+    if (colons && (t[1] == ':' || t[2] == ':')) {
+        end = t;
+        h = ShortDigits(end, ':');
+        m = FixedDigits<2>(end + 1);
+        end += 3;
+        if (*end == ':') {
+            sec = FixedDigits<2>(end + 1);
+            end += 3;
+        }
     } else {
-        if (colons && digits != 4 && digits != 6) return nullptr;
-        if (digits <= 4) v *= 100;
-        h = v / 10000;
-        m = v / 100 % 100;
-        sec = v % 100;
+        const int hhmm = FixedDigits<4>(t);
+        const int ss = FixedDigits<2>(t + 4);
+        end = t + (ss < 0 ? 4 : 6);
+        h = hhmm / 100;
+        m = hhmm < 0 ? -1 : hhmm % 100;
+        sec = ss < 0 ? 0 : ss;
     }
-    if (h > 23 || m > 59 || sec > 59) return nullptr;
+    if (h < 0 || h > 23 || m < 0 || m > 59 || sec < 0 || sec > 59) return nullptr;
     hms = h * 10000 + m * 100 + sec;
-    return q;
+    return end;
 }
 
-// The date and time fields at the start of a line in the shapes the platforms write, read in one
-// pass: M/D/YYYY, YYYY-MM-DD or YYYYMMDD with the time (date texts), " YYYY/M/D , H:MM " (year
-// first, blanks around), and symbol, YYYYMMDD or YYYMMDD, HHMM (date numbers). Only a valid
-// date-time of a year the date-time stores is taken, set as SetDT sets it: where the field after
-// the time starts. Null for anything else, which ReadPlainDateTime then reads field by field.
-const char* ScanPlainDateTime(const char* p, DateForm form, CKLXDateTime& dt) {
-    int y = 0, m = 0, d = 0, hms = 0, v;
+// The date and time fields at the start of a line in the shapes the platforms write, each part
+// read at its place: M/D/YYYY (one or two digits for month and day), YYYY-MM-DD or YYYYMMDD, then
+// the time (date texts); " YYYY/M/D , H:MM " (year first, blanks around); symbol, YYYYMMDD or
+// YYYMMDD, HHMM or HHMMSS (date numbers). Only a valid date-time of a year the date-time stores is
+// taken, set as SetDT sets it: where the field after the time starts. Null for anything else,
+// which ReadPlainDateTime then reads field by field. The bytes [p, limit) may be read.
+const char* ScanPlainDateTime(const char* p, const char* limit, DateForm form, CKLXDateTime& dt) {
+    constexpr long kReach = 24;  // bytes read at most from the start of a date or a time
+    int y = 0, m = 0, d = 0, hms = 0;
+    const char* q = p;
     switch (form) {
         case kDateText: {
-            const char* q = DigitRun(p, 8, v);
-            if (!q) return nullptr;
-            const long digits = q - p;
-            if (*q == '/' && digits <= 2) {  // M/D/YYYY
-                m = v;
-                if (!(q = DigitRun(q + 1, 2, d)) || *q != '/' || !(q = DigitRunOf(q + 1, 4, y))) return nullptr;
-            } else if (*q == '-' && digits == 4) {  // YYYY-MM-DD
-                y = v;
-                if (!(q = DigitRunOf(q + 1, 2, m)) || *q != '-' || !(q = DigitRunOf(q + 1, 2, d))) return nullptr;
-            } else if (digits == 8) {  // YYYYMMDD
-                y = v / 10000;
-                m = v / 100 % 100;
-                d = v % 100;
-            } else {
-                return nullptr;
+            if (limit - p < kReach) return nullptr;
+            if (p[1] == '/' || p[2] == '/') {  // M/D/YYYY
+                m = ShortDigits(q, '/');
+                d = ShortDigits(++q, '/');
+                y = FixedDigits<4>(++q);
+                q += 4;
+            } else if (p[4] == '-' && p[7] == '-') {  // YYYY-MM-DD
+                y = FixedDigits<4>(p);
+                m = FixedDigits<2>(p + 5);
+                d = FixedDigits<2>(p + 8);
+                q = p + 10;
+            } else {  // YYYYMMDD
+                const int ymd = FixedDigits<8>(p);
+                if (ymd < 0) return nullptr;
+                y = ymd / 10000;
+                m = ymd / 100 % 100;
+                d = ymd % 100;
+                q = p + 8;
             }
-            if (*q != ',' || !(q = ScanPlainTime(q + 1, true, hms)) || *q != ',') return nullptr;
-            p = q + 1;
+            if (*q != ',' || !(q = FixedTime(q + 1, true, hms)) || *q != ',') return nullptr;
             break;
         }
         case kDateYmd: {
-            while (*p == ' ') ++p;
-            const char* q = DigitRunOf(p, 4, y);
-            if (!q || *q != '/' || !(q = DigitRun(q + 1, 2, m)) || *q != '/' || !(q = DigitRun(q + 1, 2, d)))
-                return nullptr;
+            while (*q == ' ') ++q;
+            if (limit - q < kReach || q[4] != '/') return nullptr;
+            y = FixedDigits<4>(q);
+            q += 5;
+            m = ShortDigits(q, '/');
+            d = ShortDigits(++q, 0);
             while (*q == ' ') ++q;
             if (*q != ',') return nullptr;
             for (++q; *q == ' ';) ++q;
-            if (!(q = ScanPlainTime(q, true, hms))) return nullptr;
+            if (limit - q < kReach || !(q = FixedTime(q, true, hms))) return nullptr;
             while (*q == ' ') ++q;
             if (*q != ',') return nullptr;
-            p = q + 1;
             break;
         }
         case kDateNumbers: {
-            while (!kFieldStops.stop[static_cast<unsigned char>(*p)]) ++p;  // the symbol
-            if (*p != ',') return nullptr;
-            const char* q = DigitRun(p + 1, 9, v);
-            if (!q || *q != ',' || v < 100 || !(q = ScanPlainTime(q + 1, false, hms)) || *q != ',') return nullptr;
-            if (v < 19000101) v += 19000000;  // years since 1900, the platforms' YYYMMDD
-            y = v / 10000;
-            m = v / 100 % 100;
-            d = v % 100;
-            p = q + 1;
+            while (!kFieldStops.stop[static_cast<unsigned char>(*q)]) ++q;  // the symbol
+            if (*q++ != ',' || limit - q < kReach) return nullptr;
+            const int width = q[8] == ',' ? 8 : q[7] == ',' ? 7 : 0;  // YYYYMMDD, or YYYMMDD from 1900
+            int ymd = width == 8 ? FixedDigits<8>(q) : width == 7 ? FixedDigits<7>(q) : -1;
+            if (ymd < 100) return nullptr;
+            if (ymd < 19000101) ymd += 19000000;
+            y = ymd / 10000;
+            m = ymd / 100 % 100;
+            d = ymd % 100;
+            if (!(q = FixedTime(q + width + 1, false, hms)) || *q != ',') return nullptr;
             break;
         }
     }
@@ -397,7 +409,7 @@ const char* ScanPlainDateTime(const char* p, DateForm form, CKLXDateTime& dt) {
     dt.hour = static_cast<uint8_t>(hms / 10000);
     dt.minute = static_cast<uint8_t>(hms / 100 % 100);
     dt.second = static_cast<uint8_t>(hms % 100);
-    return p;
+    return q + 1;
 }
 
 // A line of plain fields, read in one pass: the date and time in the plain forms of the layout
@@ -417,7 +429,7 @@ const char* ReadPlainLine(const char* line, const char* limit, const TextLayout&
     if (layout.date == kDateText && limit - line > 16 && line[10] == ',' && line[15] == ',' &&
         bar.dt.SetDTFixedForm(line, line + 11)) {
         p = line + 16;  // the platforms' usual "MM/DD/YYYY,HHMM,", read straight into the fields
-    } else if (const char* afterTime = ScanPlainDateTime(line, layout.date, bar.dt)) {
+    } else if (const char* afterTime = ScanPlainDateTime(line, limit, layout.date, bar.dt)) {
         p = afterTime;
     } else {
         // The scan stops at the latest at the zero byte at or before limit.
