@@ -5,6 +5,7 @@
 // number of at most 15 significant digits and at most 22 decimals is one exact integer divided
 // by one exact power of ten, which the processor rounds as strtod does. Every other text
 // (exponents, hexadecimal, infinities, a leading blank or '+', long digit runs) goes to strtod.
+#include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 
@@ -63,8 +64,8 @@ inline const char* ReadUnsignedDecimalDigits(const char* text, double& value) {
     const unsigned char* const first = reinterpret_cast<const unsigned char*>(text);
     const unsigned char* u = first;
     for (; (d = static_cast<uint64_t>(*u) - '0') < 10; ++u) mantissa = mantissa * 10 + d;
-    const long digits = u - first;
-    long decimals = 0;
+    const ptrdiff_t digits = u - first;
+    ptrdiff_t decimals = 0;
     if (d == static_cast<uint64_t>('.' - '0')) {  // the byte after the digits, as read
         const unsigned char* const point = u++;
         for (; (d = static_cast<uint64_t>(*u) - '0') < 10; ++u) mantissa = mantissa * 10 + d;

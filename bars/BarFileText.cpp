@@ -7,6 +7,7 @@
 #include <atomic>
 #include <cerrno>
 #include <cfloat>
+#include <cstddef>
 #include <cstdint>
 #include <limits>
 #include <cstring>
@@ -345,7 +346,7 @@ const char* FixedTime(const char* t, bool colons, int& hms) {
 // taken, set as SetDT sets it: where the field after the time starts. Null for anything else,
 // which ReadPlainDateTime then reads field by field. The bytes [p, limit) may be read.
 const char* ScanPlainDateTime(const char* p, const char* limit, DateForm form, CKLXDateTime& dt) {
-    constexpr long kReach = 24;  // bytes read at most from the start of a date or a time
+    constexpr ptrdiff_t kReach = 24;  // bytes read at most from the start of a date or a time
     int y = 0, m = 0, d = 0, hms = 0;
     const char* q = p;
     switch (form) {
