@@ -455,7 +455,8 @@ const char* ReadPlainLine(const char* line, const char* limit, const TextLayout&
         double d;
         const char* end = ReadDecimalDigits(p, d);
         if (!end) return nullptr;
-        value[k] = LineFields::ToFloat(d);
+        // Fifteen digits at most: far inside a float's range, where ToFloat is the plain conversion.
+        value[k] = static_cast<float>(d);
         while (*end == ' ') ++end;
         if (end >= limit) return nullptr;
         if (*end == ',') {
