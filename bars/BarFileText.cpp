@@ -300,42 +300,55 @@ int FixedDigits(const char* p) {
     return digits ? static_cast<int>(v) : -1;
 }
 
-// One or two digits at p, ended by sep when sep is given, else by a byte that is no digit: their
-// value (-1 when they are no digits) and, in p, where they end; -2 for any other width.
-int ShortDigits(const char*& p, char sep) {
-    const int width = sep ? (p[1] == sep ? 1 : p[2] == sep ? 2 : 0)
-                          : (static_cast<unsigned>(p[1] - '0') <= 9 ? 2 : 1);
-    if (!width) return -2;
-    const int v = width == 1 ? FixedDigits<1>(p) : FixedDigits<2>(p);
-    p += width;
-    return v;
+bool IsDigitByte(char c) { return static_cast<unsigned>(c - '0') <= 9; }
+
+// The parts of a date and a time whose widths the separators told, each read at its place: the
+// numbers (-1 for a part that is no digits) and where they end. Each width is a path of its own,
+// so that where the next field starts waits on no byte read (the widths keep from line to line).
+template <int monthDigits, int dayDigits>
+const char* MonthFirstDate(const char* p, int& y, int& m, int& d) {  // M/D/YYYY
+    m = FixedDigits<monthDigits>(p);
+    d = FixedDigits<dayDigits>(p + monthDigits + 1);
+    y = FixedDigits<4>(p + monthDigits + dayDigits + 2);
+    return p + monthDigits + dayDigits + 6;
+}
+
+template <int monthDigits, int dayDigits>
+const char* YearFirstDate(const char* p, int& y, int& m, int& d) {  // YYYY/M/D, YYYY-MM-DD
+    y = FixedDigits<4>(p);
+    m = FixedDigits<monthDigits>(p + 5);
+    d = FixedDigits<dayDigits>(p + monthDigits + 6);
+    return p + monthDigits + dayDigits + 6;
+}
+
+template <int hourDigits, bool seconds>
+const char* ColonTime(const char* t, int& h, int& m, int& sec) {  // H:MM[:SS]
+    h = FixedDigits<hourDigits>(t);
+    m = FixedDigits<2>(t + hourDigits + 1);
+    sec = seconds ? FixedDigits<2>(t + hourDigits + 4) : 0;
+    return t + hourDigits + (seconds ? 6 : 3);
+}
+
+template <bool seconds>
+const char* DigitTime(const char* t, int& h, int& m, int& sec) {  // HHMM[SS]
+    h = FixedDigits<2>(t);
+    m = FixedDigits<2>(t + 2);
+    sec = seconds ? FixedDigits<2>(t + 4) : 0;
+    return t + (seconds ? 6 : 4);
 }
 
 // A time at t that every layout's plain reading takes alike: HHMM or HHMMSS, and with colons
-// H:MM, HH:MM, H:MM:SS or HH:MM:SS. Within the clock: where it ends, with HHMMSS in hms; else null
-// (and a byte after it that is a digit is the caller's to refuse). The bytes up to t + 9 are read.
-const char* FixedTime(const char* t, bool colons, int& hms) {
-    int h, m, sec = 0;
+// H:MM, HH:MM, H:MM:SS or HH:MM:SS. Within the clock: where it ends, with its parts; else null
+// (and a byte after it that is a digit is the caller's to refuse). The bytes up to t + 8 are read.
+const char* FixedTime(const char* t, bool colons, int& h, int& m, int& sec) {
     const char* end;
-    if (colons && (t[1] == ':' || t[2] == ':')) {
-        end = t;
-        h = ShortDigits(end, ':');
-        m = FixedDigits<2>(end + 1);
-        end += 3;
-        if (*end == ':') {
-            sec = FixedDigits<2>(end + 1);
-            end += 3;
-        }
-    } else {
-        const int hhmm = FixedDigits<4>(t);
-        const int ss = FixedDigits<2>(t + 4);
-        end = t + (ss < 0 ? 4 : 6);
-        h = hhmm / 100;
-        m = hhmm < 0 ? -1 : hhmm % 100;
-        sec = ss < 0 ? 0 : ss;
-    }
+    if (colons && t[2] == ':')
+        end = t[5] == ':' ? ColonTime<2, true>(t, h, m, sec) : ColonTime<2, false>(t, h, m, sec);
+    else if (colons && t[1] == ':')
+        end = t[4] == ':' ? ColonTime<1, true>(t, h, m, sec) : ColonTime<1, false>(t, h, m, sec);
+    else
+        end = IsDigitByte(t[4]) ? DigitTime<true>(t, h, m, sec) : DigitTime<false>(t, h, m, sec);
     if (h < 0 || h > 23 || m < 0 || m > 59 || sec < 0 || sec > 59) return nullptr;
-    hms = h * 10000 + m * 100 + sec;
     return end;
 }
 
@@ -347,43 +360,45 @@ const char* FixedTime(const char* t, bool colons, int& hms) {
 // which ReadPlainDateTime then reads field by field. The bytes [p, limit) may be read.
 const char* ScanPlainDateTime(const char* p, const char* limit, DateForm form, CKLXDateTime& dt) {
     constexpr ptrdiff_t kReach = 24;  // bytes read at most from the start of a date or a time
-    int y = 0, m = 0, d = 0, hms = 0;
+    int y = 0, m = 0, d = 0, h = 0, mi = 0, sec = 0;
     const char* q = p;
     switch (form) {
         case kDateText: {
             if (limit - p < kReach) return nullptr;
-            if (p[1] == '/' || p[2] == '/') {  // M/D/YYYY
-                m = ShortDigits(q, '/');
-                d = ShortDigits(++q, '/');
-                y = FixedDigits<4>(++q);
-                q += 4;
-            } else if (p[4] == '-' && p[7] == '-') {  // YYYY-MM-DD
+            if (p[2] == '/' && p[5] == '/')
+                q = MonthFirstDate<2, 2>(p, y, m, d);
+            else if (p[1] == '/' && p[3] == '/')
+                q = MonthFirstDate<1, 1>(p, y, m, d);
+            else if (p[1] == '/' && p[4] == '/')
+                q = MonthFirstDate<1, 2>(p, y, m, d);
+            else if (p[2] == '/' && p[4] == '/')
+                q = MonthFirstDate<2, 1>(p, y, m, d);
+            else if (p[4] == '-' && p[7] == '-')
+                q = YearFirstDate<2, 2>(p, y, m, d);
+            else if (p[8] == ',') {  // YYYYMMDD
                 y = FixedDigits<4>(p);
-                m = FixedDigits<2>(p + 5);
-                d = FixedDigits<2>(p + 8);
-                q = p + 10;
-            } else {  // YYYYMMDD
-                const int ymd = FixedDigits<8>(p);
-                if (ymd < 0) return nullptr;
-                y = ymd / 10000;
-                m = ymd / 100 % 100;
-                d = ymd % 100;
+                m = FixedDigits<2>(p + 4);
+                d = FixedDigits<2>(p + 6);
                 q = p + 8;
+            } else {
+                return nullptr;
             }
-            if (*q != ',' || !(q = FixedTime(q + 1, true, hms)) || *q != ',') return nullptr;
+            if (*q != ',' || !(q = FixedTime(q + 1, true, h, mi, sec)) || *q != ',') return nullptr;
             break;
         }
         case kDateYmd: {
             while (*q == ' ') ++q;
             if (limit - q < kReach || q[4] != '/') return nullptr;
-            y = FixedDigits<4>(q);
-            q += 5;
-            m = ShortDigits(q, '/');
-            d = ShortDigits(++q, 0);
+            if (q[7] == '/')
+                q = IsDigitByte(q[9]) ? YearFirstDate<2, 2>(q, y, m, d) : YearFirstDate<2, 1>(q, y, m, d);
+            else if (q[6] == '/')
+                q = IsDigitByte(q[8]) ? YearFirstDate<1, 2>(q, y, m, d) : YearFirstDate<1, 1>(q, y, m, d);
+            else
+                return nullptr;
             while (*q == ' ') ++q;
             if (*q != ',') return nullptr;
             for (++q; *q == ' ';) ++q;
-            if (limit - q < kReach || !(q = FixedTime(q, true, hms))) return nullptr;
+            if (limit - q < kReach || !(q = FixedTime(q, true, h, mi, sec))) return nullptr;
             while (*q == ' ') ++q;
             if (*q != ',') return nullptr;
             break;
@@ -391,14 +406,22 @@ const char* ScanPlainDateTime(const char* p, const char* limit, DateForm form, C
         case kDateNumbers: {
             while (!kFieldStops.stop[static_cast<unsigned char>(*q)]) ++q;  // the symbol
             if (*q++ != ',' || limit - q < kReach) return nullptr;
-            const int width = q[8] == ',' ? 8 : q[7] == ',' ? 7 : 0;  // YYYYMMDD, or YYYMMDD from 1900
-            int ymd = width == 8 ? FixedDigits<8>(q) : width == 7 ? FixedDigits<7>(q) : -1;
+            int ymd;
+            if (q[8] == ',') {  // YYYYMMDD
+                ymd = FixedDigits<8>(q);
+                q += 9;
+            } else if (q[7] == ',') {  // YYYMMDD, years from 1900
+                ymd = FixedDigits<7>(q);
+                q += 8;
+            } else {
+                return nullptr;
+            }
             if (ymd < 100) return nullptr;
             if (ymd < 19000101) ymd += 19000000;
             y = ymd / 10000;
             m = ymd / 100 % 100;
             d = ymd % 100;
-            if (!(q = FixedTime(q + width + 1, false, hms)) || *q != ',') return nullptr;
+            if (!(q = FixedTime(q, false, h, mi, sec)) || *q != ',') return nullptr;
             break;
         }
     }
@@ -407,9 +430,9 @@ const char* ScanPlainDateTime(const char* p, const char* limit, DateForm form, C
     dt.year = static_cast<uint8_t>(y - 1900);
     dt.month = static_cast<uint8_t>(m);
     dt.day = static_cast<uint8_t>(d);
-    dt.hour = static_cast<uint8_t>(hms / 10000);
-    dt.minute = static_cast<uint8_t>(hms / 100 % 100);
-    dt.second = static_cast<uint8_t>(hms % 100);
+    dt.hour = static_cast<uint8_t>(h);
+    dt.minute = static_cast<uint8_t>(mi);
+    dt.second = static_cast<uint8_t>(sec);
     return q + 1;
 }
 
