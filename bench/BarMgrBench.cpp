@@ -1,5 +1,6 @@
 // A million bars: loading them from a bmd file and from a text file of the layout the platforms
 // export most ("Date,Time,Open,High,Low,Close,Vol"), against one plain read of the same file;
+// each text layout the reader takes loaded on its own (BM_LoadLayout/n, to profile one layout);
 // sorting them; searching them by date-time and by number. After the benchmarks, rounds that take
 // turns give the median and range of each load's ratio to the plain read of its file, for the bmd
 // file and for the same bars in every text layout the reader takes, each with the digest of the
@@ -131,6 +132,17 @@ std::string WriteTextLayout(const TextLayoutFile& layout, int index) {
     return path;
 }
 
+// The file of each text layout, written once.
+const std::vector<std::string>& LayoutPaths() {
+    static const std::vector<std::string> paths = [] {
+        std::vector<std::string> written;
+        for (const TextLayoutFile& layout : kTextLayouts)
+            written.push_back(WriteTextLayout(layout, static_cast<int>(written.size())));
+        return written;
+    }();
+    return paths;
+}
+
 void PlainRead(benchmark::State& state, const std::string& path) {
     std::vector<char> buffer(std::filesystem::file_size(path));
     for (auto _ : state) {
@@ -156,7 +168,6 @@ void BM_LoadBmd(benchmark::State& state) { Load(state, Files().bmd); }
 void BM_PlainReadText(benchmark::State& state) { PlainRead(state, Files().text); }
 void BM_LoadText(benchmark::State& state) { Load(state, Files().text); }
 // Each text layout on its own, to profile one layout's way through the reader.
-const std::vector<std::string>& LayoutPaths();
 void BM_LoadLayout(benchmark::State& state) {
     const size_t layout = static_cast<size_t>(state.range(0));
     state.SetLabel(kTextLayouts[layout].name);
@@ -291,17 +302,6 @@ double PrintLoadRatios(const char* name, const std::string& path, int rounds, co
     const double median = Row((std::string("  load / plain read") + goal).c_str(), ratio);
     Row("  the same in processor time", ratioCpu);
     return median;
-}
-
-// The file of each text layout, written once.
-const std::vector<std::string>& LayoutPaths() {
-    static const std::vector<std::string> paths = [] {
-        std::vector<std::string> written;
-        for (const TextLayoutFile& layout : kTextLayouts)
-            written.push_back(WriteTextLayout(layout, static_cast<int>(written.size())));
-        return written;
-    }();
-    return paths;
 }
 
 void PrintRatios(int rounds) {
