@@ -169,10 +169,11 @@ int DigitParts(const char* t, int n, char separator, int firstDigits, int parts[
             digits = 0;
             continue;
         }
+        // A run is refused as soon as it is longer than its part takes, before its value could
+        // outgrow an int.
         const unsigned d = static_cast<unsigned>(t[i] - '0');
-        if (d > 9 || count == 3) return -1;
+        if (d > 9 || count == 3 || ++digits > (count == 0 ? firstDigits : 2)) return -1;
         parts[count] = parts[count] * 10 + static_cast<int>(d);
-        ++digits;
     }
     return count;
 }
