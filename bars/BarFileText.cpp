@@ -11,9 +11,11 @@
 #include <cstdint>
 #include <limits>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <new>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "Core/DecimalText.h"
@@ -444,8 +446,10 @@ const char* ScanPlainDateTime(const char* p, const char* limit, DateForm form, C
 // general way reads it (and tells why it gives no bar). The line starts at line and ends before
 // limit, which a zero byte follows: a line handed out by the line reader (limit one past its
 // terminating zero), or the first of the lines of a block as read. Returns where the next line
-// starts.
-const char* ReadPlainLine(const char* line, const char* limit, const TextLayout& layout, CBarMgrData& bar) {
+// starts. scansOnly leaves every line whose date and time the scans do not take to the caller: such
+// a line may ask the date-time's general reading, which may log.
+const char* ReadPlainLine(const char* line, const char* limit, const TextLayout& layout, CBarMgrData& bar,
+                          bool scansOnly = false) {
     // The fields up to the time: 1 and 2, or 2 and 3 when field 1 is the symbol.
     const int timeField = layout.date == kDateNumbers ? 3 : 2;
     const char* field[4];
@@ -456,6 +460,8 @@ const char* ReadPlainLine(const char* line, const char* limit, const TextLayout&
         p = line + 16;  // the platforms' usual "MM/DD/YYYY,HHMM,", read straight into the fields
     } else if (const char* afterTime = ScanPlainDateTime(line, limit, layout.date, bar.dt)) {
         p = afterTime;
+    } else if (scansOnly) {
+        return nullptr;
     } else {
         // The scan stops at the latest at the zero byte at or before limit.
         for (int k = 1; k <= timeField; ++k) {
@@ -503,6 +509,42 @@ const char* ReadPlainLine(const char* line, const char* limit, const TextLayout&
     bar.volume = value[layout.volumeField - layout.priceField] +
                  (layout.volumeField2 > 0 ? value[layout.volumeField2 - layout.priceField] : 0.0f);
     return next;
+}
+
+// The plain lines of a large block are read in two halves at once: the second on a helper thread,
+// into bars of its own, while the caller reads the first. The caller lists the helper's bars after
+// its own when its half ended plain, and drops them otherwise.
+constexpr ptrdiff_t kHalvesFrom = 1 << 17;  // bytes of a block worth a helper
+constexpr int kHelperBars = 1 << 15;        // bars a helper reads at most (then the caller reads on)
+
+struct HelperHalf {
+    const char* begin = nullptr;  // the first line of the second half (just after a LF)
+    const char* stop = nullptr;   // where the helper stopped: the line it did not take
+    int count = 0;                // the bars it read into its own
+};
+
+// Where the second half of [begin, end) starts: just after the first LF from the middle on, null
+// when none lies before end.
+const char* SecondHalf(const char* begin, const char* end) {
+    const char* middle = begin + (end - begin) / 2;
+    const void* lf = std::memchr(middle, '\n', static_cast<size_t>(end - middle));
+    const char* after = lf ? static_cast<const char*>(lf) + 1 : nullptr;
+    return after && after < end ? after : nullptr;
+}
+
+// The helper's reading: the plain lines from half.begin on (the block ending before end), up to
+// kHelperBars of them.
+void ReadHelperHalf(HelperHalf& half, const char* end, const TextLayout& layout, CBarMgrData* bars) {
+    const char* p = half.begin;
+    int count = 0;
+    while (count < kHelperBars) {
+        const char* after = ReadPlainLine(p, end, layout, bars[count], true);
+        if (!after) break;
+        ++count;
+        p = after;
+    }
+    half.stop = p;
+    half.count = count;
 }
 
 std::string TrimBlanks(const std::string& s) {
@@ -717,17 +759,41 @@ int CBarFileLoader::ReadText(int byLine) {
     };
     // The plain lines are read where they lie in the block; at any other line this stops, and next
     // hands that line out. 1 when the block's bytes were all taken, else 0 or an error.
+    std::unique_ptr<CBarMgrData[]> helperBars;  // the helper's own bars, made at the first large block
     auto readPlainLines = [&]() -> int {
         const char* begin;
         const char* end;
         if (!blocks.Peek(&begin, &end)) return 0;
+        HelperHalf half;
+        std::thread helper;
+        if (end - begin >= kHalvesFrom && (half.begin = SecondHalf(begin, end)) != nullptr) {
+            try {
+                if (!helperBars) helperBars.reset(new CBarMgrData[kHelperBars]);
+                helper = std::thread(ReadHelperHalf, std::ref(half), end, std::cref(*layout), helperBars.get());
+            } catch (const std::exception&) {  // no memory or no thread: this one reads it all
+                half.begin = nullptr;
+            }
+        }
+        const char* const ownEnd = helper.joinable() ? half.begin : end;
         const char* p = begin;
+        int result = 0;
         CBarMgrData bar;
-        while (const char* after = ReadPlainLine(p, end, *layout, bar)) {
+        while (p < ownEnd && result == 0) {
+            const char* after = ReadPlainLine(p, end, *layout, bar);
+            if (!after) break;
             ++lineNo;
-            if (const int result = addBar(bar)) return result;
+            result = addBar(bar);
             p = after;
         }
+        if (helper.joinable()) {
+            helper.join();
+            for (int i = 0; p == ownEnd && result == 0 && i < half.count; ++i) {
+                ++lineNo;
+                result = addBar(helperBars[i]);
+            }
+            if (p == ownEnd && result == 0) p = half.stop;
+        }
+        if (result) return result;
         blocks.Skip(static_cast<size_t>(p - begin));
         return p == end ? 1 : 0;
     };

@@ -465,6 +465,61 @@ TEST_F(BarTextFiles, UsualLinesAcrossTheReadersBlocksAreReadWhole) {
     }
 }
 
+// A large block is read in two halves at once. Wherever a line that the one-pass reading leaves to
+// the general way lies (in the first half, at the start of the second, in it, last) and whatever
+// the layout, the bars come in the order of the lines, with the count and message of the general
+// reading.
+TEST_F(BarTextFiles, LinesOfALargeBlockKeepTheirOrderWhereverAnOddLineLies) {
+    const struct {
+        const char* file;
+        const char* header;
+        const char* line;  // hour, minute, close
+    } layouts[] = {
+        {"ES 1 Min.csv", "Date,Time,Open,High,Low,Close,Vol", "1/4/2010,%02d:%02d,1,2,0.5,%d.25,10"},
+        {"ES_Intra0001.csv", "Date, Time, Open, High, Low, Last, Volume", "2010/01/04, %02d:%02d, 1, 2, 0.5, %d.25, 10"},
+    };
+    constexpr int kLines = 12000;  // about half a block
+    const struct {
+        int at;              // the line (counted from 0) that is odd, -1 none
+        const char* odd;     // what it holds
+    } cases[] = {{-1, ""}, {100, "1/4/2010,9:5,1,2,0.5,1.5,10"}, {100, "x,1,2"}, {kLines / 2, "x,1,2"},
+                 {kLines / 2 + 1, "1/4/2010,9:5,1,2,0.5,1.5,10"}, {kLines * 3 / 4, "x,1,2"}, {kLines - 1, "x,1,2"}};
+    auto load = [&](const char* file, const std::string& data, CTxt& msg, std::vector<std::string>& bars) {
+        const std::string path = folder.File(file);
+        WriteBytes(path, data);
+        CBarMgr m;
+        m.SetFlag(CBarMgr::kFlagNoProgress, 1);
+        const int n = m.LoadFile(path.c_str(), msg, 0);
+        bars.clear();
+        unsigned char bytes[CBarMgrData::kRecordSize];
+        for (int i = 0; i < m.GetSize(); ++i) {
+            m.GetBar(i)->ToBytes(bytes);
+            bars.emplace_back(reinterpret_cast<const char*>(bytes), sizeof bytes);
+        }
+        return n;
+    };
+    for (const auto& layout : layouts) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(layout.header) + " odd line " + std::to_string(c.at) + " " + c.odd);
+            std::string data = std::string(layout.header) + "\r\n";
+            char line[96];
+            for (int k = 0; k < kLines; ++k) {
+                std::snprintf(line, sizeof line, layout.line, k / 60 % 24, k % 60, 1000 + k);
+                data += (k == c.at ? std::string(c.odd) : std::string(line)) + "\r\n";
+            }
+            CTxt plainMsg, generalMsg;
+            std::vector<std::string> plainBars, generalBars;
+            const int plain = load(layout.file, data, plainMsg, plainBars);
+            CBarFileLoader::SetPlainLines(false);
+            const int general = load(layout.file, data, generalMsg, generalBars);
+            CBarFileLoader::SetPlainLines(true);
+            EXPECT_EQ(plain, general);
+            EXPECT_TRUE(plainBars == generalBars);
+            EXPECT_STREQ(plainMsg, generalMsg);
+        }
+    }
+}
+
 TEST_F(BarTextFiles, LinesBeyondTheBufferAndControlBytesStayWithinTheirLine) {
     const std::string path = folder.File("AAPL.csv");
     std::string data = "\"Symbol\",Date,Time,Open,High,Low,Close,Volume\r\n";
