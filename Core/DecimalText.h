@@ -5,6 +5,7 @@
 // number of at most 15 significant digits and at most 22 decimals is one exact integer divided
 // by one exact power of ten, which the processor rounds as strtod does. Every other text
 // (exponents, hexadecimal, infinities, a leading blank or '+', long digit runs) goes to strtod.
+#include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 
@@ -52,25 +53,44 @@ inline bool ReadPlainDecimal(const char* text, double& value) {
     return true;
 }
 
+namespace decimal_text_detail {
+
+// ReadDecimalDigits without the sign. The digits as unsigned bytes widened once, and counted by
+// where their run ends: the fewest steps per digit, the step that bulk files spend most of their
+// reading in.
+inline const char* ReadUnsignedDecimalDigits(const char* text, double& value) {
+    uint64_t mantissa = 0;  // wraps only for runs longer than 15 digits, which are refused
+    uint64_t d;
+    const unsigned char* const first = reinterpret_cast<const unsigned char*>(text);
+    const unsigned char* u = first;
+    for (; (d = static_cast<uint64_t>(*u) - '0') < 10; ++u) mantissa = mantissa * 10 + d;
+    const ptrdiff_t digits = u - first;
+    ptrdiff_t decimals = 0;
+    if (d == static_cast<uint64_t>('.' - '0')) {  // the byte after the digits, as read
+        const unsigned char* const point = u++;
+        for (; (d = static_cast<uint64_t>(*u) - '0') < 10; ++u) mantissa = mantissa * 10 + d;
+        decimals = u - point - 1;
+    }
+    if (digits + decimals == 0 || digits + decimals > 15) return nullptr;
+    // At most 15 digits: the signed conversion, exact, and without the test an unsigned one needs.
+    value = static_cast<double>(static_cast<int64_t>(mantissa)) / kExactPowers[decimals];
+    return reinterpret_cast<const char*>(u);
+}
+
+}  // namespace decimal_text_detail
+
 // A plain decimal at the start of text, [-]digits[.digits] with at most 15 digits in all: its
 // value (an exact integer over an exact power of ten, the one strtod reads) and where its digits
 // end, whatever byte is there; null (value untouched) when text does not start with one.
 inline const char* ReadDecimalDigits(const char* text, double& value) {
     using namespace decimal_text_detail;
-    const char* p = text;
-    const bool negative = *p == '-';
-    if (negative) ++p;
-    uint64_t mantissa = 0;  // wraps only for runs longer than 15 digits, which are refused
-    int digits = 0;
-    unsigned d;
-    for (; (d = static_cast<unsigned>(*p - '0')) < 10; ++p, ++digits) mantissa = mantissa * 10 + d;
-    int decimals = 0;
-    if (*p == '.')
-        for (++p; (d = static_cast<unsigned>(*p - '0')) < 10; ++p, ++decimals) mantissa = mantissa * 10 + d;
-    if (digits + decimals == 0 || digits + decimals > 15) return nullptr;
-    const double v = static_cast<double>(mantissa) / kExactPowers[decimals];
-    value = negative ? -v : v;
-    return p;
+    // The sign on a path of its own: where the digits of a number without one start waits on no
+    // byte read.
+    if (*text != '-') return ReadUnsignedDecimalDigits(text, value);
+    double v;
+    const char* end = ReadUnsignedDecimalDigits(text + 1, v);
+    if (end) value = -v;
+    return end;
 }
 
 // A plain decimal that fills a field: ReadDecimalDigits ending at separator or at the end of the

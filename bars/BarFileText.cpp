@@ -7,12 +7,15 @@
 #include <atomic>
 #include <cerrno>
 #include <cfloat>
+#include <cstddef>
 #include <cstdint>
 #include <limits>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <new>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "Core/DecimalText.h"
@@ -168,10 +171,11 @@ int DigitParts(const char* t, int n, char separator, int firstDigits, int parts[
             digits = 0;
             continue;
         }
+        // A run is refused as soon as it is longer than its part takes, before its value could
+        // outgrow an int.
         const unsigned d = static_cast<unsigned>(t[i] - '0');
-        if (d > 9 || count == 3) return -1;
+        if (d > 9 || count == 3 || ++digits > (count == 0 ? firstDigits : 2)) return -1;
         parts[count] = parts[count] * 10 + static_cast<int>(d);
-        ++digits;
     }
     return count;
 }
@@ -285,6 +289,156 @@ bool ReadPlainDateTime(const TextLayout& layout, const char* const* field, const
     return dt.SetDT(static_cast<uint32_t>(ymd), static_cast<uint32_t>(hms)) >= 0 && dt.IsValid();
 }
 
+// The n digits at p (n fixed by the caller, up to 8) as a number, or -1 when a byte among them is
+// no digit.
+template <int n>
+int FixedDigits(const char* p) {
+    unsigned v = 0;
+    bool digits = true;
+    for (int i = 0; i < n; ++i) {
+        const unsigned d = static_cast<unsigned>(p[i] - '0');
+        digits &= d <= 9;
+        v = v * 10 + d;
+    }
+    return digits ? static_cast<int>(v) : -1;
+}
+
+bool IsDigitByte(char c) { return static_cast<unsigned>(c - '0') <= 9; }
+
+// The parts of a date and a time whose widths the separators told, each read at its place: the
+// numbers (-1 for a part that is no digits) and where they end. Each width is a path of its own,
+// so that where the next field starts waits on no byte read (the widths keep from line to line).
+template <int monthDigits, int dayDigits>
+const char* MonthFirstDate(const char* p, int& y, int& m, int& d) {  // M/D/YYYY
+    m = FixedDigits<monthDigits>(p);
+    d = FixedDigits<dayDigits>(p + monthDigits + 1);
+    y = FixedDigits<4>(p + monthDigits + dayDigits + 2);
+    return p + monthDigits + dayDigits + 6;
+}
+
+template <int monthDigits, int dayDigits>
+const char* YearFirstDate(const char* p, int& y, int& m, int& d) {  // YYYY/M/D, YYYY-MM-DD
+    y = FixedDigits<4>(p);
+    m = FixedDigits<monthDigits>(p + 5);
+    d = FixedDigits<dayDigits>(p + monthDigits + 6);
+    return p + monthDigits + dayDigits + 6;
+}
+
+template <int hourDigits, bool seconds>
+const char* ColonTime(const char* t, int& h, int& m, int& sec) {  // H:MM[:SS]
+    h = FixedDigits<hourDigits>(t);
+    m = FixedDigits<2>(t + hourDigits + 1);
+    sec = seconds ? FixedDigits<2>(t + hourDigits + 4) : 0;
+    return t + hourDigits + (seconds ? 6 : 3);
+}
+
+template <bool seconds>
+const char* DigitTime(const char* t, int& h, int& m, int& sec) {  // HHMM[SS]
+    h = FixedDigits<2>(t);
+    m = FixedDigits<2>(t + 2);
+    sec = seconds ? FixedDigits<2>(t + 4) : 0;
+    return t + (seconds ? 6 : 4);
+}
+
+// A time at t that every layout's plain reading takes alike: HHMM or HHMMSS, and with colons
+// H:MM, HH:MM, H:MM:SS or HH:MM:SS. Within the clock: where it ends, with its parts; else null
+// (and a byte after it that is a digit is the caller's to refuse). The bytes up to t + 8 are read.
+const char* FixedTime(const char* t, bool colons, int& h, int& m, int& sec) {
+    const char* end;
+    if (colons && t[2] == ':')
+        end = t[5] == ':' ? ColonTime<2, true>(t, h, m, sec) : ColonTime<2, false>(t, h, m, sec);
+    else if (colons && t[1] == ':')
+        end = t[4] == ':' ? ColonTime<1, true>(t, h, m, sec) : ColonTime<1, false>(t, h, m, sec);
+    else
+        end = IsDigitByte(t[4]) ? DigitTime<true>(t, h, m, sec) : DigitTime<false>(t, h, m, sec);
+    if (h < 0 || h > 23 || m < 0 || m > 59 || sec < 0 || sec > 59) return nullptr;
+    return end;
+}
+
+// The date and time fields at the start of a line in the shapes the platforms write, each part
+// read at its place: M/D/YYYY (one or two digits for month and day), YYYY-MM-DD or YYYYMMDD, then
+// the time (date texts); " YYYY/M/D , H:MM " (year first, blanks around); symbol, YYYYMMDD or
+// YYYMMDD, HHMM or HHMMSS (date numbers). Only a valid date-time of a year the date-time stores is
+// taken, set as SetDT sets it: where the field after the time starts. Null for anything else,
+// which ReadPlainDateTime then reads field by field. The bytes [p, limit) may be read.
+const char* ScanPlainDateTime(const char* p, const char* limit, DateForm form, CKLXDateTime& dt) {
+    constexpr ptrdiff_t kReach = 24;  // bytes read at most from the start of a date or a time
+    int y = 0, m = 0, d = 0, h = 0, mi = 0, sec = 0;
+    const char* q = p;
+    switch (form) {
+        case kDateText: {
+            if (limit - p < kReach) return nullptr;
+            if (p[2] == '/' && p[5] == '/')
+                q = MonthFirstDate<2, 2>(p, y, m, d);
+            else if (p[1] == '/' && p[3] == '/')
+                q = MonthFirstDate<1, 1>(p, y, m, d);
+            else if (p[1] == '/' && p[4] == '/')
+                q = MonthFirstDate<1, 2>(p, y, m, d);
+            else if (p[2] == '/' && p[4] == '/')
+                q = MonthFirstDate<2, 1>(p, y, m, d);
+            else if (p[4] == '-' && p[7] == '-')
+                q = YearFirstDate<2, 2>(p, y, m, d);
+            else if (p[8] == ',') {  // YYYYMMDD
+                y = FixedDigits<4>(p);
+                m = FixedDigits<2>(p + 4);
+                d = FixedDigits<2>(p + 6);
+                q = p + 8;
+            } else {
+                return nullptr;
+            }
+            if (*q != ',' || !(q = FixedTime(q + 1, true, h, mi, sec)) || *q != ',') return nullptr;
+            break;
+        }
+        case kDateYmd: {
+            while (*q == ' ') ++q;
+            if (limit - q < kReach || q[4] != '/') return nullptr;
+            if (q[7] == '/')
+                q = IsDigitByte(q[9]) ? YearFirstDate<2, 2>(q, y, m, d) : YearFirstDate<2, 1>(q, y, m, d);
+            else if (q[6] == '/')
+                q = IsDigitByte(q[8]) ? YearFirstDate<1, 2>(q, y, m, d) : YearFirstDate<1, 1>(q, y, m, d);
+            else
+                return nullptr;
+            while (*q == ' ') ++q;
+            if (*q != ',') return nullptr;
+            for (++q; *q == ' ';) ++q;
+            if (limit - q < kReach || !(q = FixedTime(q, true, h, mi, sec))) return nullptr;
+            while (*q == ' ') ++q;
+            if (*q != ',') return nullptr;
+            break;
+        }
+        case kDateNumbers: {
+            while (!kFieldStops.stop[static_cast<unsigned char>(*q)]) ++q;  // the symbol
+            if (*q++ != ',' || limit - q < kReach) return nullptr;
+            int ymd;
+            if (q[8] == ',') {  // YYYYMMDD
+                ymd = FixedDigits<8>(q);
+                q += 9;
+            } else if (q[7] == ',') {  // YYYMMDD, years from 1900
+                ymd = FixedDigits<7>(q);
+                q += 8;
+            } else {
+                return nullptr;
+            }
+            if (ymd < 100) return nullptr;
+            if (ymd < 19000101) ymd += 19000000;
+            y = ymd / 10000;
+            m = ymd / 100 % 100;
+            d = ymd % 100;
+            if (!(q = FixedTime(q, false, h, mi, sec)) || *q != ',') return nullptr;
+            break;
+        }
+    }
+    if (y < 1900 || y > 2155 || m < 1 || m > 12 || d < 1 || (d > 28 && d > CKLXDateTime::DayMonth(y, m)))
+        return nullptr;
+    dt.year = static_cast<uint8_t>(y - 1900);
+    dt.month = static_cast<uint8_t>(m);
+    dt.day = static_cast<uint8_t>(d);
+    dt.hour = static_cast<uint8_t>(h);
+    dt.minute = static_cast<uint8_t>(mi);
+    dt.second = static_cast<uint8_t>(sec);
+    return q + 1;
+}
+
 // A line of plain fields, read in one pass: the date and time in the plain forms of the layout
 // (ReadPlainDateTime), then each number while its field is found. Only a line whose every field
 // this reads exactly as the general way reads it is taken (a valid date-time, plain decimals each
@@ -292,8 +446,10 @@ bool ReadPlainDateTime(const TextLayout& layout, const char* const* field, const
 // general way reads it (and tells why it gives no bar). The line starts at line and ends before
 // limit, which a zero byte follows: a line handed out by the line reader (limit one past its
 // terminating zero), or the first of the lines of a block as read. Returns where the next line
-// starts.
-const char* ReadPlainLine(const char* line, const char* limit, const TextLayout& layout, CBarMgrData& bar) {
+// starts. scansOnly leaves every line whose date and time the scans do not take to the caller: such
+// a line may ask the date-time's general reading, which may log.
+const char* ReadPlainLine(const char* line, const char* limit, const TextLayout& layout, CBarMgrData& bar,
+                          bool scansOnly = false) {
     // The fields up to the time: 1 and 2, or 2 and 3 when field 1 is the symbol.
     const int timeField = layout.date == kDateNumbers ? 3 : 2;
     const char* field[4];
@@ -302,6 +458,10 @@ const char* ReadPlainLine(const char* line, const char* limit, const TextLayout&
     if (layout.date == kDateText && limit - line > 16 && line[10] == ',' && line[15] == ',' &&
         bar.dt.SetDTFixedForm(line, line + 11)) {
         p = line + 16;  // the platforms' usual "MM/DD/YYYY,HHMM,", read straight into the fields
+    } else if (const char* afterTime = ScanPlainDateTime(line, limit, layout.date, bar.dt)) {
+        p = afterTime;
+    } else if (scansOnly) {
+        return nullptr;
     } else {
         // The scan stops at the latest at the zero byte at or before limit.
         for (int k = 1; k <= timeField; ++k) {
@@ -325,7 +485,8 @@ const char* ReadPlainLine(const char* line, const char* limit, const TextLayout&
         double d;
         const char* end = ReadDecimalDigits(p, d);
         if (!end) return nullptr;
-        value[k] = LineFields::ToFloat(d);
+        // Fifteen digits at most: far inside a float's range, where ToFloat is the plain conversion.
+        value[k] = static_cast<float>(d);
         while (*end == ' ') ++end;
         if (end >= limit) return nullptr;
         if (*end == ',') {
@@ -348,6 +509,42 @@ const char* ReadPlainLine(const char* line, const char* limit, const TextLayout&
     bar.volume = value[layout.volumeField - layout.priceField] +
                  (layout.volumeField2 > 0 ? value[layout.volumeField2 - layout.priceField] : 0.0f);
     return next;
+}
+
+// The plain lines of a large block are read in two halves at once: the second on a helper thread,
+// into bars of its own, while the caller reads the first. The caller lists the helper's bars after
+// its own when its half ended plain, and drops them otherwise.
+constexpr ptrdiff_t kHalvesFrom = 1 << 17;  // bytes of a block worth a helper
+constexpr int kHelperBars = 1 << 15;        // bars a helper reads at most (then the caller reads on)
+
+struct HelperHalf {
+    const char* begin = nullptr;  // the first line of the second half (just after a LF)
+    const char* stop = nullptr;   // where the helper stopped: the line it did not take
+    int count = 0;                // the bars it read into its own
+};
+
+// Where the second half of [begin, end) starts: just after the first LF from the middle on, null
+// when none lies before end.
+const char* SecondHalf(const char* begin, const char* end) {
+    const char* middle = begin + (end - begin) / 2;
+    const void* lf = std::memchr(middle, '\n', static_cast<size_t>(end - middle));
+    const char* after = lf ? static_cast<const char*>(lf) + 1 : nullptr;
+    return after && after < end ? after : nullptr;
+}
+
+// The helper's reading: the plain lines from half.begin on (the block ending before end), up to
+// kHelperBars of them.
+void ReadHelperHalf(HelperHalf& half, const char* end, const TextLayout& layout, CBarMgrData* bars) {
+    const char* p = half.begin;
+    int count = 0;
+    while (count < kHelperBars) {
+        const char* after = ReadPlainLine(p, end, layout, bars[count], true);
+        if (!after) break;
+        ++count;
+        p = after;
+    }
+    half.stop = p;
+    half.count = count;
 }
 
 std::string TrimBlanks(const std::string& s) {
@@ -562,17 +759,41 @@ int CBarFileLoader::ReadText(int byLine) {
     };
     // The plain lines are read where they lie in the block; at any other line this stops, and next
     // hands that line out. 1 when the block's bytes were all taken, else 0 or an error.
+    std::unique_ptr<CBarMgrData[]> helperBars;  // the helper's own bars, made at the first large block
     auto readPlainLines = [&]() -> int {
         const char* begin;
         const char* end;
         if (!blocks.Peek(&begin, &end)) return 0;
+        HelperHalf half;
+        std::thread helper;
+        if (end - begin >= kHalvesFrom && (half.begin = SecondHalf(begin, end)) != nullptr) {
+            try {
+                if (!helperBars) helperBars.reset(new CBarMgrData[kHelperBars]);
+                helper = std::thread(ReadHelperHalf, std::ref(half), end, std::cref(*layout), helperBars.get());
+            } catch (const std::exception&) {  // no memory or no thread: this one reads it all
+                half.begin = nullptr;
+            }
+        }
+        const char* const ownEnd = helper.joinable() ? half.begin : end;
         const char* p = begin;
+        int result = 0;
         CBarMgrData bar;
-        while (const char* after = ReadPlainLine(p, end, *layout, bar)) {
+        while (p < ownEnd && result == 0) {
+            const char* after = ReadPlainLine(p, end, *layout, bar);
+            if (!after) break;
             ++lineNo;
-            if (const int result = addBar(bar)) return result;
+            result = addBar(bar);
             p = after;
         }
+        if (helper.joinable()) {
+            helper.join();
+            for (int i = 0; p == ownEnd && result == 0 && i < half.count; ++i) {
+                ++lineNo;
+                result = addBar(helperBars[i]);
+            }
+            if (p == ownEnd && result == 0) p = half.stop;
+        }
+        if (result) return result;
         blocks.Skip(static_cast<size_t>(p - begin));
         return p == end ? 1 : 0;
     };

@@ -1,5 +1,6 @@
 // A million bars: loading them from a bmd file and from a text file of the layout the platforms
 // export most ("Date,Time,Open,High,Low,Close,Vol"), against one plain read of the same file;
+// each text layout the reader takes loaded on its own (BM_LoadLayout/n, to profile one layout);
 // sorting them; searching them by date-time and by number. After the benchmarks, rounds that take
 // turns give the median and range of each load's ratio to the plain read of its file, for the bmd
 // file and for the same bars in every text layout the reader takes, each with the digest of the
@@ -14,6 +15,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -130,6 +132,17 @@ std::string WriteTextLayout(const TextLayoutFile& layout, int index) {
     return path;
 }
 
+// The file of each text layout, written once.
+const std::vector<std::string>& LayoutPaths() {
+    static const std::vector<std::string> paths = [] {
+        std::vector<std::string> written;
+        for (const TextLayoutFile& layout : kTextLayouts)
+            written.push_back(WriteTextLayout(layout, static_cast<int>(written.size())));
+        return written;
+    }();
+    return paths;
+}
+
 void PlainRead(benchmark::State& state, const std::string& path) {
     std::vector<char> buffer(std::filesystem::file_size(path));
     for (auto _ : state) {
@@ -154,6 +167,12 @@ void BM_PlainReadBmd(benchmark::State& state) { PlainRead(state, Files().bmd); }
 void BM_LoadBmd(benchmark::State& state) { Load(state, Files().bmd); }
 void BM_PlainReadText(benchmark::State& state) { PlainRead(state, Files().text); }
 void BM_LoadText(benchmark::State& state) { Load(state, Files().text); }
+// Each text layout on its own, to profile one layout's way through the reader.
+void BM_LoadLayout(benchmark::State& state) {
+    const size_t layout = static_cast<size_t>(state.range(0));
+    state.SetLabel(kTextLayouts[layout].name);
+    Load(state, LayoutPaths()[layout]);
+}
 
 // Sorting a loaded series (already in order) and one whose numbers run backwards.
 void BM_SortBars(benchmark::State& state) {
@@ -286,9 +305,7 @@ double PrintLoadRatios(const char* name, const std::string& path, int rounds, co
 }
 
 void PrintRatios(int rounds) {
-    std::vector<std::string> paths;
-    for (const TextLayoutFile& layout : kTextLayouts)
-        paths.push_back(WriteTextLayout(layout, static_cast<int>(paths.size())));
+    const std::vector<std::string>& paths = LayoutPaths();
     PrintDigest("bmd load", Files().bmd);
     for (size_t i = 0; i < paths.size(); ++i) PrintDigest(kTextLayouts[i].name, paths[i]);
     std::printf("\n%d bars, %d rounds taking turns: median, range\n", kBars, rounds);
@@ -304,6 +321,7 @@ BENCHMARK(BM_PlainReadBmd)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadBmd)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlainReadText)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadText)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadLayout)->DenseRange(0, static_cast<int>(std::size(kTextLayouts)) - 1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SortBars)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FindBar)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FindBarNo);

@@ -2,7 +2,8 @@
 // line), the walk-forward definition's bar block and the bmd loader. The first byte chooses the
 // file's name (and so its reader and name rules) and the way of reading; the rest is the file.
 // Whatever the bytes, a load ends with a sorted series or an error, and bmd bars survive a save and
-// a load bit for bit; a bmd load keeps exactly its records with a valid date and time.
+// a load bit for bit; a bmd load keeps exactly its records with a valid date and time; a text file
+// read in one pass gives the bars and the message of its general reading.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -14,6 +15,7 @@
 
 #include "Core/Log.h"
 #include "FuzzScratchFolder.h"
+#include "bars/BarFileLoader.h"
 #include "bars/BarMgr.h"
 
 namespace {
@@ -82,6 +84,25 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     CTxt msg;
     const int loaded = mgr.LoadFile(path.c_str(), msg, byLine);
     CheckSorted(mgr, loaded);
+    if (!std::strstr(name, ".bmd") && !std::strstr(name, ".vntr")) {
+        static CBarMgr& general = *NewManager();
+        general.Reset(1);
+        general.SetSymbol("");
+        general.SetBarTypeValue(kBarUnset);
+        general.SetInterval(0);
+        CTxt generalMsg;
+        CBarFileLoader::SetPlainLines(false);
+        const int generalLoaded = general.LoadFile(path.c_str(), generalMsg, byLine);
+        CBarFileLoader::SetPlainLines(true);
+        if (generalLoaded != loaded || std::strcmp(msg, generalMsg) != 0 || general.GetSize() != mgr.GetSize())
+            __builtin_trap();
+        for (int i = 0; i < mgr.GetSize(); ++i) {
+            unsigned char a[CBarMgrData::kRecordSize], b[CBarMgrData::kRecordSize];
+            mgr.GetBar(i)->ToBytes(a);
+            general.GetBar(i)->ToBytes(b);
+            if (std::memcmp(a, b, sizeof a) != 0) __builtin_trap();
+        }
+    }
     if (std::strstr(name, ".bmd")) {
         // Every whole record with a valid date and time, no other.
         int valid = 0;

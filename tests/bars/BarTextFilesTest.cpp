@@ -348,17 +348,28 @@ TEST_F(BarTextFiles, PlainLinesOfEveryLayoutGiveWhatTheGeneralReadingGives) {
         {"ES 1 Min.csv", "Date,Time,Open,High,Low,Close,Vol",
          {"1/4/2010,09:30,", "01/04/2010,9:30:15,", "20100104,093000,", "20100104,0930,", "2010-01-04,09:30:00,",
           "2010-01-04,0930,", "2010-01-04,093015,", "2010-02-30,09:30,", "2010-01-04,24:00,", "2010-1-4,09:30,",
-          "2010-01-04,9:5,", "2010-01-04,,", "1799-01-04,09:30,", " 2010-01-04,09:30,"}},
+          "2010-01-04,9:5,", "2010-01-04,,", "1799-01-04,09:30,", " 2010-01-04,09:30,", "1/31/2010,9:30,",
+          "2/29/2012,23:59:59,", "2/29/2011,09:30,", "4/31/2010,09:30,", "12/31/2155,0930,", "1/1/2156,0930,",
+          "1/4/1899,0930,", "1/4/10,09:30,", "13/4/2010,09:30,", "0/4/2010,09:30,", "1/4/2010,930,",
+          "1/4/2010,9:30:,", "1/4/2010,09:30:00:00,", "1/4/2010,09:60,", "1/4/2010,9:30 ,", "1/4/2010,,",
+          "001/4/2010,09:30,", "1/4/02010,09:30,", "20100131,0930,", "20100229,0930,", "18990104,0930,",
+          "21560104,0930,", "20100104,2400,", "20100104,093060,", "2010-01-31,9:30,", "2010-04-31,09:30,",
+          "2010-01-4,09:30,", "2010-01-04,12:3,"}},
         {"ES 1 Min.csv", "\"Date\",\"Time\",\"Open\",\"High\",\"Low\",\"Close\",\"Up\",\"Down\"",
          {"01/04/2010,09:30,", "2010-01-04,09:30:00,"}},
         {"ES 1 Min.txt", "<Date>, <Time>, <Open>, <High>, <Low>, <Close>, <Volume>", {"20100104,093000,"}},
         {"ES_Intra0001.csv", "Date, Time, Open, High, Low, Last, Volume",
          {"2010/01/04, 09:30, ", "2010/1/4,0930,", " 2010/01/04 , 09:30:15 ,", "2010/02/30, 09:30,",
           "1899/01/04, 09:30,", "2010/01/04, 9.5,", "2010/01/04/5, 09:30,", "2010/01/04, ,",
-          "2010/01/04,9:30,", "2010/01/04,930,"}},
+          "2010/01/04,9:30,", "2010/01/04,930,", "2010/1/31 ,  9:30:15  ,", "2010/02/29, 09:30,",
+          "2012/02/29, 09:30,", "2156/01/04, 09:30,", "02010/01/04, 09:30,", "2010/001/04, 09:30,",
+          "2010/01/04, 24:00,", "2010/01/04, 093000,", "2010/01/04 09:30,", "\t2010/01/04, 09:30,",
+          "63551111111111111111, 09:30,", "2010/01/04, 99999999999999:30,"}},
         {"ES.csv", "\"Symbol\",Date,Time,Open,High,Low,Close,Volume",
          {"ES,20100104,0930,", "ES,1100104,930,", "ES,20100104,093015,", "ES,99,0930,", "ES,20100104,2400,",
-          "ES, 20100104,0930,", "ES,20100104,,", "ES,20100104,1234567,", "ES,20100230,0930,"}},
+          "ES, 20100104,0930,", "ES,20100104,,", "ES,20100104,1234567,", "ES,20100230,0930,", "ES,20100131,0,",
+          "ES,20100131,93000,", "ES,2560104,0930,", "ES,20100104,0960,", "ES,20100104,09:30,", ",20100104,0930,",
+          "ES,2010-01-04,0930,", "ES,1234567890,0930,"}},
         {"ES_Intra0001.csv", "Date,Close", {",20100104,0930,", "x,20100104,0930,"}},  // no known header
     };
     const std::string rest[] = {
@@ -451,6 +462,61 @@ TEST_F(BarTextFiles, UsualLinesAcrossTheReadersBlocksAreReadWhole) {
         load(file("1/4/2010", c.lineEnd, 0), generalBars);  // read the general way
         CBarFileLoader::SetPlainLines(true);
         EXPECT_TRUE(usualBars == generalBars);
+    }
+}
+
+// A large block is read in two halves at once. Wherever a line that the one-pass reading leaves to
+// the general way lies (in the first half, at the start of the second, in it, last) and whatever
+// the layout, the bars come in the order of the lines, with the count and message of the general
+// reading.
+TEST_F(BarTextFiles, LinesOfALargeBlockKeepTheirOrderWhereverAnOddLineLies) {
+    const struct {
+        const char* file;
+        const char* header;
+        const char* line;  // hour, minute, close
+    } layouts[] = {
+        {"ES 1 Min.csv", "Date,Time,Open,High,Low,Close,Vol", "1/4/2010,%02d:%02d,1,2,0.5,%d.25,10"},
+        {"ES_Intra0001.csv", "Date, Time, Open, High, Low, Last, Volume", "2010/01/04, %02d:%02d, 1, 2, 0.5, %d.25, 10"},
+    };
+    constexpr int kLines = 12000;  // about half a block
+    const struct {
+        int at;              // the line (counted from 0) that is odd, -1 none
+        const char* odd;     // what it holds
+    } cases[] = {{-1, ""}, {100, "1/4/2010,9:5,1,2,0.5,1.5,10"}, {100, "x,1,2"}, {kLines / 2, "x,1,2"},
+                 {kLines / 2 + 1, "1/4/2010,9:5,1,2,0.5,1.5,10"}, {kLines * 3 / 4, "x,1,2"}, {kLines - 1, "x,1,2"}};
+    auto load = [&](const char* file, const std::string& data, CTxt& msg, std::vector<std::string>& bars) {
+        const std::string path = folder.File(file);
+        WriteBytes(path, data);
+        CBarMgr m;
+        m.SetFlag(CBarMgr::kFlagNoProgress, 1);
+        const int n = m.LoadFile(path.c_str(), msg, 0);
+        bars.clear();
+        unsigned char bytes[CBarMgrData::kRecordSize];
+        for (int i = 0; i < m.GetSize(); ++i) {
+            m.GetBar(i)->ToBytes(bytes);
+            bars.emplace_back(reinterpret_cast<const char*>(bytes), sizeof bytes);
+        }
+        return n;
+    };
+    for (const auto& layout : layouts) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(layout.header) + " odd line " + std::to_string(c.at) + " " + c.odd);
+            std::string data = std::string(layout.header) + "\r\n";
+            char line[96];
+            for (int k = 0; k < kLines; ++k) {
+                std::snprintf(line, sizeof line, layout.line, k / 60 % 24, k % 60, 1000 + k);
+                data += (k == c.at ? std::string(c.odd) : std::string(line)) + "\r\n";
+            }
+            CTxt plainMsg, generalMsg;
+            std::vector<std::string> plainBars, generalBars;
+            const int plain = load(layout.file, data, plainMsg, plainBars);
+            CBarFileLoader::SetPlainLines(false);
+            const int general = load(layout.file, data, generalMsg, generalBars);
+            CBarFileLoader::SetPlainLines(true);
+            EXPECT_EQ(plain, general);
+            EXPECT_TRUE(plainBars == generalBars);
+            EXPECT_STREQ(plainMsg, generalMsg);
+        }
     }
 }
 
