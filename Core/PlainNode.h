@@ -278,15 +278,29 @@ public:
 private:
     friend class CHtmlListReader;
 
-    // A tag read by LoadHTM whose node has not been made yet. Its attributes are told by the zeros
-    // between its text and the next tag's: two for tag and content, two more per attribute.
+    // A tag read by LoadHTM whose node has not been made yet. Its texts (the tag, each attribute's
+    // name and value, then the content, each zero-ended) lie in m_htmlText where the tag stands in
+    // the page, so the tag needs no place of its own for them: they begin at its offset, moved on
+    // by the shift in force (see HtmlTextShift). Its attributes are told by the zeros between its
+    // texts and the next tag's: two for tag and content, two more per attribute.
     struct HtmlTag {
-        uint32_t text;     // in m_htmlText: the tag, each attribute's name and value, then the content, each zero-ended
         uint32_t offset;   // of the tag's '<' in the page
         uint32_t partner;  // id of the partner tag, 0 none; kHtmlTagGone: the node was deleted
     };
-    static_assert(sizeof(HtmlTag) == 12, "a compact tag takes twelve bytes");
+    static_assert(sizeof(HtmlTag) == 8, "a compact tag takes eight bytes");
     static constexpr uint32_t kHtmlTagGone = 0xFFFFFFFFu;
+    // Texts are mostly shorter than the bytes they are read from; the bytes left over up to the
+    // next tag's texts are filled with a double quote, which the reader never keeps in a text.
+    static constexpr char kHtmlTextGap = '"';
+    // Rarely a tag's texts are longer than its bytes in the page (attributes without a value): the
+    // tags after it begin further on, by shift bytes from the tag of slot on (until the next shift).
+    struct HtmlTextShift {
+        uint32_t slot;
+        uint32_t shift;
+    };
+    static_assert(sizeof(HtmlTextShift) == 8, "a text shift takes eight bytes");
+    const char* HtmlTextBegin(size_t slot) const;
+    const char* HtmlTextEnd(size_t slot) const;  // after the zero of the slot's content
 
     PlainNode* NodeAt(int slot) const;       // makes the node of a compact tag; null for none
     PlainNode* MakeHtmlNode(int slot) const;
@@ -304,4 +318,5 @@ private:
     DeleteNodeFn m_deleteFn = nullptr;
     CRawBuffer<HtmlTag> m_htmlTags;
     CRawBuffer<char> m_htmlText;
+    std::vector<HtmlTextShift> m_htmlTextShifts;  // by slot
 };

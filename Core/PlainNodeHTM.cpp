@@ -2,8 +2,10 @@
 // with their opening tags.
 //
 // A broker's statement page holds millions of tags. They are read in one pass into compact tags
-// (RootPlainNode::HtmlTag) whose texts lie one after another in one buffer; a tag's node is made
-// only when someone asks for it, so the list costs a few bytes a tag beside the page's own text.
+// (RootPlainNode::HtmlTag) whose texts lie in one buffer where the tags stand in the page; a tag's
+// node is made only when someone asks for it, so the list costs a few bytes a tag beside the page's
+// own text.
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstring>
@@ -16,13 +18,16 @@
 #include "Core/PlainNode.h"
 
 // One pass over the text. A tag's texts are written to the text buffer in the order they are read
-// (tag, then each attribute's name and value, then the content), each ended by a zero.
+// (tag, then each attribute's name and value, then the content), each ended by a zero, from the
+// tag's own offset on, or after the texts before it where these run longer.
 class CHtmlListReader {
 public:
     using HtmlTag = RootPlainNode::HtmlTag;
+    using HtmlTextShift = RootPlainNode::HtmlTextShift;
 
     // Room for every tag and text of the page, the bounds of LoadHTM.
-    CHtmlListReader(HtmlTag* tags, char* text) : m_tags(tags), m_text(text), m_out(text) {
+    CHtmlListReader(HtmlTag* tags, char* text, std::vector<HtmlTextShift>& shifts)
+        : m_tags(tags), m_text(text), m_out(text), m_shifts(shifts) {
         for (ShortName& name : m_shortNames) name.ids = nullptr;
     }
     void Read(const char* text);
@@ -79,6 +84,8 @@ private:
     HtmlTag* m_tags;
     char* m_text;
     char* m_out;  // where the next text byte goes
+    std::vector<HtmlTextShift>& m_shifts;
+    uint32_t m_shift = 0;  // of the last tag
     size_t m_count = 0;
     // Double quotes are counted only inside a tag: a quote in the text (an inch sign, a quoted name)
     // must not turn the next tag into an attribute value.
@@ -263,7 +270,19 @@ void CHtmlListReader::StartNode(uint32_t offset) {
         EndAttrs();
         EndText();  // the content of the node before
     }
-    m_tags[m_count++] = {static_cast<uint32_t>(m_out - m_text), offset, 0};
+    // Where the texts before ended short of the tag, the bytes between are filled; where they ran
+    // past it, the tag's texts follow them and the shift is noted where it changes.
+    char* const at = m_text + offset;
+    if (m_out < at) {
+        std::memset(m_out, RootPlainNode::kHtmlTextGap, static_cast<size_t>(at - m_out));
+        m_out = at;
+    }
+    const auto shift = static_cast<uint32_t>(m_out - at);
+    if (shift != m_shift) {
+        m_shifts.push_back({static_cast<uint32_t>(m_count), shift});
+        m_shift = shift;
+    }
+    m_tags[m_count++] = {offset, 0};
     m_nodeListed = m_tagEnded = m_attrsEnded = m_attrOpen = false;
     m_tagStart = m_out;
     m_tagLength = 0;
@@ -320,14 +339,16 @@ int RootPlainNode::LoadHTM(const char* text, CTxt&) {
     try {
         // Every tag begins with a '<'. The texts hold the bytes taken as they stand, two zeros for
         // each tag and two for each attribute; an attribute begins after a blank or a quote, and
-        // neither these nor the '<' are taken: the texts never need more than twice the page. That
-        // room is reserved (what is not written is never touched) and then given back.
+        // neither these nor the '<' are taken: the texts from any tag on never need more than twice
+        // the page after it, so a tag's texts, written from its offset or after the longer texts
+        // before it, end within twice the page. That room is reserved (what is not written is never
+        // touched) and then given back; a usual page writes about its own size.
         const size_t length = std::strlen(text);
         const size_t opens = CountByte(text, length, '<');
         const uint64_t room = uint64_t{2} * length + 2;
         if (room > UINT32_MAX) throw std::bad_alloc();  // beyond what the ids and text offsets hold
         if (!m_htmlTags.Reserve(opens) || !m_htmlText.Reserve(static_cast<size_t>(room))) throw std::bad_alloc();
-        CHtmlListReader reader(m_htmlTags.data(), m_htmlText.data());
+        CHtmlListReader reader(m_htmlTags.data(), m_htmlText.data(), m_htmlTextShifts);
         reader.Read(text);
         m_htmlTags.Cut(reader.TagCount());
         m_htmlText.Cut(reader.TextSize());
@@ -362,10 +383,8 @@ PlainNode* RootPlainNode::NodeAt(int slot) const {
 PlainNode* RootPlainNode::MakeHtmlNode(int slot) const {
     if (!MakeSlots()) return nullptr;
     const HtmlTag& compact = m_htmlTags[static_cast<size_t>(slot)];
-    const size_t next = static_cast<size_t>(slot) + 1;
-    const char* p = &m_htmlText[compact.text];
-    const char* end =
-        next < m_htmlTags.size() ? &m_htmlText[m_htmlTags[next].text] : m_htmlText.data() + m_htmlText.size();
+    const char* p = HtmlTextBegin(static_cast<size_t>(slot));
+    const char* end = HtmlTextEnd(static_cast<size_t>(slot));
     std::vector<const char*> texts;  // tag, name and value of each attribute, content
     for (; p < end; p += std::strlen(p) + 1) texts.push_back(p);
     auto* node = new PlainNode;
@@ -381,9 +400,29 @@ PlainNode* RootPlainNode::MakeHtmlNode(int slot) const {
     return node;
 }
 
+const char* RootPlainNode::HtmlTextBegin(size_t slot) const {
+    uint32_t shift = 0;
+    if (!m_htmlTextShifts.empty()) {
+        const auto after = std::upper_bound(m_htmlTextShifts.begin(), m_htmlTextShifts.end(), slot,
+                                            [](size_t s, const HtmlTextShift& at) { return s < at.slot; });
+        if (after != m_htmlTextShifts.begin()) shift = (after - 1)->shift;
+    }
+    return m_htmlText.data() + m_htmlTags[slot].offset + shift;
+}
+
+const char* RootPlainNode::HtmlTextEnd(size_t slot) const {
+    const size_t next = slot + 1;
+    if (next >= m_htmlTags.size()) return m_htmlText.data() + m_htmlText.size();
+    const char* end = HtmlTextBegin(next);
+    while (end[-1] == kHtmlTextGap) --end;  // stops at the zero of the content
+    return end;
+}
+
 void RootPlainNode::ReleaseHtmlTags() {
     m_htmlTags.clear();
     m_htmlText.clear();
+    m_htmlTextShifts.clear();
+    m_htmlTextShifts.shrink_to_fit();
 }
 
 int RootPlainNode::LoadFile(const char* path, CTxt& err) {

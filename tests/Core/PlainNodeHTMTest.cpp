@@ -172,6 +172,41 @@ TEST(LoadHTM, TagsAttributesAndText) {
     }
 }
 
+// A name without a value takes more room than its bytes in the page ("<a b>" holds a, b, an empty
+// value and the content): the texts of the tags after it are found all the same, by their compact
+// tags and by their nodes, also where later tags make up the room again.
+TEST(LoadHTM, TextsLongerThanTheirTags) {
+    struct Case {
+        const char* name;
+        const char* page;
+        const char* dump;
+    } cases[] = {
+        {"one name without a value", "<a b><i>x</i>", "1 a ->0 b= []\n2 i ->3 [x]\n3 /i ->2 []\n"},
+        {"the room grows tag by tag", "<a b><a c><a d>e</a>",
+         "1 a ->0 b= []\n2 a ->0 c= []\n3 a ->4 d= [e]\n4 /a ->3 []\n"},
+        {"a quoted value makes up the room", "<a b><p c=\"1\">y</p><q>z",
+         "1 a ->0 b= []\n2 p ->3 c=1 [y]\n3 /p ->2 []\n4 q ->0 [z]\n"},
+        {"the page ends in a name", "<i>x</i><a b", "1 i ->2 [x]\n2 /i ->1 []\n3 a ->0 b= []\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RootPlainNode root;
+        CTxt err;
+        const int count = root.LoadHTM(c.page, err);
+        std::vector<std::string> compact;
+        for (uint32_t id = 1; id <= static_cast<uint32_t>(count); ++id)
+            compact.push_back(std::string(root.GetNodeTag(id)) + " ->" + std::to_string(root.GetNodeParentID(id)) +
+                              " [" + root.GetNodeContent(id) + "]");
+        EXPECT_EQ(Dump(root), c.dump);
+        for (int id = 1; id <= count; ++id) {
+            const PlainNode* node = root.GetNode(id);
+            EXPECT_EQ(compact[static_cast<size_t>(id - 1)], std::string(node->GetTag()) + " ->" +
+                                                              std::to_string(node->GetParentID()) + " [" +
+                                                              static_cast<const char*>(node->GetContent()) + "]");
+        }
+    }
+}
+
 // The closing tags pair as a backward search from each closing tag for the nearest earlier
 // unmatched tag of its name would pair them, also on pages with many unmatched tags.
 TEST(LoadHTM, PairingMatchesTheBackwardSearch) {
