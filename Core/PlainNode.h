@@ -283,12 +283,24 @@ private:
     // the page, so the tag needs no place of its own for them: they begin at its offset, moved on
     // by the shift in force (see HtmlTextShift). Its attributes are told by the zeros between its
     // texts and the next tag's: two for tag and content, two more per attribute.
+#pragma pack(push, 1)
     struct HtmlTag {
-        uint32_t offset;   // of the tag's '<' in the page
-        uint32_t partner;  // id of the partner tag, 0 none; kHtmlTagGone: the node was deleted
+        uint32_t offset;  // of the tag's '<' in the page
+        // The partner tag by the distance of its id from this tag's (a cell's closing tag is near):
+        // 0 none; kHtmlPartnerFar: further than this holds, in m_htmlFarPartners; kHtmlTagGone:
+        // the node was deleted.
+        int16_t partner;
     };
-    static_assert(sizeof(HtmlTag) == 8, "a compact tag takes eight bytes");
-    static constexpr uint32_t kHtmlTagGone = 0xFFFFFFFFu;
+#pragma pack(pop)
+    static_assert(sizeof(HtmlTag) == 6, "a compact tag takes six bytes");
+    static constexpr int16_t kHtmlTagGone = INT16_MIN;
+    static constexpr int16_t kHtmlPartnerFar = INT16_MIN + 1;
+    struct HtmlFarPartner {
+        uint32_t slot;
+        uint32_t partner;  // id
+    };
+    static_assert(sizeof(HtmlFarPartner) == 8, "a far partner takes eight bytes");
+    uint32_t HtmlPartner(size_t slot) const;  // id of the partner of a compact tag, 0 none
     // Texts are mostly shorter than the bytes they are read from; the bytes left over up to the
     // next tag's texts are filled with a double quote, which the reader never keeps in a text.
     static constexpr char kHtmlTextGap = '"';
@@ -319,4 +331,5 @@ private:
     CRawBuffer<HtmlTag> m_htmlTags;
     CRawBuffer<char> m_htmlText;
     std::vector<HtmlTextShift> m_htmlTextShifts;  // by slot
+    std::vector<HtmlFarPartner> m_htmlFarPartners;  // by slot
 };

@@ -24,10 +24,13 @@ class CHtmlListReader {
 public:
     using HtmlTag = RootPlainNode::HtmlTag;
     using HtmlTextShift = RootPlainNode::HtmlTextShift;
+    using HtmlFarPartner = RootPlainNode::HtmlFarPartner;
 
-    // Room for every tag and text of the page, the bounds of LoadHTM.
-    CHtmlListReader(HtmlTag* tags, char* text, std::vector<HtmlTextShift>& shifts)
-        : m_tags(tags), m_text(text), m_out(text), m_shifts(shifts) {
+    // Room for every tag and text of the page, the bounds of LoadHTM. The far partners are noted
+    // in the order they pair, not yet by slot.
+    CHtmlListReader(HtmlTag* tags, char* text, std::vector<HtmlTextShift>& shifts,
+                    std::vector<HtmlFarPartner>& farPartners)
+        : m_tags(tags), m_text(text), m_out(text), m_shifts(shifts), m_farPartners(farPartners) {
         for (ShortName& name : m_shortNames) name.ids = nullptr;
     }
     void Read(const char* text);
@@ -48,6 +51,7 @@ private:
     }
     void EndAttrs();  // the attributes are complete: the content follows
     void ClosingStep();
+    void SetPartner(uint32_t slot, uint32_t partner);
     void NewAttribute(char first);
     void StartValue() {
         if (!m_valueStarted) {
@@ -85,6 +89,7 @@ private:
     char* m_text;
     char* m_out;  // where the next text byte goes
     std::vector<HtmlTextShift>& m_shifts;
+    std::vector<HtmlFarPartner>& m_farPartners;
     uint32_t m_shift = 0;  // of the last tag
     size_t m_count = 0;
     // Double quotes are counted only inside a tag: a quote in the text (an inch sign, a quoted name)
@@ -324,13 +329,23 @@ inline void CHtmlListReader::ClosingStep() {
         if (!open.empty()) {
             const uint32_t partner = open.back();
             open.pop_back();
-            node.partner = partner;
-            m_tags[partner - 1].partner = id;
+            SetPartner(id - 1, partner);
+            SetPartner(partner - 1, id);
         }
     }
     // The tag itself is a candidate only once.
     if (!m_nodeListed && node.partner == 0) UnmatchedOf(tag, m_tagLength).push_back(id);
     m_nodeListed = true;
+}
+
+void CHtmlListReader::SetPartner(uint32_t slot, uint32_t partner) {
+    const int64_t distance = int64_t{partner} - (int64_t{slot} + 1);
+    if (distance > RootPlainNode::kHtmlPartnerFar && distance <= INT16_MAX) {
+        m_tags[slot].partner = static_cast<int16_t>(distance);
+    } else {
+        m_tags[slot].partner = RootPlainNode::kHtmlPartnerFar;
+        m_farPartners.push_back({slot, partner});
+    }
 }
 
 int RootPlainNode::LoadHTM(const char* text, CTxt&) {
@@ -348,8 +363,10 @@ int RootPlainNode::LoadHTM(const char* text, CTxt&) {
         const uint64_t room = uint64_t{2} * length + 2;
         if (room > UINT32_MAX) throw std::bad_alloc();  // beyond what the ids and text offsets hold
         if (!m_htmlTags.Reserve(opens) || !m_htmlText.Reserve(static_cast<size_t>(room))) throw std::bad_alloc();
-        CHtmlListReader reader(m_htmlTags.data(), m_htmlText.data(), m_htmlTextShifts);
+        CHtmlListReader reader(m_htmlTags.data(), m_htmlText.data(), m_htmlTextShifts, m_htmlFarPartners);
         reader.Read(text);
+        std::sort(m_htmlFarPartners.begin(), m_htmlFarPartners.end(),
+                  [](const HtmlFarPartner& a, const HtmlFarPartner& b) { return a.slot < b.slot; });
         m_htmlTags.Cut(reader.TagCount());
         m_htmlText.Cut(reader.TextSize());
     } catch (const std::bad_alloc&) {
@@ -394,7 +411,7 @@ PlainNode* RootPlainNode::MakeHtmlNode(int slot) const {
     const size_t attrs = (texts.size() - 2) / 2;
     for (size_t k = 0; k < attrs; ++k) node->AddAttr(texts[1 + 2 * k], texts[2 + 2 * k]);
     node->m_id = static_cast<uint32_t>(slot + 1);
-    node->m_parentId = compact.partner;
+    node->m_parentId = HtmlPartner(static_cast<size_t>(slot));
     node->m_dataItem = compact.offset;
     m_nodes.SetAt(slot, node);
     return node;
@@ -410,6 +427,15 @@ const char* RootPlainNode::HtmlTextBegin(size_t slot) const {
     return m_htmlText.data() + m_htmlTags[slot].offset + shift;
 }
 
+uint32_t RootPlainNode::HtmlPartner(size_t slot) const {
+    const int16_t partner = m_htmlTags[slot].partner;
+    if (partner == 0 || partner == kHtmlTagGone) return 0;
+    if (partner != kHtmlPartnerFar) return static_cast<uint32_t>(static_cast<int64_t>(slot) + 1 + partner);
+    const auto far = std::lower_bound(m_htmlFarPartners.begin(), m_htmlFarPartners.end(), slot,
+                                      [](const HtmlFarPartner& at, size_t s) { return at.slot < s; });
+    return far != m_htmlFarPartners.end() && far->slot == slot ? far->partner : 0;
+}
+
 const char* RootPlainNode::HtmlTextEnd(size_t slot) const {
     const size_t next = slot + 1;
     if (next >= m_htmlTags.size()) return m_htmlText.data() + m_htmlText.size();
@@ -423,6 +449,8 @@ void RootPlainNode::ReleaseHtmlTags() {
     m_htmlText.clear();
     m_htmlTextShifts.clear();
     m_htmlTextShifts.shrink_to_fit();
+    m_htmlFarPartners.clear();
+    m_htmlFarPartners.shrink_to_fit();
 }
 
 int RootPlainNode::LoadFile(const char* path, CTxt& err) {

@@ -79,7 +79,7 @@ const char* RootPlainNode::GetNodeContent(uint32_t id) const {
 
 uint32_t RootPlainNode::GetNodeParentID(uint32_t id) const {
     if (!GetNodeTag(id)) return 0;
-    if (const HtmlTag* compact = CompactTag(static_cast<int>(id - 1))) return compact->partner;
+    if (CompactTag(static_cast<int>(id - 1))) return HtmlPartner(id - 1);
     return m_nodes[static_cast<int>(id - 1)]->m_parentId;
 }
 

@@ -207,6 +207,26 @@ TEST(LoadHTM, TextsLongerThanTheirTags) {
     }
 }
 
+// A table's closing tag lies far behind its opening one on a long statement: the two pair all the
+// same, by their compact tags and by their nodes, and so do the cells between them.
+TEST(LoadHTM, PartnersFarApart) {
+    for (const int rows : {16382, 16383, 16384, 40000}) {
+        SCOPED_TRACE(rows);
+        std::string page = "<table>";
+        for (int i = 0; i < rows; ++i) page += "<td>1</td>";
+        page += "</table><p>x</p>";
+        const uint32_t close = static_cast<uint32_t>(2 * rows + 2);
+        RootPlainNode root;
+        CTxt err;
+        ASSERT_EQ(root.LoadHTM(page.c_str(), err), 2 * rows + 4);
+        const struct {
+            uint32_t id, partner;
+        } pairs[] = {{1, close}, {close, 1}, {2, 3}, {3, 2}, {close - 1, close - 2}, {close + 1, close + 2}, {close + 2, close + 1}};
+        for (const auto& pair : pairs) EXPECT_EQ(root.GetNodeParentID(pair.id), pair.partner) << pair.id;
+        for (const auto& pair : pairs) EXPECT_EQ(root.GetNode(pair.id)->GetParentID(), pair.partner) << pair.id;
+    }
+}
+
 // The closing tags pair as a backward search from each closing tag for the nearest earlier
 // unmatched tag of its name would pair them, also on pages with many unmatched tags.
 TEST(LoadHTM, PairingMatchesTheBackwardSearch) {
