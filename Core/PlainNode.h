@@ -285,14 +285,21 @@ private:
     // texts and the next tag's: two for tag and content, two more per attribute.
 #pragma pack(push, 1)
     struct HtmlTag {
-        uint32_t offset;  // of the tag's '<' in the page
+        uint16_t offset;  // of the tag's '<' in the page, from its block's base (see HtmlOffset)
         // The partner tag by the distance of its id from this tag's (a cell's closing tag is near):
         // 0 none; kHtmlPartnerFar: further than this holds, in m_htmlFarPartners; kHtmlTagGone:
         // the node was deleted.
         int16_t partner;
     };
 #pragma pack(pop)
-    static_assert(sizeof(HtmlTag) == 6, "a compact tag takes six bytes");
+    static_assert(sizeof(HtmlTag) == 4, "a compact tag takes four bytes");
+    // The tags go in blocks: a block's base is the offset of its first tag, and its tags' offsets
+    // count from there. A block whose tags spread over more than the tags' offsets hold (long
+    // texts) keeps its offsets whole in m_htmlWideOffsets, from the index its base names with
+    // kHtmlWideBlock added.
+    static constexpr size_t kHtmlTagsPerBlock = 64;
+    static constexpr uint32_t kHtmlWideBlock = 0x80000000u;  // above any offset of a page
+    uint32_t HtmlOffset(size_t slot) const;
     static constexpr int16_t kHtmlTagGone = INT16_MIN;
     static constexpr int16_t kHtmlPartnerFar = INT16_MIN + 1;
     struct HtmlFarPartner {
@@ -329,6 +336,8 @@ private:
     mutable CTypedPtrArray<SPtrArray, PlainNode*> m_nodes;
     DeleteNodeFn m_deleteFn = nullptr;
     CRawBuffer<HtmlTag> m_htmlTags;
+    CRawBuffer<uint32_t> m_htmlBlockBases;
+    std::vector<uint32_t> m_htmlWideOffsets;
     CRawBuffer<char> m_htmlText;
     std::vector<HtmlTextShift> m_htmlTextShifts;  // by slot
     std::vector<HtmlFarPartner> m_htmlFarPartners;  // by slot

@@ -28,9 +28,15 @@ public:
 
     // Room for every tag and text of the page, the bounds of LoadHTM. The far partners are noted
     // in the order they pair, not yet by slot.
-    CHtmlListReader(HtmlTag* tags, char* text, std::vector<HtmlTextShift>& shifts,
-                    std::vector<HtmlFarPartner>& farPartners)
-        : m_tags(tags), m_text(text), m_out(text), m_shifts(shifts), m_farPartners(farPartners) {
+    CHtmlListReader(HtmlTag* tags, uint32_t* blockBases, std::vector<uint32_t>& wideOffsets, char* text,
+                    std::vector<HtmlTextShift>& shifts, std::vector<HtmlFarPartner>& farPartners)
+        : m_tags(tags),
+          m_blockBases(blockBases),
+          m_wideOffsets(wideOffsets),
+          m_text(text),
+          m_out(text),
+          m_shifts(shifts),
+          m_farPartners(farPartners) {
         for (ShortName& name : m_shortNames) name.ids = nullptr;
     }
     void Read(const char* text);
@@ -39,6 +45,7 @@ public:
 
 private:
     void StartNode(uint32_t offset);
+    void AddTag(uint32_t offset);
     // Copies the bytes from p up to the first one of the set; returns where it stopped.
     template <class Stops>
     const char* CopyRun(const char* p);
@@ -86,6 +93,8 @@ private:
     std::vector<uint32_t>& UnmatchedOfAny(const char* key, size_t n);
 
     HtmlTag* m_tags;
+    uint32_t* m_blockBases;
+    std::vector<uint32_t>& m_wideOffsets;
     char* m_text;
     char* m_out;  // where the next text byte goes
     std::vector<HtmlTextShift>& m_shifts;
@@ -287,11 +296,30 @@ void CHtmlListReader::StartNode(uint32_t offset) {
         m_shifts.push_back({static_cast<uint32_t>(m_count), shift});
         m_shift = shift;
     }
-    m_tags[m_count++] = {offset, 0};
+    AddTag(offset);
     m_nodeListed = m_tagEnded = m_attrsEnded = m_attrOpen = false;
     m_tagStart = m_out;
     m_tagLength = 0;
     m_quote = false;
+}
+
+void CHtmlListReader::AddTag(uint32_t offset) {
+    constexpr size_t kPerBlock = RootPlainNode::kHtmlTagsPerBlock;
+    const size_t slot = m_count++;
+    uint32_t& base = m_blockBases[slot / kPerBlock];
+    if (slot % kPerBlock == 0) base = offset;
+    if (!(base & RootPlainNode::kHtmlWideBlock) && offset - base > UINT16_MAX) {
+        // The block's offsets so far move to the whole ones; the block's later ones follow them.
+        const auto first = static_cast<uint32_t>(m_wideOffsets.size());
+        for (size_t s = slot - slot % kPerBlock; s < slot; ++s) m_wideOffsets.push_back(base + m_tags[s].offset);
+        base = RootPlainNode::kHtmlWideBlock | first;
+    }
+    if (base & RootPlainNode::kHtmlWideBlock) {
+        m_wideOffsets.push_back(offset);
+        m_tags[slot] = {0, 0};
+    } else {
+        m_tags[slot] = {static_cast<uint16_t>(offset - base), 0};
+    }
 }
 
 // An attribute's name and value each end with a zero; a name without '=' has an empty value.
@@ -362,12 +390,17 @@ int RootPlainNode::LoadHTM(const char* text, CTxt&) {
         const size_t opens = CountByte(text, length, '<');
         const uint64_t room = uint64_t{2} * length + 2;
         if (room > UINT32_MAX) throw std::bad_alloc();  // beyond what the ids and text offsets hold
-        if (!m_htmlTags.Reserve(opens) || !m_htmlText.Reserve(static_cast<size_t>(room))) throw std::bad_alloc();
-        CHtmlListReader reader(m_htmlTags.data(), m_htmlText.data(), m_htmlTextShifts, m_htmlFarPartners);
+        const size_t blocks = (opens + kHtmlTagsPerBlock - 1) / kHtmlTagsPerBlock;
+        if (!m_htmlTags.Reserve(opens) || !m_htmlBlockBases.Reserve(blocks) ||
+            !m_htmlText.Reserve(static_cast<size_t>(room)))
+            throw std::bad_alloc();
+        CHtmlListReader reader(m_htmlTags.data(), m_htmlBlockBases.data(), m_htmlWideOffsets, m_htmlText.data(),
+                               m_htmlTextShifts, m_htmlFarPartners);
         reader.Read(text);
         std::sort(m_htmlFarPartners.begin(), m_htmlFarPartners.end(),
                   [](const HtmlFarPartner& a, const HtmlFarPartner& b) { return a.slot < b.slot; });
         m_htmlTags.Cut(reader.TagCount());
+        m_htmlBlockBases.Cut((reader.TagCount() + kHtmlTagsPerBlock - 1) / kHtmlTagsPerBlock);
         m_htmlText.Cut(reader.TextSize());
     } catch (const std::bad_alloc&) {
         ReleaseAllNodes();
@@ -399,7 +432,6 @@ PlainNode* RootPlainNode::NodeAt(int slot) const {
 
 PlainNode* RootPlainNode::MakeHtmlNode(int slot) const {
     if (!MakeSlots()) return nullptr;
-    const HtmlTag& compact = m_htmlTags[static_cast<size_t>(slot)];
     const char* p = HtmlTextBegin(static_cast<size_t>(slot));
     const char* end = HtmlTextEnd(static_cast<size_t>(slot));
     std::vector<const char*> texts;  // tag, name and value of each attribute, content
@@ -412,7 +444,7 @@ PlainNode* RootPlainNode::MakeHtmlNode(int slot) const {
     for (size_t k = 0; k < attrs; ++k) node->AddAttr(texts[1 + 2 * k], texts[2 + 2 * k]);
     node->m_id = static_cast<uint32_t>(slot + 1);
     node->m_parentId = HtmlPartner(static_cast<size_t>(slot));
-    node->m_dataItem = compact.offset;
+    node->m_dataItem = HtmlOffset(static_cast<size_t>(slot));
     m_nodes.SetAt(slot, node);
     return node;
 }
@@ -424,7 +456,13 @@ const char* RootPlainNode::HtmlTextBegin(size_t slot) const {
                                             [](size_t s, const HtmlTextShift& at) { return s < at.slot; });
         if (after != m_htmlTextShifts.begin()) shift = (after - 1)->shift;
     }
-    return m_htmlText.data() + m_htmlTags[slot].offset + shift;
+    return m_htmlText.data() + HtmlOffset(slot) + shift;
+}
+
+uint32_t RootPlainNode::HtmlOffset(size_t slot) const {
+    const uint32_t base = m_htmlBlockBases[slot / kHtmlTagsPerBlock];
+    if (base & kHtmlWideBlock) return m_htmlWideOffsets[(base & ~kHtmlWideBlock) + slot % kHtmlTagsPerBlock];
+    return base + m_htmlTags[slot].offset;
 }
 
 uint32_t RootPlainNode::HtmlPartner(size_t slot) const {
@@ -446,6 +484,9 @@ const char* RootPlainNode::HtmlTextEnd(size_t slot) const {
 
 void RootPlainNode::ReleaseHtmlTags() {
     m_htmlTags.clear();
+    m_htmlBlockBases.clear();
+    m_htmlWideOffsets.clear();
+    m_htmlWideOffsets.shrink_to_fit();
     m_htmlText.clear();
     m_htmlTextShifts.clear();
     m_htmlTextShifts.shrink_to_fit();

@@ -227,6 +227,30 @@ TEST(LoadHTM, PartnersFarApart) {
     }
 }
 
+// Cells of long texts (notes, a pasted block) between short ones: each tag is found where it stands
+// in the page, also past a cell longer than 64 KB and among many long ones.
+TEST(LoadHTM, LongTextsBetweenTags) {
+    const size_t lengths[] = {0, 3, 70000, 5, 1, 2000, 2000, 2000, 0, 65535, 65536, 9};
+    std::string page;
+    std::vector<size_t> offsets;
+    std::vector<std::string> contents;
+    for (int round = 0; round < 20; ++round) {
+        for (const size_t length : lengths) {
+            offsets.push_back(page.size());
+            contents.push_back(std::string(length, static_cast<char>('a' + round % 26)));
+            page += "<td>" + contents.back();
+        }
+    }
+    RootPlainNode root;
+    CTxt err;
+    ASSERT_EQ(root.LoadHTM(page.c_str(), err), static_cast<int>(offsets.size()));
+    for (uint32_t id = 1; id <= offsets.size(); ++id) {
+        ASSERT_STREQ(root.GetNodeTag(id), "td") << id;
+        ASSERT_EQ(root.GetNodeContent(id), contents[id - 1]) << id;
+        ASSERT_EQ(root.GetNode(id)->GetDataItem(), offsets[id - 1]) << id;
+    }
+}
+
 // The closing tags pair as a backward search from each closing tag for the nearest earlier
 // unmatched tag of its name would pair them, also on pages with many unmatched tags.
 TEST(LoadHTM, PairingMatchesTheBackwardSearch) {
