@@ -278,15 +278,48 @@ public:
 private:
     friend class CHtmlListReader;
 
-    // A tag read by LoadHTM whose node has not been made yet. Its attributes are told by the zeros
-    // between its text and the next tag's: two for tag and content, two more per attribute.
+    // A tag read by LoadHTM whose node has not been made yet. Its texts (the tag, each attribute's
+    // name and value, then the content, each zero-ended) lie in m_htmlText where the tag stands in
+    // the page, so the tag needs no place of its own for them: they begin at its offset, moved on
+    // by the shift in force (see HtmlTextShift). Its attributes are told by the zeros between its
+    // texts and the next tag's: two for tag and content, two more per attribute.
+#pragma pack(push, 1)
     struct HtmlTag {
-        uint32_t text;     // in m_htmlText: the tag, each attribute's name and value, then the content, each zero-ended
-        uint32_t offset;   // of the tag's '<' in the page
-        uint32_t partner;  // id of the partner tag, 0 none; kHtmlTagGone: the node was deleted
+        uint16_t offset;  // of the tag's '<' in the page, from its block's base (see HtmlOffset)
+        // The partner tag by the distance of its id from this tag's (a cell's closing tag is near):
+        // 0 none; kHtmlPartnerFar: further than this holds, in m_htmlFarPartners; kHtmlTagGone:
+        // the node was deleted.
+        int16_t partner;
     };
-    static_assert(sizeof(HtmlTag) == 12, "a compact tag takes twelve bytes");
-    static constexpr uint32_t kHtmlTagGone = 0xFFFFFFFFu;
+#pragma pack(pop)
+    static_assert(sizeof(HtmlTag) == 4, "a compact tag takes four bytes");
+    // The tags go in blocks: a block's base is the offset of its first tag, and its tags' offsets
+    // count from there. A block whose tags spread over more than the tags' offsets hold (long
+    // texts) keeps its offsets whole in m_htmlWideOffsets, from the index its base names with
+    // kHtmlWideBlock added.
+    static constexpr size_t kHtmlTagsPerBlock = 64;
+    static constexpr uint32_t kHtmlWideBlock = 0x80000000u;  // above any offset of a page
+    uint32_t HtmlOffset(size_t slot) const;
+    static constexpr int16_t kHtmlTagGone = INT16_MIN;
+    static constexpr int16_t kHtmlPartnerFar = INT16_MIN + 1;
+    struct HtmlFarPartner {
+        uint32_t slot;
+        uint32_t partner;  // id
+    };
+    static_assert(sizeof(HtmlFarPartner) == 8, "a far partner takes eight bytes");
+    uint32_t HtmlPartner(size_t slot) const;  // id of the partner of a compact tag, 0 none
+    // Texts are mostly shorter than the bytes they are read from; the bytes left over up to the
+    // next tag's texts are filled with a double quote, which the reader never keeps in a text.
+    static constexpr char kHtmlTextGap = '"';
+    // Rarely a tag's texts are longer than its bytes in the page (attributes without a value): the
+    // tags after it begin further on, by shift bytes from the tag of slot on (until the next shift).
+    struct HtmlTextShift {
+        uint32_t slot;
+        uint32_t shift;
+    };
+    static_assert(sizeof(HtmlTextShift) == 8, "a text shift takes eight bytes");
+    const char* HtmlTextBegin(size_t slot) const;
+    const char* HtmlTextEnd(size_t slot) const;  // after the zero of the slot's content
 
     PlainNode* NodeAt(int slot) const;       // makes the node of a compact tag; null for none
     PlainNode* MakeHtmlNode(int slot) const;
@@ -303,5 +336,9 @@ private:
     mutable CTypedPtrArray<SPtrArray, PlainNode*> m_nodes;
     DeleteNodeFn m_deleteFn = nullptr;
     CRawBuffer<HtmlTag> m_htmlTags;
+    CRawBuffer<uint32_t> m_htmlBlockBases;
+    std::vector<uint32_t> m_htmlWideOffsets;
     CRawBuffer<char> m_htmlText;
+    std::vector<HtmlTextShift> m_htmlTextShifts;  // by slot
+    std::vector<HtmlFarPartner> m_htmlFarPartners;  // by slot
 };

@@ -2,8 +2,10 @@
 // with their opening tags.
 //
 // A broker's statement page holds millions of tags. They are read in one pass into compact tags
-// (RootPlainNode::HtmlTag) whose texts lie one after another in one buffer; a tag's node is made
-// only when someone asks for it, so the list costs a few bytes a tag beside the page's own text.
+// (RootPlainNode::HtmlTag) whose texts lie in one buffer where the tags stand in the page; a tag's
+// node is made only when someone asks for it, so the list costs a few bytes a tag beside the page's
+// own text.
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstring>
@@ -16,13 +18,25 @@
 #include "Core/PlainNode.h"
 
 // One pass over the text. A tag's texts are written to the text buffer in the order they are read
-// (tag, then each attribute's name and value, then the content), each ended by a zero.
+// (tag, then each attribute's name and value, then the content), each ended by a zero, from the
+// tag's own offset on, or after the texts before it where these run longer.
 class CHtmlListReader {
 public:
     using HtmlTag = RootPlainNode::HtmlTag;
+    using HtmlTextShift = RootPlainNode::HtmlTextShift;
+    using HtmlFarPartner = RootPlainNode::HtmlFarPartner;
 
-    // Room for every tag and text of the page, the bounds of LoadHTM.
-    CHtmlListReader(HtmlTag* tags, char* text) : m_tags(tags), m_text(text), m_out(text) {
+    // Room for every tag and text of the page, the bounds of LoadHTM. The far partners are noted
+    // in the order they pair, not yet by slot.
+    CHtmlListReader(HtmlTag* tags, uint32_t* blockBases, std::vector<uint32_t>& wideOffsets, char* text,
+                    std::vector<HtmlTextShift>& shifts, std::vector<HtmlFarPartner>& farPartners)
+        : m_tags(tags),
+          m_blockBases(blockBases),
+          m_wideOffsets(wideOffsets),
+          m_text(text),
+          m_out(text),
+          m_shifts(shifts),
+          m_farPartners(farPartners) {
         for (ShortName& name : m_shortNames) name.ids = nullptr;
     }
     void Read(const char* text);
@@ -31,6 +45,7 @@ public:
 
 private:
     void StartNode(uint32_t offset);
+    void AddTag(uint32_t offset);
     // Copies the bytes from p up to the first one of the set; returns where it stopped.
     template <class Stops>
     const char* CopyRun(const char* p);
@@ -43,6 +58,7 @@ private:
     }
     void EndAttrs();  // the attributes are complete: the content follows
     void ClosingStep();
+    void SetPartner(uint32_t slot, uint32_t partner);
     void NewAttribute(char first);
     void StartValue() {
         if (!m_valueStarted) {
@@ -77,8 +93,13 @@ private:
     std::vector<uint32_t>& UnmatchedOfAny(const char* key, size_t n);
 
     HtmlTag* m_tags;
+    uint32_t* m_blockBases;
+    std::vector<uint32_t>& m_wideOffsets;
     char* m_text;
     char* m_out;  // where the next text byte goes
+    std::vector<HtmlTextShift>& m_shifts;
+    std::vector<HtmlFarPartner>& m_farPartners;
+    uint32_t m_shift = 0;  // of the last tag
     size_t m_count = 0;
     // Double quotes are counted only inside a tag: a quote in the text (an inch sign, a quoted name)
     // must not turn the next tag into an attribute value.
@@ -263,11 +284,42 @@ void CHtmlListReader::StartNode(uint32_t offset) {
         EndAttrs();
         EndText();  // the content of the node before
     }
-    m_tags[m_count++] = {static_cast<uint32_t>(m_out - m_text), offset, 0};
+    // Where the texts before ended short of the tag, the bytes between are filled; where they ran
+    // past it, the tag's texts follow them and the shift is noted where it changes.
+    char* const at = m_text + offset;
+    if (m_out < at) {
+        std::memset(m_out, RootPlainNode::kHtmlTextGap, static_cast<size_t>(at - m_out));
+        m_out = at;
+    }
+    const auto shift = static_cast<uint32_t>(m_out - at);
+    if (shift != m_shift) {
+        m_shifts.push_back({static_cast<uint32_t>(m_count), shift});
+        m_shift = shift;
+    }
+    AddTag(offset);
     m_nodeListed = m_tagEnded = m_attrsEnded = m_attrOpen = false;
     m_tagStart = m_out;
     m_tagLength = 0;
     m_quote = false;
+}
+
+void CHtmlListReader::AddTag(uint32_t offset) {
+    constexpr size_t kPerBlock = RootPlainNode::kHtmlTagsPerBlock;
+    const size_t slot = m_count++;
+    uint32_t& base = m_blockBases[slot / kPerBlock];
+    if (slot % kPerBlock == 0) base = offset;
+    if (!(base & RootPlainNode::kHtmlWideBlock) && offset - base > UINT16_MAX) {
+        // The block's offsets so far move to the whole ones; the block's later ones follow them.
+        const auto first = static_cast<uint32_t>(m_wideOffsets.size());
+        for (size_t s = slot - slot % kPerBlock; s < slot; ++s) m_wideOffsets.push_back(base + m_tags[s].offset);
+        base = RootPlainNode::kHtmlWideBlock | first;
+    }
+    if (base & RootPlainNode::kHtmlWideBlock) {
+        m_wideOffsets.push_back(offset);
+        m_tags[slot] = {0, 0};
+    } else {
+        m_tags[slot] = {static_cast<uint16_t>(offset - base), 0};
+    }
 }
 
 // An attribute's name and value each end with a zero; a name without '=' has an empty value.
@@ -305,13 +357,23 @@ inline void CHtmlListReader::ClosingStep() {
         if (!open.empty()) {
             const uint32_t partner = open.back();
             open.pop_back();
-            node.partner = partner;
-            m_tags[partner - 1].partner = id;
+            SetPartner(id - 1, partner);
+            SetPartner(partner - 1, id);
         }
     }
     // The tag itself is a candidate only once.
     if (!m_nodeListed && node.partner == 0) UnmatchedOf(tag, m_tagLength).push_back(id);
     m_nodeListed = true;
+}
+
+void CHtmlListReader::SetPartner(uint32_t slot, uint32_t partner) {
+    const int64_t distance = int64_t{partner} - (int64_t{slot} + 1);
+    if (distance > RootPlainNode::kHtmlPartnerFar && distance <= INT16_MAX) {
+        m_tags[slot].partner = static_cast<int16_t>(distance);
+    } else {
+        m_tags[slot].partner = RootPlainNode::kHtmlPartnerFar;
+        m_farPartners.push_back({slot, partner});
+    }
 }
 
 int RootPlainNode::LoadHTM(const char* text, CTxt&) {
@@ -320,16 +382,25 @@ int RootPlainNode::LoadHTM(const char* text, CTxt&) {
     try {
         // Every tag begins with a '<'. The texts hold the bytes taken as they stand, two zeros for
         // each tag and two for each attribute; an attribute begins after a blank or a quote, and
-        // neither these nor the '<' are taken: the texts never need more than twice the page. That
-        // room is reserved (what is not written is never touched) and then given back.
+        // neither these nor the '<' are taken: the texts from any tag on never need more than twice
+        // the page after it, so a tag's texts, written from its offset or after the longer texts
+        // before it, end within twice the page. That room is reserved (what is not written is never
+        // touched) and then given back; a usual page writes about its own size.
         const size_t length = std::strlen(text);
         const size_t opens = CountByte(text, length, '<');
         const uint64_t room = uint64_t{2} * length + 2;
         if (room > UINT32_MAX) throw std::bad_alloc();  // beyond what the ids and text offsets hold
-        if (!m_htmlTags.Reserve(opens) || !m_htmlText.Reserve(static_cast<size_t>(room))) throw std::bad_alloc();
-        CHtmlListReader reader(m_htmlTags.data(), m_htmlText.data());
+        const size_t blocks = (opens + kHtmlTagsPerBlock - 1) / kHtmlTagsPerBlock;
+        if (!m_htmlTags.Reserve(opens) || !m_htmlBlockBases.Reserve(blocks) ||
+            !m_htmlText.Reserve(static_cast<size_t>(room)))
+            throw std::bad_alloc();
+        CHtmlListReader reader(m_htmlTags.data(), m_htmlBlockBases.data(), m_htmlWideOffsets, m_htmlText.data(),
+                               m_htmlTextShifts, m_htmlFarPartners);
         reader.Read(text);
+        std::sort(m_htmlFarPartners.begin(), m_htmlFarPartners.end(),
+                  [](const HtmlFarPartner& a, const HtmlFarPartner& b) { return a.slot < b.slot; });
         m_htmlTags.Cut(reader.TagCount());
+        m_htmlBlockBases.Cut((reader.TagCount() + kHtmlTagsPerBlock - 1) / kHtmlTagsPerBlock);
         m_htmlText.Cut(reader.TextSize());
     } catch (const std::bad_alloc&) {
         ReleaseAllNodes();
@@ -361,11 +432,8 @@ PlainNode* RootPlainNode::NodeAt(int slot) const {
 
 PlainNode* RootPlainNode::MakeHtmlNode(int slot) const {
     if (!MakeSlots()) return nullptr;
-    const HtmlTag& compact = m_htmlTags[static_cast<size_t>(slot)];
-    const size_t next = static_cast<size_t>(slot) + 1;
-    const char* p = &m_htmlText[compact.text];
-    const char* end =
-        next < m_htmlTags.size() ? &m_htmlText[m_htmlTags[next].text] : m_htmlText.data() + m_htmlText.size();
+    const char* p = HtmlTextBegin(static_cast<size_t>(slot));
+    const char* end = HtmlTextEnd(static_cast<size_t>(slot));
     std::vector<const char*> texts;  // tag, name and value of each attribute, content
     for (; p < end; p += std::strlen(p) + 1) texts.push_back(p);
     auto* node = new PlainNode;
@@ -375,15 +443,55 @@ PlainNode* RootPlainNode::MakeHtmlNode(int slot) const {
     const size_t attrs = (texts.size() - 2) / 2;
     for (size_t k = 0; k < attrs; ++k) node->AddAttr(texts[1 + 2 * k], texts[2 + 2 * k]);
     node->m_id = static_cast<uint32_t>(slot + 1);
-    node->m_parentId = compact.partner;
-    node->m_dataItem = compact.offset;
+    node->m_parentId = HtmlPartner(static_cast<size_t>(slot));
+    node->m_dataItem = HtmlOffset(static_cast<size_t>(slot));
     m_nodes.SetAt(slot, node);
     return node;
 }
 
+const char* RootPlainNode::HtmlTextBegin(size_t slot) const {
+    uint32_t shift = 0;
+    if (!m_htmlTextShifts.empty()) {
+        const auto after = std::upper_bound(m_htmlTextShifts.begin(), m_htmlTextShifts.end(), slot,
+                                            [](size_t s, const HtmlTextShift& at) { return s < at.slot; });
+        if (after != m_htmlTextShifts.begin()) shift = (after - 1)->shift;
+    }
+    return m_htmlText.data() + HtmlOffset(slot) + shift;
+}
+
+uint32_t RootPlainNode::HtmlOffset(size_t slot) const {
+    const uint32_t base = m_htmlBlockBases[slot / kHtmlTagsPerBlock];
+    if (base & kHtmlWideBlock) return m_htmlWideOffsets[(base & ~kHtmlWideBlock) + slot % kHtmlTagsPerBlock];
+    return base + m_htmlTags[slot].offset;
+}
+
+uint32_t RootPlainNode::HtmlPartner(size_t slot) const {
+    const int16_t partner = m_htmlTags[slot].partner;
+    if (partner == 0 || partner == kHtmlTagGone) return 0;
+    if (partner != kHtmlPartnerFar) return static_cast<uint32_t>(static_cast<int64_t>(slot) + 1 + partner);
+    const auto far = std::lower_bound(m_htmlFarPartners.begin(), m_htmlFarPartners.end(), slot,
+                                      [](const HtmlFarPartner& at, size_t s) { return at.slot < s; });
+    return far != m_htmlFarPartners.end() && far->slot == slot ? far->partner : 0;
+}
+
+const char* RootPlainNode::HtmlTextEnd(size_t slot) const {
+    const size_t next = slot + 1;
+    if (next >= m_htmlTags.size()) return m_htmlText.data() + m_htmlText.size();
+    const char* end = HtmlTextBegin(next);
+    while (end[-1] == kHtmlTextGap) --end;  // stops at the zero of the content
+    return end;
+}
+
 void RootPlainNode::ReleaseHtmlTags() {
     m_htmlTags.clear();
+    m_htmlBlockBases.clear();
+    m_htmlWideOffsets.clear();
+    m_htmlWideOffsets.shrink_to_fit();
     m_htmlText.clear();
+    m_htmlTextShifts.clear();
+    m_htmlTextShifts.shrink_to_fit();
+    m_htmlFarPartners.clear();
+    m_htmlFarPartners.shrink_to_fit();
 }
 
 int RootPlainNode::LoadFile(const char* path, CTxt& err) {

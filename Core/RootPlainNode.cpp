@@ -59,7 +59,7 @@ PlainNode* RootPlainNode::GetNode(unsigned long id) const {
 
 const char* RootPlainNode::GetNodeTag(uint32_t id) const {
     if (id == 0 || id > static_cast<uint32_t>(GetNumNode())) return nullptr;
-    if (const HtmlTag* compact = CompactTag(static_cast<int>(id - 1))) return &m_htmlText[compact->text];
+    if (CompactTag(static_cast<int>(id - 1))) return HtmlTextBegin(id - 1);
     if (id > static_cast<uint32_t>(m_nodes.GetSize())) return nullptr;
     const PlainNode* node = m_nodes[static_cast<int>(id - 1)];
     return node ? static_cast<const char*>(node->m_tag) : nullptr;
@@ -69,10 +69,8 @@ const char* RootPlainNode::GetNodeContent(uint32_t id) const {
     const char* tag = GetNodeTag(id);
     if (!tag) return nullptr;
     if (CompactTag(static_cast<int>(id - 1))) {
-        // The content is the last of the tag's texts: it ends where the next tag's texts begin.
-        const size_t slot = id;  // of the next tag
-        const char* end = slot < m_htmlTags.size() ? &m_htmlText[m_htmlTags[slot].text] : m_htmlText.data() + m_htmlText.size();
-        const char* content = end - 1;
+        // The content is the last of the tag's texts.
+        const char* content = HtmlTextEnd(id - 1) - 1;
         while (content > tag && content[-1] != 0) --content;
         return content;
     }
@@ -81,7 +79,7 @@ const char* RootPlainNode::GetNodeContent(uint32_t id) const {
 
 uint32_t RootPlainNode::GetNodeParentID(uint32_t id) const {
     if (!GetNodeTag(id)) return 0;
-    if (const HtmlTag* compact = CompactTag(static_cast<int>(id - 1))) return compact->partner;
+    if (CompactTag(static_cast<int>(id - 1))) return HtmlPartner(id - 1);
     return m_nodes[static_cast<int>(id - 1)]->m_parentId;
 }
 

@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "Core/Log.h"
 #include "Core/PlainNode.h"
@@ -25,9 +27,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     CTxt err;
     const int count = root.LoadHTM(text.get(), err);
     if (count != root.GetNumNode()) std::abort();
+    // What the compact tags tell before any node is made, which the nodes must tell alike.
+    struct Compact {
+        std::string tag, content;
+        uint32_t partner;
+    };
+    std::vector<Compact> compact;
+    for (uint32_t id = 1; id <= static_cast<uint32_t>(count); ++id)
+        compact.push_back({root.GetNodeTag(id), root.GetNodeContent(id), root.GetNodeParentID(id)});
     for (int id = 1; id <= count; ++id) {
         PlainNode* node = root.GetNode(id);
         if (!node) std::abort();
+        const Compact& told = compact[static_cast<size_t>(id - 1)];
+        if (told.tag != static_cast<const char*>(node->GetTag()) ||
+            told.content != static_cast<const char*>(node->GetContent()) || told.partner != node->GetParentID())
+            std::abort();
         if (node->GetDataItem() >= size || text[node->GetDataItem()] != '<') std::abort();
         const uint32_t partnerId = node->GetParentID();
         if (partnerId == 0) continue;

@@ -172,6 +172,85 @@ TEST(LoadHTM, TagsAttributesAndText) {
     }
 }
 
+// A name without a value takes more room than its bytes in the page ("<a b>" holds a, b, an empty
+// value and the content): the texts of the tags after it are found all the same, by their compact
+// tags and by their nodes, also where later tags make up the room again.
+TEST(LoadHTM, TextsLongerThanTheirTags) {
+    struct Case {
+        const char* name;
+        const char* page;
+        const char* dump;
+    } cases[] = {
+        {"one name without a value", "<a b><i>x</i>", "1 a ->0 b= []\n2 i ->3 [x]\n3 /i ->2 []\n"},
+        {"the room grows tag by tag", "<a b><a c><a d>e</a>",
+         "1 a ->0 b= []\n2 a ->0 c= []\n3 a ->4 d= [e]\n4 /a ->3 []\n"},
+        {"a quoted value makes up the room", "<a b><p c=\"1\">y</p><q>z",
+         "1 a ->0 b= []\n2 p ->3 c=1 [y]\n3 /p ->2 []\n4 q ->0 [z]\n"},
+        {"the page ends in a name", "<i>x</i><a b", "1 i ->2 [x]\n2 /i ->1 []\n3 a ->0 b= []\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RootPlainNode root;
+        CTxt err;
+        const int count = root.LoadHTM(c.page, err);
+        std::vector<std::string> compact;
+        for (uint32_t id = 1; id <= static_cast<uint32_t>(count); ++id)
+            compact.push_back(std::string(root.GetNodeTag(id)) + " ->" + std::to_string(root.GetNodeParentID(id)) +
+                              " [" + root.GetNodeContent(id) + "]");
+        EXPECT_EQ(Dump(root), c.dump);
+        for (int id = 1; id <= count; ++id) {
+            const PlainNode* node = root.GetNode(id);
+            EXPECT_EQ(compact[static_cast<size_t>(id - 1)], std::string(node->GetTag()) + " ->" +
+                                                              std::to_string(node->GetParentID()) + " [" +
+                                                              static_cast<const char*>(node->GetContent()) + "]");
+        }
+    }
+}
+
+// A table's closing tag lies far behind its opening one on a long statement: the two pair all the
+// same, by their compact tags and by their nodes, and so do the cells between them.
+TEST(LoadHTM, PartnersFarApart) {
+    for (const int rows : {16382, 16383, 16384, 40000}) {
+        SCOPED_TRACE(rows);
+        std::string page = "<table>";
+        for (int i = 0; i < rows; ++i) page += "<td>1</td>";
+        page += "</table><p>x</p>";
+        const uint32_t close = static_cast<uint32_t>(2 * rows + 2);
+        RootPlainNode root;
+        CTxt err;
+        ASSERT_EQ(root.LoadHTM(page.c_str(), err), 2 * rows + 4);
+        const struct {
+            uint32_t id, partner;
+        } pairs[] = {{1, close}, {close, 1}, {2, 3}, {3, 2}, {close - 1, close - 2}, {close + 1, close + 2}, {close + 2, close + 1}};
+        for (const auto& pair : pairs) EXPECT_EQ(root.GetNodeParentID(pair.id), pair.partner) << pair.id;
+        for (const auto& pair : pairs) EXPECT_EQ(root.GetNode(pair.id)->GetParentID(), pair.partner) << pair.id;
+    }
+}
+
+// Cells of long texts (notes, a pasted block) between short ones: each tag is found where it stands
+// in the page, also past a cell longer than 64 KB and among many long ones.
+TEST(LoadHTM, LongTextsBetweenTags) {
+    const size_t lengths[] = {0, 3, 70000, 5, 1, 2000, 2000, 2000, 0, 65535, 65536, 9};
+    std::string page;
+    std::vector<size_t> offsets;
+    std::vector<std::string> contents;
+    for (int round = 0; round < 20; ++round) {
+        for (const size_t length : lengths) {
+            offsets.push_back(page.size());
+            contents.push_back(std::string(length, static_cast<char>('a' + round % 26)));
+            page += "<td>" + contents.back();
+        }
+    }
+    RootPlainNode root;
+    CTxt err;
+    ASSERT_EQ(root.LoadHTM(page.c_str(), err), static_cast<int>(offsets.size()));
+    for (uint32_t id = 1; id <= offsets.size(); ++id) {
+        ASSERT_STREQ(root.GetNodeTag(id), "td") << id;
+        ASSERT_EQ(root.GetNodeContent(id), contents[id - 1]) << id;
+        ASSERT_EQ(root.GetNode(id)->GetDataItem(), offsets[id - 1]) << id;
+    }
+}
+
 // The closing tags pair as a backward search from each closing tag for the nearest earlier
 // unmatched tag of its name would pair them, also on pages with many unmatched tags.
 TEST(LoadHTM, PairingMatchesTheBackwardSearch) {
