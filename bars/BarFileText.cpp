@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "Core/DecimalText.h"
+#include "Core/ParallelParts.h"
 #include "Core/StrUtil.h"
 #include "Core/TextFileLines.h"
 #include "bars/BarFileLoader.h"
@@ -511,40 +512,60 @@ const char* ReadPlainLine(const char* line, const char* limit, const TextLayout&
     return next;
 }
 
-// The plain lines of a large block are read in two halves at once: the second on a helper thread,
-// into bars of its own, while the caller reads the first. The caller lists the helper's bars after
-// its own when its half ended plain, and drops them otherwise.
-constexpr ptrdiff_t kHalvesFrom = 1 << 17;  // bytes of a block worth a helper
+// The plain lines of a large block are read in parts at once: the first by the caller, the others
+// by helper threads kept for the whole load, each into bars of its own. The caller lists a part's
+// bars after its own when every line before the part ended plain, right up to the part's first
+// line, and drops them (and those of every later part) otherwise: the lines from the odd one on are
+// read the usual way.
+constexpr ptrdiff_t kPartsFrom = 1 << 17;  // bytes of a block worth helpers
+constexpr int kMaxBlockParts = 4;           // parts of a block, the caller's included
 constexpr int kHelperBars = 1 << 15;        // bars a helper reads at most (then the caller reads on)
 
-struct HelperHalf {
-    const char* begin = nullptr;  // the first line of the second half (just after a LF)
+struct BlockPart {
+    const char* begin = nullptr;  // the part's first line (just after a LF)
+    const char* until = nullptr;  // where the next part begins, or the block ends
     const char* stop = nullptr;   // where the helper stopped: the line it did not take
     int count = 0;                // the bars it read into its own
+    std::unique_ptr<CBarMgrData[]> bars;
 };
 
-// Where the second half of [begin, end) starts: just after the first LF from the middle on, null
-// when none lies before end.
-const char* SecondHalf(const char* begin, const char* end) {
-    const char* middle = begin + (end - begin) / 2;
-    const void* lf = std::memchr(middle, '\n', static_cast<size_t>(end - middle));
-    const char* after = lf ? static_cast<const char*>(lf) + 1 : nullptr;
-    return after && after < end ? after : nullptr;
+// Parts a large block is read in: one per core, the caller's included, at least two.
+int BlockParts() {
+    const int cores = static_cast<int>(std::thread::hardware_concurrency());
+    return cores < 2 ? 2 : cores < kMaxBlockParts ? cores : kMaxBlockParts;
 }
 
-// The helper's reading: the plain lines from half.begin on (the block ending before end), up to
-// kHelperBars of them.
-void ReadHelperHalf(HelperHalf& half, const char* end, const TextLayout& layout, CBarMgrData* bars) {
-    const char* p = half.begin;
+// Sets parts[1..] to where the later parts of [begin, end) start (each just after the first LF
+// from its share of the bytes on) and end, and returns how many parts that makes, the first
+// included; a part whose start would lie at or before the previous one's, or at end, is left out.
+int SplitBlock(const char* begin, const char* end, BlockPart* parts, int count) {
+    int made = 1;
+    const char* previous = begin;
+    for (int i = 1; i < count; ++i) {
+        const char* share = begin + (end - begin) / count * i;
+        if (share <= previous) continue;
+        const void* lf = std::memchr(share, '\n', static_cast<size_t>(end - share));
+        const char* after = lf ? static_cast<const char*>(lf) + 1 : nullptr;
+        if (!after || after >= end) break;
+        parts[made++].begin = previous = after;
+    }
+    for (int i = 1; i < made; ++i) parts[i].until = i + 1 < made ? parts[i + 1].begin : end;
+    return made;
+}
+
+// A helper's reading: the plain lines from part.begin up to part.until (the block ending before
+// end), kHelperBars of them at most.
+void ReadBlockPart(BlockPart& part, const char* end, const TextLayout& layout) {
+    const char* p = part.begin;
     int count = 0;
-    while (count < kHelperBars) {
-        const char* after = ReadPlainLine(p, end, layout, bars[count], true);
+    while (p < part.until && count < kHelperBars) {
+        const char* after = ReadPlainLine(p, end, layout, part.bars[count], true);
         if (!after) break;
         ++count;
         p = after;
     }
-    half.stop = p;
-    half.count = count;
+    part.stop = p;
+    part.count = count;
 }
 
 std::string TrimBlanks(const std::string& s) {
@@ -759,22 +780,28 @@ int CBarFileLoader::ReadText(int byLine) {
     };
     // The plain lines are read where they lie in the block; at any other line this stops, and next
     // hands that line out. 1 when the block's bytes were all taken, else 0 or an error.
-    std::unique_ptr<CBarMgrData[]> helperBars;  // the helper's own bars, made at the first large block
+    BlockPart parts[kMaxBlockParts];
+    std::unique_ptr<CPartsCrew> crew;  // the helpers, started at the first large block
+    const int partsWanted = BlockParts();
     auto readPlainLines = [&]() -> int {
         const char* begin;
         const char* end;
         if (!blocks.Peek(&begin, &end)) return 0;
-        HelperHalf half;
-        std::thread helper;
-        if (end - begin >= kHalvesFrom && (half.begin = SecondHalf(begin, end)) != nullptr) {
+        int partCount = 1;
+        std::function<void(int)> readPart;
+        if (end - begin >= kPartsFrom) {
             try {
-                if (!helperBars) helperBars.reset(new CBarMgrData[kHelperBars]);
-                helper = std::thread(ReadHelperHalf, std::ref(half), end, std::cref(*layout), helperBars.get());
+                partCount = SplitBlock(begin, end, parts, partsWanted);
+                for (int i = 1; i < partCount; ++i)
+                    if (!parts[i].bars) parts[i].bars.reset(new CBarMgrData[kHelperBars]);
+                if (partCount > 1 && !crew) crew.reset(new CPartsCrew(partsWanted - 1));
+                readPart = [&parts, end, layout](int i) { ReadBlockPart(parts[i + 1], end, *layout); };
             } catch (const std::exception&) {  // no memory or no thread: this one reads it all
-                half.begin = nullptr;
+                partCount = 1;
             }
+            if (partCount > 1) crew->Start(partCount - 1, readPart);
         }
-        const char* const ownEnd = helper.joinable() ? half.begin : end;
+        const char* const ownEnd = partCount > 1 ? parts[1].begin : end;
         const char* p = begin;
         int result = 0;
         CBarMgrData bar;
@@ -785,13 +812,15 @@ int CBarFileLoader::ReadText(int byLine) {
             result = addBar(bar);
             p = after;
         }
-        if (helper.joinable()) {
-            helper.join();
-            for (int i = 0; p == ownEnd && result == 0 && i < half.count; ++i) {
-                ++lineNo;
-                result = addBar(helperBars[i]);
+        if (partCount > 1) {
+            crew->Wait();
+            for (int k = 1; k < partCount && p == parts[k].begin && result == 0; ++k) {
+                for (int i = 0; result == 0 && i < parts[k].count; ++i) {
+                    ++lineNo;
+                    result = addBar(parts[k].bars[i]);
+                }
+                if (result == 0) p = parts[k].stop;
             }
-            if (p == ownEnd && result == 0) p = half.stop;
         }
         if (result) return result;
         blocks.Skip(static_cast<size_t>(p - begin));

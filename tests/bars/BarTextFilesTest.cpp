@@ -482,8 +482,10 @@ TEST_F(BarTextFiles, LinesOfALargeBlockKeepTheirOrderWhereverAnOddLineLies) {
     const struct {
         int at;              // the line (counted from 0) that is odd, -1 none
         const char* odd;     // what it holds
-    } cases[] = {{-1, ""}, {100, "1/4/2010,9:5,1,2,0.5,1.5,10"}, {100, "x,1,2"}, {kLines / 2, "x,1,2"},
-                 {kLines / 2 + 1, "1/4/2010,9:5,1,2,0.5,1.5,10"}, {kLines * 3 / 4, "x,1,2"}, {kLines - 1, "x,1,2"}};
+    } cases[] = {{-1, ""}, {100, "1/4/2010,9:5,1,2,0.5,1.5,10"}, {100, "x,1,2"}, {kLines / 4, "x,1,2"},
+                 {kLines / 4 + 1, "1/4/2010,9:5,1,2,0.5,1.5,10"}, {kLines / 2, "x,1,2"},
+                 {kLines / 2 + 1, "1/4/2010,9:5,1,2,0.5,1.5,10"}, {kLines * 3 / 4, "x,1,2"},
+                 {kLines * 3 / 4 + 1, "1/4/2010,9:5,1,2,0.5,1.5,10"}, {kLines - 1, "x,1,2"}};
     auto load = [&](const char* file, const std::string& data, CTxt& msg, std::vector<std::string>& bars) {
         const std::string path = folder.File(file);
         WriteBytes(path, data);
