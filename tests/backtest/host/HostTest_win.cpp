@@ -41,11 +41,12 @@ using KLX_NT_Fn = int (*)(const char*, const char*, const char*, const float*, f
 
 const std::string kRoot = "C:/VNTRMgr";
 
-// The walk-forward manager's command lines, as the fake recorded them (waits for count of them).
+// The walk-forward manager's command lines, as the fake recorded them (waits for count of them; ten
+// fake managers started under wine on a busy machine can take well over ten seconds to end).
 std::vector<std::map<std::string, std::string>> ManagerStarts(size_t count) {
     const std::string path = kRoot + "/VNTRMgr.cmdline.txt";
     std::vector<std::map<std::string, std::string>> starts;
-    for (int i = 0; i < 200; ++i) {
+    for (int i = 0; i < 1200; ++i) {
         starts.clear();
         std::istringstream text(ReadFileBytes(path));
         std::string line;
