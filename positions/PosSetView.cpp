@@ -194,6 +194,12 @@ int CPosSet::ShowPositions(ViewRun& run) {
                                  KLX_TRACK_NO_MARKERS, 0);
         if (equityChart && run.m > 0)
             cut = PosAddTrack(c, "EquityCut", CKLXGraph::GetColorRef("Magenta"), 0, equMedWidth, KLX_TRACK_NO_MARKERS, 0);
+        // The tracks that take a value a position (the cut takes two).
+        for (CKLXChartTrack* t : {tracks.main, tracks.middle, medium})
+            if (t) t->Reserve(count);
+        if (tracks.deviations > 0)
+            for (CKLXChartTrack* t : {tracks.up, tracks.down})
+                if (t) t->Reserve(count);
     } else {
         for (const char* title : kPositionsHeader) m_gridHeader.Add(title);
         if (barColumn) m_gridHeader.Add(sortByBarNumber == 1 ? "+SeqNbr" : "+BarNbr");

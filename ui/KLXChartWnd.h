@@ -72,4 +72,6 @@ private:
     KlxDrawContext m_context;
     CKLXPolyline m_line;  // the track line being drawn, kept between paints for its buffer
     CPaintBuffer m_paintBuffer;
+    POINT m_paintedMouse = {};  // the mouse (client pixels) the last paint drew the readout at
+    bool m_paintedMouseKnown = false;
 };

@@ -67,14 +67,34 @@ int CKLXChartWnd::Create(const RECT* rect, HWND parent, unsigned id, unsigned lo
     return 1;
 }
 
+namespace {
+// Whether the pending paint redraws every pixel of client (a paint of part of it copies only that
+// part back to the screen).
+bool UpdatesWholeClient(HWND window, const RECT& client) {
+    CScopedRegion update(CreateRectRgn(0, 0, 0, 0));
+    RECT box = {};
+    return update.IsValid() && GetUpdateRgn(window, update.Get(), FALSE) == SIMPLEREGION &&
+           GetRgnBox(update.Get(), &box) == SIMPLEREGION && box.left <= client.left && box.top <= client.top &&
+           box.right >= client.right && box.bottom >= client.bottom;
+}
+}  // namespace
+
 bool CKLXChartWnd::OnPaint() {
-    CScopedPaint paint(m_hWnd);
     const RECT client = GetClientRect();
+    const bool whole = UpdatesWholeClient(m_hWnd, client);
+    CScopedPaint paint(m_hWnd);
     CDoubleBufferDC buffer(paint, m_paintBuffer, SIZE{client.right - client.left, client.bottom - client.top});
     POINT mouse = {};
     GetCursorPos(&mouse);
     ScreenToClient(m_hWnd, &mouse);
     Paint(buffer, client, mouse);
+    // A part painted with the mouse elsewhere leaves the readout of two points on the screen.
+    if (whole || (m_paintedMouseKnown && mouse.x == m_paintedMouse.x && mouse.y == m_paintedMouse.y)) {
+        m_paintedMouse = mouse;
+        m_paintedMouseKnown = true;
+    } else {
+        m_paintedMouseKnown = false;
+    }
     return true;
 }
 
@@ -126,7 +146,11 @@ void CKLXChartWnd::OnMouseMove(int x, int y, WPARAM keys) {
             ShowTrackingTip(m_tooltip, m_hWnd, text, keys, x, y);
         }
     }
-    InvalidateRect(m_hWnd, nullptr, FALSE);  // the readout and cross-hair move with the mouse
+    // The readout and cross-hair move with the mouse. A move that reports the point the last paint
+    // drew them at (Windows sends one whenever a window appears or changes under a resting mouse)
+    // would draw the same pixels again: with a million values that is a fifth of a second.
+    if (m_paintedMouseKnown && x == m_paintedMouse.x && y == m_paintedMouse.y) return;
+    InvalidateRect(m_hWnd, nullptr, FALSE);
 }
 
 bool CKLXChartWnd::OnCommand(const CCommand& cmd) {

@@ -85,6 +85,13 @@ int CKLXChartTrack::InsertValue(float x, float y) {
     return i;
 }
 
+void CKLXChartTrack::Reserve(int values) {
+    if (values <= 0) return;
+    m_y.reserve(static_cast<size_t>(values));
+    m_points.reserve(static_cast<size_t>(values));
+    if (!m_xCounted) m_x.reserve(static_cast<size_t>(values));
+}
+
 void CKLXChartTrack::Clear() {
     m_x.clear();
     m_xCounted = true;

@@ -58,6 +58,9 @@ public:
     float ScaleToAxis(float y) const;
     // Inserts (x, y) in X order before equal X values; returns the index.
     int InsertValue(float x, float y);
+    // Makes room for values values in all, so that a track filled value by value (a million on a
+    // position list's chart) takes its memory once instead of copying itself as it grows.
+    void Reserve(int values);
     // Deletes the values and points, resets the Y range; date-times are forgotten, not freed.
     void Clear();
     // Counts the changes of the values, so the chart knows when their points are out of date.

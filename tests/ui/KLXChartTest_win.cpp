@@ -402,6 +402,61 @@ TEST_F(ChartWindow, MouseTooltipsButtonsAndCommandsReachTheDataInterface) {
     EXPECT_EQ(64099, data.events[1].extra);
 }
 
+// Windows sends a mouse move whenever a window appears or changes under a resting mouse: the
+// readout is already drawn there, and a chart of a million values is not drawn again for it.
+TEST_F(ChartWindow, AMouseMoveRepaintsOnlyWhereTheReadoutWasNotDrawn) {
+    HostWindow host(RECT{40, 40, 40 + kWidth, 40 + kHeight});
+    MakeChart();
+    RECT area = {0, 0, kWidth, kHeight};
+    ASSERT_EQ(1, chart->Create(&area, host.GetHwnd(), 1999, WS_CHILD | WS_VISIBLE));
+    const HWND window = chart->GetHwnd();
+    PumpMessages();
+    auto paint = [window](const RECT* part) {
+        InvalidateRect(window, part, FALSE);
+        UpdateWindow(window);
+    };
+    auto mouse = [window] {
+        POINT p = {};
+        GetCursorPos(&p);
+        ScreenToClient(window, &p);
+        return p;
+    };
+    auto repaintsAfterMoveTo = [window](POINT p) {
+        ValidateRect(window, nullptr);
+        SendMessageW(window, WM_MOUSEMOVE, 0, MAKELPARAM(p.x, p.y));
+        return GetUpdateRect(window, nullptr, FALSE) != FALSE;
+    };
+    const RECT corner = {0, 0, 10, 10};
+    const struct {
+        const char* name;
+        const RECT* painted;  // nullptr: the whole chart
+        int dx, dy;           // the move from the mouse of that paint
+        bool repaints;
+    } cases[] = {
+        {"the point of the whole paint", nullptr, 0, 0, false},
+        {"a pixel right of it", nullptr, 1, 0, true},
+        {"a pixel below it", nullptr, 0, -1, true},
+        {"the point of a paint of a corner only", &corner, 0, 0, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        // A corner painted with the mouse elsewhere than at the last whole paint.
+        if (c.painted) {
+            paint(nullptr);
+            const POINT before = mouse();
+            POINT screen = {};
+            GetCursorPos(&screen);
+            SetCursorPos(screen.x + 7, screen.y + 5);  // the paint takes the mouse from the screen
+            PumpMessages();
+            ValidateRect(window, nullptr);  // the moves the pump handed on are not this case
+            if (mouse().x == before.x) GTEST_SKIP() << "the mouse cannot be moved here";
+        }
+        paint(c.painted);
+        const POINT at = mouse();
+        EXPECT_EQ(c.repaints, repaintsAfterMoveTo(POINT{at.x + c.dx, at.y + c.dy}));
+    }
+}
+
 TEST_F(ChartWindow, TooltipsWithoutDataInterface) {
     HostWindow host(RECT{40, 40, 40 + kWidth, 40 + kHeight});
     MakeChart();
