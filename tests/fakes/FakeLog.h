@@ -4,6 +4,7 @@
 #include <windows.h>
 #include <cstdarg>
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 inline std::string& FakeLogPath() {
@@ -18,9 +19,21 @@ inline void FakeLog(const char* fmt, ...) {
     va_start(args, fmt);
     vsnprintf(line, sizeof line, fmt, args);
     va_end(args);
-    if (FILE* f = fopen(FakeLogPath().c_str(), "ab")) {
-        fprintf(f, "%s\n", line);
-        fclose(f);
+    // One write to a handle opened for appending only: the system puts it at the end as a whole, so
+    // several fakes started at once (the C library's "a" seeks first and then writes) lose no line.
+    size_t length = strlen(line);
+    if (length + 1 < sizeof line) line[length++] = '\n';
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        HANDLE f = CreateFileA(FakeLogPath().c_str(), FILE_APPEND_DATA,
+                               FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                               nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (f != INVALID_HANDLE_VALUE) {
+            DWORD written = 0;
+            WriteFile(f, line, static_cast<DWORD>(length), &written, nullptr);
+            CloseHandle(f);
+            return;
+        }
+        Sleep(10);  // held by a reader that shares nothing
     }
 }
 
