@@ -235,6 +235,17 @@ void TrimSpan(const char*& start, int& length) {
 // The date and time of a line in the plain forms each layout's general reading takes straight as
 // numbers, set exactly as that reading sets them: true, or false (dt may be changed) for any other
 // text, which the general way then reads and, when it gives no bar, tells why.
+// The fields of a date-time whose parts the caller has checked (a year the date-time stores, a day
+// of its month, a valid time).
+void SetCheckedFields(CKLXDateTime& dt, int y, int m, int d, int h, int mi, int sec) {
+    dt.year = static_cast<uint8_t>(y - 1900);
+    dt.month = static_cast<uint8_t>(m);
+    dt.day = static_cast<uint8_t>(d);
+    dt.hour = static_cast<uint8_t>(h);
+    dt.minute = static_cast<uint8_t>(mi);
+    dt.second = static_cast<uint8_t>(sec);
+}
+
 bool ReadPlainDateTime(const TextLayout& layout, const char* const* field, const int* length, CKLXDateTime& dt) {
     int ymd = -1, hms = -1;
     switch (layout.date) {
@@ -279,12 +290,7 @@ bool ReadPlainDateTime(const TextLayout& layout, const char* const* field, const
     const int y = ymd / 10000, m = ymd / 100 % 100, d = ymd % 100;
     const int h = hms / 10000, mi = hms / 100 % 100, sec = hms % 100;
     if (y >= 1900 && y <= 2155 && m >= 1 && m <= 12 && d >= 1 && d <= 28 && h <= 23 && mi <= 59 && sec <= 59) {
-        dt.year = static_cast<uint8_t>(y - 1900);
-        dt.month = static_cast<uint8_t>(m);
-        dt.day = static_cast<uint8_t>(d);
-        dt.hour = static_cast<uint8_t>(h);
-        dt.minute = static_cast<uint8_t>(mi);
-        dt.second = static_cast<uint8_t>(sec);
+        SetCheckedFields(dt, y, m, d, h, mi, sec);
         return true;
     }
     return dt.SetDT(static_cast<uint32_t>(ymd), static_cast<uint32_t>(hms)) >= 0 && dt.IsValid();
@@ -431,12 +437,7 @@ const char* ScanPlainDateTime(const char* p, const char* limit, DateForm form, C
     }
     if (y < 1900 || y > 2155 || m < 1 || m > 12 || d < 1 || (d > 28 && d > CKLXDateTime::DayMonth(y, m)))
         return nullptr;
-    dt.year = static_cast<uint8_t>(y - 1900);
-    dt.month = static_cast<uint8_t>(m);
-    dt.day = static_cast<uint8_t>(d);
-    dt.hour = static_cast<uint8_t>(h);
-    dt.minute = static_cast<uint8_t>(mi);
-    dt.second = static_cast<uint8_t>(sec);
+    SetCheckedFields(dt, y, m, d, h, mi, sec);
     return q + 1;
 }
 

@@ -48,8 +48,8 @@ const std::string& Page() {
     return page;
 }
 
-void BM_LoadHTM(benchmark::State& state) {
-    const std::string& page = Page();
+// Each round loads the page into a list of its own, in memory fresh from the system.
+void LoadFreshEachRound(benchmark::State& state, const std::string& page) {
     int nodes = 0;
     for (auto _ : state) {
         RootPlainNode root;
@@ -59,6 +59,10 @@ void BM_LoadHTM(benchmark::State& state) {
     }
     state.counters["nodes"] = nodes;
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * page.size()));
+}
+
+void BM_LoadHTM(benchmark::State& state) {
+    LoadFreshEachRound(state, Page());
 }
 
 // The same in memory the process already holds: the list of the last load is released and its
@@ -96,15 +100,7 @@ void BM_LoadHTMManyNames(benchmark::State& state) {
         }
         return p;
     }();
-    int nodes = 0;
-    for (auto _ : state) {
-        RootPlainNode root;
-        CTxt err;
-        nodes = root.LoadHTM(page.c_str(), err);
-        benchmark::DoNotOptimize(nodes);
-    }
-    state.counters["nodes"] = nodes;
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * page.size()));
+    LoadFreshEachRound(state, page);
 }
 
 // Every byte looked at once: the tags counted, their starts remembered.

@@ -2,6 +2,19 @@
 #include "ui/DoubleBufferDC.h"
 #include "ui/PaintBuffer.h"
 
+namespace {
+// The memory context maps logical units as the target does (its mode and extents; the origins
+// are each constructor's own).
+void CopyMapping(HDC target, HDC memory) {
+    SetMapMode(memory, GetMapMode(target));
+    SIZE extent;
+    GetWindowExtEx(target, &extent);
+    SetWindowExtEx(memory, extent.cx, extent.cy, nullptr);
+    GetViewportExtEx(target, &extent);
+    SetViewportExtEx(memory, extent.cx, extent.cy, nullptr);
+}
+}  // namespace
+
 CDoubleBufferDC::CDoubleBufferDC(HDC target) : m_target(target) {
     GetClipBox(target, &m_rect);
     const bool printing = GetDeviceCaps(target, TECHNOLOGY) == DT_RASPRINTER;
@@ -13,12 +26,7 @@ CDoubleBufferDC::CDoubleBufferDC(HDC target) : m_target(target) {
             m_bitmap.Reset(CreateCompatibleBitmap(target, device.right - device.left, device.bottom - device.top));
         if (m_bitmap.IsValid()) {
             m_oldBitmap = SelectObject(m_memory, m_bitmap);
-            SetMapMode(m_memory, GetMapMode(target));
-            SIZE extent;
-            GetWindowExtEx(target, &extent);
-            SetWindowExtEx(m_memory, extent.cx, extent.cy, nullptr);
-            GetViewportExtEx(target, &extent);
-            SetViewportExtEx(m_memory, extent.cx, extent.cy, nullptr);
+            CopyMapping(target, m_memory);
             SetWindowOrgEx(m_memory, m_rect.left, m_rect.top, nullptr);
             m_buffered = true;
         } else {
@@ -43,12 +51,7 @@ CDoubleBufferDC::CDoubleBufferDC(HDC target, CPaintBuffer& kept, SIZE client) : 
             // Each paint starts from the context as it was made: what one paint selects or sets
             // does not reach the next.
             m_keptState = SaveDC(memory);
-            SetMapMode(memory, GetMapMode(target));
-            SIZE extent;
-            GetWindowExtEx(target, &extent);
-            SetWindowExtEx(memory, extent.cx, extent.cy, nullptr);
-            GetViewportExtEx(target, &extent);
-            SetViewportExtEx(memory, extent.cx, extent.cy, nullptr);
+            CopyMapping(target, memory);
             POINT origin;
             GetWindowOrgEx(target, &origin);
             SetWindowOrgEx(memory, origin.x, origin.y, nullptr);
